@@ -65,7 +65,7 @@ void MakeChunkTag(const char* format, int16_t n, char* tag) {
         if (out < CHUNK_TAG_SIZE) tag[out++] = c;
     };
     // Only "%d" is expanded; the formats are the callers' own short literals.
-    for (const char* f = format; *f && out < CHUNK_TAG_SIZE; ++f) {
+    for (const char* f = format ? format : ""; *f && out < CHUNK_TAG_SIZE; ++f) {
         if (f[0] == '%' && f[1] == 'd') {
             for (const char* d = number; *d; ++d)
                 put(*d);

@@ -53,12 +53,12 @@ TEST(MakeChunkTag, PadsWithBlanksAndNeverWritesPastFourCharacters) {
     };
     const Case cases[] = {
         {"FL%d", 3, "FL3 "},   {"F%d", 1, "F1  "},      {"O%d", 1, "O1  "}, {"M%d", 12, "M12 "},
-        {"FL%d", 100, "FL10"}, {"F%d", -32768, "F-32"}, {"%d", 7, "7   "},
+        {"FL%d", 100, "FL10"}, {"F%d", -32768, "F-32"}, {"%d", 7, "7   "},  {nullptr, 1, "    "},
     };
     for (const Case& c : cases) {
         char buffer[6] = {'x', 'x', 'x', 'x', '#', '#'};
         MakeChunkTag(c.format, c.n, buffer);
-        EXPECT_EQ(std::string(buffer, 4), c.expected) << c.format << " " << c.n;
+        EXPECT_EQ(std::string(buffer, 4), c.expected) << (c.format ? c.format : "null") << " " << c.n;
         EXPECT_EQ(buffer[4], '#');
         EXPECT_EQ(buffer[5], '#');
     }
