@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -75,6 +76,31 @@ TEST(GetPrivateProfileString, ZeroSizedBufferIsLeftAlone) {
     char buffer[2] = {'#', '#'};
     EXPECT_EQ(plat::GetPrivateProfileString("a", "b", "default", buffer, 0, "/nonexistent/zandrel.ini"), 0u);
     EXPECT_EQ(buffer[0], '#');
+}
+
+}  // namespace
+
+namespace {
+
+// Any bytes at all: the reader copies at most size - 1 characters and terminates.
+TEST(GetPrivateProfileString, SurvivesArbitraryText) {
+    std::mt19937 random(99);
+    const std::string alphabet = "[]=;\" \t\r\nabcKEY\0";
+    testing_support::TempFolder folder;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = std::string(SAMPLE).substr(0, random() % 40);
+        const size_t length = random() % 200;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.size()];
+        folder.Write("zandrel.ini", text);
+        char buffer[17];
+        buffer[16] = '#';
+        const uint32_t copied = plat::GetPrivateProfileString(round % 2 ? "abc" : "Installation", "key", "",
+                                                              buffer, 16, (folder / "zandrel.ini").c_str());
+        EXPECT_LT(copied, 16u);
+        EXPECT_EQ(buffer[copied], '\0');
+        EXPECT_EQ(buffer[16], '#');
+    }
 }
 
 }  // namespace

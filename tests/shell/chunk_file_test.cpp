@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,26 @@ TEST(ReadChunk, RejectsDamagedDirectories) {
     unsigned char dest[2] = {};
     EXPECT_EQ(ReadChunk("D0  ", 2, 0, 1, dest, f.get()), 0);
     EXPECT_EQ(ReadChunk("NONE", 2, 0, 1, dest, f.get()), -1);
+}
+
+// Damaged files of every shape: the reader answers 0 or -1 and never touches more than it was
+// asked to fill (the sanitizer build checks the reads).
+TEST(ReadChunk, SurvivesArbitraryBytes) {
+    std::mt19937 random(1234);
+    const Bytes good = ReaderFixture();
+    for (int round = 0; round < 500; ++round) {
+        Bytes bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % bytes.size()] = static_cast<unsigned char>(random());
+        bytes.resize(random() % (bytes.size() + 1));
+        File f = FileWith(bytes);
+        Bytes dest(8 * 4 + 1, 0xEE);
+        const int16_t count = static_cast<int16_t>(random() % 5);
+        const int16_t result = ReadChunk(round % 2 ? "TROM" : "D0  ", 8, 0, count, dest.data(), f.get());
+        EXPECT_TRUE(result == 0 || result == -1);
+        EXPECT_EQ(dest.back(), 0xEE);
+    }
 }
 
 // What the writer writes, the reader reads, including a chunk written in parts.
