@@ -177,7 +177,7 @@ void PostQuitMessage(int32_t exitCode) {
 bool PeekMessage(MSG* msg, HWND filter, uint32_t minMsg, uint32_t maxMsg, uint32_t removeFlags) {
     if (!msg) return false;
     bool remove = (removeFlags & PM_REMOVE) != 0;
-    if (backend.pollInput && !IsVirtualClock()) backend.pollInput();
+    if (backend.pollInput) backend.pollInput();
     bool got = TakePosted(msg, filter, minMsg, maxMsg, remove) ||
                wm::TakeInput(msg, filter, minMsg, maxMsg, remove) || TakePaint(msg, filter, minMsg, maxMsg) ||
                (InRange(WM_TIMER, minMsg, maxMsg) && remove && wm::TakeDueTimer(msg, filter));

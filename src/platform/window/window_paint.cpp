@@ -244,3 +244,26 @@ int32_t ReleaseDC(HWND, HDC hdc) {
 }
 
 }  // namespace plat
+
+namespace plat {
+namespace {
+
+void PaintNow(HWND hwnd) {
+    auto w = wm::Find(hwnd);
+    if (!w || !wm::IsVisibleChain(*w)) return;
+    if (w->framePending) DrawFrame(*w);
+    if (!IsRectEmpty(&w->update)) SendMessage(hwnd, WM_PAINT, 0, 0);
+    if (!wm::IsLive(hwnd) || (w->style & WS_CLIPCHILDREN)) return;
+    for (HWND c : std::vector<HWND>(w->children))
+        PaintNow(c);
+}
+
+}  // namespace
+
+bool UpdateWindow(HWND hwnd) {
+    if (!wm::IsLive(hwnd)) return false;
+    PaintNow(hwnd);
+    return true;
+}
+
+}  // namespace plat
