@@ -14,6 +14,8 @@ using testing_support::PlatformHarness;
 
 struct Input : ::testing::Test {
     PlatformHarness harness;
+    // Actions capture the test's locals: gone before the harness closes the windows.
+    void TearDown() override { Rec().act = nullptr; }
     void SetUp() override { RegisterRecorderClasses(); }
     std::vector<std::string> Take() {
         Pump();

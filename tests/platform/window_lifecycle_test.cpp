@@ -11,6 +11,8 @@ using testing_support::PlatformHarness;
 
 struct Lifecycle : ::testing::Test {
     PlatformHarness harness;
+    // Actions capture the test's locals: gone before the harness closes the windows.
+    void TearDown() override { Rec().act = nullptr; }
     void SetUp() override {
         RegisterRecorderClasses();
         Rec().logged = {WM_CREATE, WM_DESTROY, WM_NCDESTROY};

@@ -15,6 +15,8 @@ using testing_support::PlatformHarness;
 
 struct Queue : ::testing::Test {
     PlatformHarness harness;
+    // Actions capture the test's locals: gone before the harness closes the windows.
+    void TearDown() override { Rec().act = nullptr; }
     void SetUp() override {
         RegisterRecorderClasses();
         Rec().logged = {WM_PAINT, WM_TIMER, 1690, 1691};

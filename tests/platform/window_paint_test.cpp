@@ -41,9 +41,13 @@ void PaintWithUserColour() {
     };
 }
 
-TEST(Painting, WindowsPaintTimersRepaintAndTheDesktopShowsThem) {
+struct Painting : ::testing::Test {
     PlatformHarness harness;
-    RegisterRecorderClasses();
+    void SetUp() override { RegisterRecorderClasses(); }
+    void TearDown() override { Rec().act = nullptr; }
+};
+
+TEST_F(Painting, WindowsPaintTimersRepaintAndTheDesktopShowsThem) {
     WNDCLASS wc;
     GetClassInfo(GetProgramInstance(), "Rec", &wc);
     wc.lpszClassName = "Black";
@@ -103,9 +107,7 @@ TEST(Painting, WindowsPaintTimersRepaintAndTheDesktopShowsThem) {
     EXPECT_EQ(ticks, 2);
 }
 
-TEST(Painting, BeginPaintGivesTheInvalidRectangleAndValidatesIt) {
-    PlatformHarness harness;
-    RegisterRecorderClasses();
+TEST_F(Painting, BeginPaintGivesTheInvalidRectangleAndValidatesIt) {
     HWND w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     harness.RunUntilIdle();
     std::vector<RECT> painted;
@@ -137,9 +139,7 @@ TEST(Painting, BeginPaintGivesTheInvalidRectangleAndValidatesIt) {
     EXPECT_EQ(painted.size(), 2u);
 }
 
-TEST(Painting, OwnDcLivesWithItsWindow) {
-    PlatformHarness harness;
-    RegisterRecorderClasses();
+TEST_F(Painting, OwnDcLivesWithItsWindow) {
     HWND w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 20, 20, 50, 50, nullptr, "RecOwn");
     HWND plain = MakeWindow("P", WS_POPUP | WS_VISIBLE, 200, 20, 50, 50);
     harness.RunUntilIdle();
@@ -163,7 +163,7 @@ TEST(Painting, OwnDcLivesWithItsWindow) {
     EXPECT_TRUE(DeleteObject(red));
 }
 
-TEST(Painting, EightBitDesktopUsesTheSystemPalette) {
+TEST(PaintingEightBit, DesktopUsesTheSystemPalette) {
     PlatformHarness harness(320, 200, 8);
     RegisterRecorderClasses(GetStockObject(WHITE_BRUSH));
     HDC screen = GetDC(nullptr);
