@@ -84,6 +84,7 @@ int32_t GfxOpenLibrary(const char* device, void*) {
     state.open = true;
     state.lastError = GFX_ERROR_NONE;
     state.random = RANDOM_SEED;
+    state.deviceDepth = state.displayDepth;
     state.stack.clear();
     state.searchPath.clear();
     SetDefaultPalette();
@@ -148,7 +149,7 @@ int32_t GfxSetPaletteEntries(int32_t first, int32_t count, const GfxPaletteEntry
 }
 
 void GfxSetDisplayDepth(int32_t bits) {
-    state.deviceDepth = bits == 8 ? 8 : 16;
+    state.displayDepth = bits == 8 ? 8 : 16;
 }
 
 void GfxSetDeviceHooks(const GfxDeviceHooks* h) {

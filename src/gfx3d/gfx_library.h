@@ -34,7 +34,7 @@ int32_t GfxControlDevice(int32_t code, int32_t argument, void* buffer, int32_t s
 int32_t GfxSetPaletteEntries(int32_t first, int32_t count, const GfxPaletteEntry* entries, int32_t flags);
 
 // The bits per pixel of the display the library draws for (8 or 16; 16 unless set). The
-// platform sets it before opening; camera images take the depth in force when created.
+// platform sets it before opening; the library draws at the depth in force when it opened.
 void GfxSetDisplayDepth(int32_t bits);
 
 // How images reach the screen, given by the platform: show draws the image's rectangle

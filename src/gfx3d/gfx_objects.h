@@ -152,7 +152,8 @@ struct GfxLibraryState {
     std::vector<std::string> searchPath;
     int32_t lastError = GFX_ERROR_NONE;
     uint64_t random = 0;
-    int32_t deviceDepth = 16;
+    int32_t displayDepth = 16;  // as the platform reports it
+    int32_t deviceDepth = 16;   // taken from the display when the library opens
     std::array<GfxPaletteEntry, 256> palette{};
     bool paletteChanged = true;
     std::vector<uint8_t> nearestColour;  // RGB565 -> palette index
