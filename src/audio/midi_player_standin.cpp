@@ -1,8 +1,7 @@
 // Stand-in for the music player until it is built: it opens, keeps the master volume and
 // "plays" a song that exists, silently.
-#include <cstdio>
-
 #include "audio/midi_player.h"
+#include "platform/sound/riff_file.h"
 
 namespace {
 
@@ -27,9 +26,9 @@ int CloseMidiPlayer() {
 
 int PlayMidiFile(const char* path, const MidiSettings* settings) {
     if (!open || playing || path == nullptr || settings == nullptr) return -1;
-    std::FILE* f = std::fopen(path, "rb");
+    plat::MmioFile* f = plat::MmioOpen(path);
     if (f == nullptr) return -1;
-    std::fclose(f);
+    plat::MmioClose(f);
     playing = true;
     return 0;
 }

@@ -1,0 +1,74 @@
+#include "platform/sound/multimedia_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/system/clock.h"
+
+namespace {
+
+using namespace plat;
+
+struct Call {
+    uint32_t id;
+    uint64_t at;
+};
+std::vector<Call> calls;
+
+void Record(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+    calls.push_back({id, ClockMicros()});
+}
+
+struct TimerTest : ::testing::Test {
+    void SetUp() override {
+        UseVirtualClock(true);
+        calls.clear();
+    }
+    void TearDown() override { UseVirtualClock(false); }
+};
+
+TEST_F(TimerTest, PeriodicAndOneShotRunAtTheirMoments) {
+    uint32_t periodic = SetMultimediaTimer(92, 10, Record, 0, MMTIMER_PERIODIC);
+    uint32_t once = SetMultimediaTimer(50, 10, Record, 0, MMTIMER_ONESHOT);
+    ASSERT_NE(periodic, 0u);
+    ASSERT_NE(once, 0u);
+    EXPECT_NE(periodic, once);
+    AdvanceVirtualClock(300000);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].id, once);
+    EXPECT_EQ(calls[0].at, 50000u);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(calls[i].id, periodic);
+        EXPECT_EQ(calls[i].at, 92000u * i);
+    }
+    EXPECT_EQ(KillMultimediaTimer(periodic), MMTIMER_OK);
+    EXPECT_EQ(KillMultimediaTimer(periodic), MMTIMER_INVALID);
+    EXPECT_EQ(KillMultimediaTimer(once), MMTIMER_INVALID);  // gone after it ran
+    AdvanceVirtualClock(300000);
+    EXPECT_EQ(calls.size(), 4u);
+}
+
+TEST_F(TimerTest, RefusesAZeroPeriod) {
+    EXPECT_EQ(SetMultimediaTimer(0, 10, Record, 0, MMTIMER_PERIODIC), 0u);
+    EXPECT_EQ(SetMultimediaTimer(10, 10, nullptr, 0, MMTIMER_PERIODIC), 0u);
+}
+
+// A timer may kill itself from its own callback; it is not called again.
+TEST_F(TimerTest, KillFromInsideTheCallback) {
+    static int runs = 0;
+    runs = 0;
+    uint32_t id = SetMultimediaTimer(
+        10, 10,
+        [](uint32_t self, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+            if (++runs == 3) {
+                EXPECT_EQ(KillMultimediaTimer(self), MMTIMER_OK);
+            }
+        },
+        0, MMTIMER_PERIODIC);
+    ASSERT_NE(id, 0u);
+    AdvanceVirtualClock(100000);
+    EXPECT_EQ(runs, 3);
+}
+
+}  // namespace
