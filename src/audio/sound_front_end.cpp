@@ -2,8 +2,8 @@
 
 #include "audio/midi_player.h"
 #include "audio/sound_player.h"
-#include "audio/sounds_folder.h"
 #include "platform/system/clock.h"
+#include "shell/install_settings.h"
 
 SoundFrontEnd soundFrontEnd = {false, 0, 0, {}, 0, 100};
 
@@ -41,7 +41,7 @@ bool IsBareFileName(const char* name) {
 int InitSound(NoticeWindow window, int saveVolumes) {
     if (soundFrontEnd.on) return 1;
     std::string folder;
-    if (!GetSoundsFolder(folder)) return 0;
+    if (GetSoundsPath(folder) != 0) return 0;
     if (OpenDirectSound(window) != 0) return 0;
     if (OpenMidiPlayer(window) != 0) {
         CloseDirectSound();

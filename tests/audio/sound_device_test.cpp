@@ -2,7 +2,7 @@
 // this (window) thread together.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdlib>
 
 #include "audio/sound_front_end.h"
 #include "audio/sound_player.h"
@@ -17,6 +17,8 @@ using wavefix::Bytes;
 
 struct DeviceTest : ::testing::Test {
     void SetUp() override {
+        // Headless: SDL's dummy audio driver, unless the environment names another.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         plat::UseVirtualClock(false);
         plat::SetAudioOutputKind(plat::AudioOutputKind::Device);
     }

@@ -1,11 +1,9 @@
 #include "platform/sound/riff_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
+
+#include "platform/system/files.h"
 
 namespace plat {
 
@@ -15,42 +13,6 @@ struct MmioFile {
 };
 
 namespace {
-
-bool SameWithoutCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
-}
-
-// The data was named for a case-blind file system: a path part that does not exist as written
-// is looked up in its folder without regard to case.
-std::filesystem::path ResolvePath(const char* path) {
-    std::string text(path);
-    for (char& c : text) {
-        if (c == '\\') c = '/';
-    }
-    std::filesystem::path wanted(text);
-    std::error_code ec;
-    if (std::filesystem::exists(wanted, ec)) return wanted;
-    std::filesystem::path found = wanted.root_path();
-    for (const auto& part : wanted.relative_path()) {
-        std::filesystem::path next = found / part;
-        if (!std::filesystem::exists(next, ec)) {
-            const std::filesystem::path folder = found.empty() ? std::filesystem::path(".") : found;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-                if (SameWithoutCase(entry.path().filename().string(), part.string())) {
-                    next = found / entry.path().filename();
-                    break;
-                }
-            }
-        }
-        found = next;
-    }
-    return found;
-}
 
 bool ReadU32(MmioFile* file, uint32_t& v) {
     uint8_t b[4];
@@ -66,7 +28,7 @@ constexpr FourCC LIST_ID = MakeFourCC('L', 'I', 'S', 'T');
 
 MmioFile* MmioOpen(const char* path) {
     if (path == nullptr || *path == '\0') return nullptr;
-    std::FILE* f = std::fopen(ResolvePath(path).c_str(), "rb");
+    std::FILE* f = plat::fopen(path, "rb");
     if (f == nullptr) return nullptr;
     auto* file = new MmioFile;
     file->f = f;

@@ -33,8 +33,8 @@ constexpr int MMIO_SEEK_SET = 0;
 constexpr int MMIO_SEEK_CUR = 1;
 constexpr int MMIO_SEEK_END = 2;
 
-// Opens a file for reading; "\" and "/" both separate folders, and each part of the path that is
-// not found as written is matched without regard to case. Null when it cannot be opened.
+// Opens a file for reading through the platform's path resolving (either separator, names
+// matched without regard to case). Null when it cannot be opened.
 MmioFile* MmioOpen(const char* path);
 // 0, or -1 when closing fails; the handle is gone either way.
 int MmioClose(MmioFile* file);
