@@ -121,6 +121,29 @@ TEST_F(SoundPlayerTest, StreamedSoundsReachTheOutputInOrder) {
     }
 }
 
+// 16-bit sounds are padded with zero bytes; a static sound is written whole and stops one
+// piece after its end.
+TEST_F(SoundPlayerTest, SixteenBitSilenceAndStaticSounds) {
+    const std::string path = dir.Write("sixteen.wav", wavefix::PcmWave(16, 1, 22050, Bytes(10000, 0x10)));
+    for (uint32_t flags : {0u, SOUND_STATIC}) {
+        SCOPED_TRACE(flags);
+        plat::TakeRecordedAudio();
+        SoundStreamParams params = {flags, 1, 2, 8192, 4};
+        ASSERT_EQ(PlaySoundFile(path.c_str(), &params), 0);
+        EXPECT_EQ(Only()->params.pieceSize, flags ? 5000u : 8192u);
+        EXPECT_EQ(Only()->state, flags ? STREAM_DATA_DONE : STREAM_FILLING);
+        const uint64_t limit = plat::ClockMicros() + 2000000;
+        while (IsSoundFilePlaying(path.c_str()) && plat::ClockMicros() < limit)
+            AdvanceMs(5);
+        EXPECT_EQ(IsSoundFilePlaying(path.c_str()), 0);
+        std::vector<int16_t> out = plat::TakeRecordedAudio();
+        ASSERT_GE(out.size() / 4, 5000u + 100);
+        EXPECT_EQ(out[2 * (2 * 4000)], 0x1010);
+        for (size_t i = 5001; i < 5100; ++i)
+            ASSERT_EQ(out[2 * (2 * i)], 0) << i;
+    }
+}
+
 TEST_F(SoundPlayerTest, LoopForeverPlaysUntilStopped) {
     const std::string path = Steps("loop.wav", 20000);
     SoundStreamParams params = {SOUND_LOOP_FOREVER, 1, 2, 8192, 4};
