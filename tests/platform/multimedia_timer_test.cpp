@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/system/clock.h"
@@ -69,6 +71,48 @@ TEST_F(TimerTest, KillFromInsideTheCallback) {
     ASSERT_NE(id, 0u);
     AdvanceVirtualClock(100000);
     EXPECT_EQ(runs, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// On the real clock: a kill from another thread returns only after the timer's running
+// callback has finished, so its user data can be freed right after.
+std::atomic<bool> inside{false};
+std::atomic<bool> running{false};
+std::atomic<bool> release{false};
+
+TEST(RealClockTimer, KillWaitsForTheRunningCallback) {
+    plat::UseVirtualClock(false);
+    uint32_t id = plat::SetMultimediaTimer(
+        1, 1,
+        [](uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+            running = true;
+            inside = true;
+            while (!release)
+                std::this_thread::yield();
+            running = false;
+        },
+        0, plat::MMTIMER_PERIODIC);
+    ASSERT_NE(id, 0u);
+    while (!inside)
+        std::this_thread::yield();
+    bool runningWhenKilled = true;
+    std::atomic<bool> killing{false};
+    std::thread killer([&] {
+        killing = true;
+        EXPECT_EQ(plat::KillMultimediaTimer(id), plat::MMTIMER_OK);
+        runningWhenKilled = running;
+    });
+    // Give the kill every chance to return early if it did not wait.
+    while (!killing)
+        std::this_thread::yield();
+    for (int i = 0; i < 100000; ++i)
+        std::this_thread::yield();
+    release = true;
+    killer.join();
+    EXPECT_FALSE(runningWhenKilled);
 }
 
 }  // namespace

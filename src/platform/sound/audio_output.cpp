@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t RECORDING_RATE = 44100;
 // The recording output pulls every millisecond of virtual time, so play cursors move smoothly.
 constexpr uint64_t RECORDING_STEP_MICROS = 1000;
+// Long runs keep only their last minute of samples.
+constexpr size_t RECORDING_KEPT_SAMPLES = size_t{RECORDING_RATE} * 2 * 60;
 
 std::mutex outputLock;
 AudioOutputKind chosenKind = AudioOutputKind::Automatic;
@@ -40,6 +42,9 @@ void PullRecording(uint64_t nowMicros) {
     MixAudio(chunk.data(), static_cast<uint32_t>(chunk.size() / 2), RECORDING_RATE);
     std::lock_guard<std::mutex> hold(recordLock);
     recorded.insert(recorded.end(), chunk.begin(), chunk.end());
+    if (recorded.size() > 2 * RECORDING_KEPT_SAMPLES) {
+        recorded.erase(recorded.begin(), recorded.end() - RECORDING_KEPT_SAMPLES);
+    }
 }
 
 bool OpenRecording() {

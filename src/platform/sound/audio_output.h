@@ -25,7 +25,8 @@ bool IsAudioOutputOpen();
 // Frames per second of the open output (stereo, 16-bit).
 uint32_t AudioOutputRate();
 
-// The recording output's samples (stereo interleaved) since the last call; they are cleared.
+// The recording output's samples (stereo interleaved) since the last call, at most about the
+// last two minutes; they are cleared.
 std::vector<int16_t> TakeRecordedAudio();
 
 }  // namespace plat
