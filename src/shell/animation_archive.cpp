@@ -29,7 +29,8 @@ bool ReadI32(std::FILE* f, int32_t* v) {
 
 void FreeIndex() {
     if (archive.names) {
-        for (int16_t i = 0; i < archive.count; ++i) TrackedFree(archive.names[i]);
+        for (int16_t i = 0; i < archive.count; ++i)
+            TrackedFree(archive.names[i]);
         TrackedFree(archive.names);
     }
     TrackedFree(archive.offsets);
@@ -62,7 +63,9 @@ bool ReadIndex(std::FILE* f) {
 
 }  // namespace
 
-AnimationArchive& GetAnimationArchive() { return archive; }
+AnimationArchive& GetAnimationArchive() {
+    return archive;
+}
 
 int16_t OpenAnimationArchive() {
     CloseAnimationArchive();

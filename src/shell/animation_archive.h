@@ -14,7 +14,7 @@
 struct AnimationArchive {
     std::FILE* file = nullptr;
     int16_t count = 0;
-    char** names = nullptr;     // count terminated names, tracked
+    char** names = nullptr;      // count terminated names, tracked
     int32_t* offsets = nullptr;  // count offsets, tracked
     bool open = false;
     bool animationLoaded = false;

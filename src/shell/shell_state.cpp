@@ -15,22 +15,42 @@ int32_t Scale(int32_t value, int32_t extent, int32_t design) {
 
 }  // namespace
 
-ShellSlots& GetShellSlots() { return slots; }
-plat::HWND GetMainWindow() { return slots.mainWindow; }
-LayoutFrame& GetLayoutFrame() { return layoutFrame; }
-int16_t GetScreenMode() { return screenMode; }
-void SetScreenMode(int16_t mode) { screenMode = mode; }
-int16_t GetRobotIndex() { return robotIndex; }
-void SetRobotIndex(int16_t index) { robotIndex = index; }
-plat::HPALETTE GetCurrentPalette() { return currentPalette; }
+ShellSlots& GetShellSlots() {
+    return slots;
+}
+plat::HWND GetMainWindow() {
+    return slots.mainWindow;
+}
+LayoutFrame& GetLayoutFrame() {
+    return layoutFrame;
+}
+int16_t GetScreenMode() {
+    return screenMode;
+}
+void SetScreenMode(int16_t mode) {
+    screenMode = mode;
+}
+int16_t GetRobotIndex() {
+    return robotIndex;
+}
+void SetRobotIndex(int16_t index) {
+    robotIndex = index;
+}
+plat::HPALETTE GetCurrentPalette() {
+    return currentPalette;
+}
 
 plat::HPALETTE SetCurrentPalette(plat::HPALETTE palette) {
     currentPalette = palette;
     return palette;
 }
 
-plat::HCURSOR GetHandCursor() { return handCursor; }
-void SetHandCursor(plat::HCURSOR cursor) { handCursor = cursor; }
+plat::HCURSOR GetHandCursor() {
+    return handCursor;
+}
+void SetHandCursor(plat::HCURSOR cursor) {
+    handCursor = cursor;
+}
 
 int32_t DesignToPixelsX(int32_t x) {
     return Scale(x, layoutFrame.right - layoutFrame.left, DESIGN_WIDTH);

@@ -33,7 +33,3 @@ void CloseTrackedHeap();
 
 // The bytes recorded as allocated and not yet freed.
 int64_t TrackedOutstandingBytes();
-
-// Who shows the leak report: the message box by default; tests record it instead.
-using LeakReportBox = void (*)(const char* text, const char* caption);
-void SetLeakReportBox(LeakReportBox box);  // null: the default

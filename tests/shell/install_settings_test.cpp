@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/system/files.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

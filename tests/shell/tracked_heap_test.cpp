@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window/window.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,17 +15,20 @@ struct Box {
 };
 std::vector<Box> boxes;
 
-void RecordBox(const char* text, const char* caption) {
+int32_t RecordBox(plat::HWND owner, const char* text, const char* caption, uint32_t flags) {
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(flags, plat::MB_OK);
     boxes.push_back({text, caption});
+    return plat::IDOK;
 }
 
 struct TrackedHeap : ::testing::Test {
     void SetUp() override {
         boxes.clear();
-        SetLeakReportBox(RecordBox);
+        plat::SetMessageBoxHook(RecordBox);
         InitTrackedHeap();
     }
-    void TearDown() override { SetLeakReportBox(nullptr); }
+    void TearDown() override { plat::SetMessageBoxHook({}); }
 
     // The exit sequence of the program.
     void Exit() {
