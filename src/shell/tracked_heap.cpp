@@ -5,16 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/window/window.h"
+
 namespace {
 
 std::vector<TrackedBlock> table;  // empty outside InitTrackedHeap .. CloseTrackedHeap
 int64_t outstanding = 0;
-
-// The report is a message box with no owner, an OK button and no icon.
-void DefaultLeakReportBox(const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-}
-LeakReportBox leakReportBox = DefaultLeakReportBox;
 
 TrackedBlock* FindSlot(void* pointer) {
     for (TrackedBlock& slot : table) {
@@ -80,15 +76,11 @@ void CloseTrackedHeap() {
     if (outstanding != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "Memory not freed: %" PRId64 " bytes ", outstanding);
-        leakReportBox(text, "GALLOC manager");
+        plat::MessageBox(nullptr, text, "GALLOC manager", plat::MB_OK);  // no owner, no icon
     }
     table.clear();
     table.shrink_to_fit();
     outstanding = 0;
-}
-
-void SetLeakReportBox(LeakReportBox box) {
-    leakReportBox = box ? box : DefaultLeakReportBox;
 }
 
 int64_t TrackedOutstandingBytes() {
