@@ -347,13 +347,12 @@ GfxCamera GfxClearCamera(GfxCamera camera) {
         (channel(c->background[0]) << 16) | (channel(c->background[1]) << 8) | channel(c->background[2]);
     const GfxRasterObj* r = GfxLookup<GfxRasterObj>(c->backdrop);
     for (int32_t y = v.y; y < v.y + v.height; ++y) {
+        const int64_t ry = int64_t{y} - c->backdropY;
+        const bool rowInRaster = r && ry >= 0 && ry < r->height;
+        const uint32_t* line = rowInRaster ? r->pixels.data() + static_cast<size_t>(ry) * r->width : nullptr;
         for (int32_t x = v.x; x < v.x + v.width; ++x) {
-            uint32_t rgb = bg;
-            if (r) {
-                const int64_t rx = int64_t{x} - c->backdropX, ry = int64_t{y} - c->backdropY;
-                if (rx >= 0 && ry >= 0 && rx < r->width && ry < r->height)
-                    rgb = r->pixels[static_cast<size_t>(ry) * r->width + static_cast<size_t>(rx)] & 0xFFFFFFu;
-            }
+            const int64_t rx = int64_t{x} - c->backdropX;
+            const uint32_t rgb = line && rx >= 0 && rx < r->width ? line[rx] & 0xFFFFFFu : bg;
             GfxPutPixel(c->image, x, y, rgb);
         }
     }

@@ -103,11 +103,80 @@ inline uint32_t Blend(uint32_t src, uint32_t dst, float a) {
     return ch(16) | ch(8) | ch(0);
 }
 
-inline int32_t Wrap(float f, int32_t size) {
-    int32_t i = static_cast<int32_t>(f);
-    if (static_cast<float>(i) > f) --i;
-    i %= size;
-    return i < 0 ? i + size : i;
+// Whole texel coordinates, wrapped into the texture. Sizes that are powers of two wrap
+// with a mask; others with a remainder.
+struct TexelGrid {
+    int32_t size;
+    int32_t mask;  // size - 1 for a power of two, else -1
+    explicit TexelGrid(int32_t n) : size(n), mask((n & (n - 1)) == 0 ? n - 1 : -1) {}
+    int32_t operator()(float f) const {
+        if (!(f > -2147483000.0f && f < 2147483000.0f)) return 0;
+        int32_t i = static_cast<int32_t>(f);
+        i -= static_cast<float>(i) > f;
+        if (mask >= 0) return i & mask;
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+};
+
+// Everything a span needs that stays the same across the triangle.
+struct SpanSetup {
+    const GfxImage* image;
+    float* depth;
+    const uint32_t* texels = nullptr;
+    TexelGrid u{1}, v{1};
+    float width = 0, height = 0;
+    uint32_t base = 0;
+    bool lit = true;
+    float opacity = 1;
+};
+
+struct SpanStart {
+    float iz, uz, vz, dz, sz;
+};
+
+template <int DEPTH, bool TEXTURED, bool BLEND>
+void FillSpan(const SpanSetup& s, const SpanStart& g, const SpanStart& step, int32_t x, int32_t xEnd,
+              int32_t y) {
+    float iz = g.iz, uz = g.uz, vz = g.vz, dz = g.dz, sz = g.sz;
+    float* depth = s.depth;
+    uint8_t* row = s.image->pixels + static_cast<ptrdiff_t>(y) * s.image->pitch;
+    for (; x < xEnd; ++x, iz += step.iz, uz += step.uz, vz += step.vz, dz += step.dz, sz += step.sz) {
+        if (!(iz > depth[x])) continue;
+        const float z = 1.0f / iz;
+        uint32_t rgb = s.base;
+        if constexpr (TEXTURED) {
+            const uint32_t texel = s.texels[s.v(vz * z * s.height) * s.u.size + s.u(uz * z * s.width)];
+            if ((texel >> 24) == 0) continue;
+            rgb = texel & 0xFFFFFFu;
+        }
+        if (s.lit) rgb = Shade(rgb, dz * z, sz * z);
+        if constexpr (BLEND) {
+            const uint32_t under =
+                DEPTH == 16 ? GfxUnpack565(reinterpret_cast<uint16_t*>(row)[x]) : GfxPaletteRgb(row[x]);
+            rgb = Blend(rgb, under, s.opacity);
+        } else {
+            depth[x] = iz;
+        }
+        const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+        if constexpr (DEPTH == 16)
+            reinterpret_cast<uint16_t*>(row)[x] = c;
+        else
+            row[x] = GfxNearestIndex(c);
+    }
+}
+
+using SpanFunction = void (*)(const SpanSetup&, const SpanStart&, const SpanStart&, int32_t, int32_t,
+                              int32_t);
+
+SpanFunction ChooseSpan(int32_t depth, bool textured, bool blend) {
+    static constexpr SpanFunction table[2][2][2] = {
+        {{FillSpan<8, false, false>, FillSpan<8, false, true>},
+         {FillSpan<8, true, false>, FillSpan<8, true, true>}},
+        {{FillSpan<16, false, false>, FillSpan<16, false, true>},
+         {FillSpan<16, true, false>, FillSpan<16, true, true>}},
+    };
+    return table[depth == 16][textured][blend];
 }
 
 void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, const ScreenCorner& b,
@@ -120,12 +189,12 @@ void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, c
         dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) * inv;
         dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) * inv;
     };
-    float izx, izy, uzx, uzy, vzx, vzy, dzx, dzy, szx, szy;
-    grad(a.iz, b.iz, c.iz, izx, izy);
-    grad(a.uz, b.uz, c.uz, uzx, uzy);
-    grad(a.vz, b.vz, c.vz, vzx, vzy);
-    grad(a.dz, b.dz, c.dz, dzx, dzy);
-    grad(a.sz, b.sz, c.sz, szx, szy);
+    SpanStart dx, dy;
+    grad(a.iz, b.iz, c.iz, dx.iz, dy.iz);
+    grad(a.uz, b.uz, c.uz, dx.uz, dy.uz);
+    grad(a.vz, b.vz, c.vz, dx.vz, dy.vz);
+    grad(a.dz, b.dz, c.dz, dx.dz, dy.dz);
+    grad(a.sz, b.sz, c.sz, dx.sz, dy.sz);
 
     const ScreenCorner* p[3] = {&a, &b, &c};
     std::sort(p, p + 3, [](const ScreenCorner* l, const ScreenCorner* r) { return l->y < r->y; });
@@ -135,12 +204,19 @@ void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, c
     if (yStart >= yEnd) return;
 
     GfxCameraObj* cam = t.camera;
-    const GfxImage& img = cam->image;
     const int32_t ox = cam->viewport.x, oy = cam->viewport.y;
-    const GfxTextureObj* tex = surf.texture;
-    const uint32_t* texels =
-        tex ? tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width : nullptr;
-    const bool blend = surf.opacity < 1.0f;
+    SpanSetup setup{&cam->image, nullptr};
+    setup.base = surf.base;
+    setup.lit = surf.lit;
+    setup.opacity = surf.opacity;
+    if (const GfxTextureObj* tex = surf.texture) {
+        setup.texels = tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width;
+        setup.u = TexelGrid(tex->width);
+        setup.v = TexelGrid(tex->frameHeight);
+        setup.width = static_cast<float>(tex->width);
+        setup.height = static_cast<float>(tex->frameHeight);
+    }
+    const SpanFunction span = ChooseSpan(cam->image.depth, setup.texels != nullptr, surf.opacity < 1.0f);
     const auto edgeX = [](const ScreenCorner* e0, const ScreenCorner* e1, float y) {
         return e0->x + (e1->x - e0->x) * (y - e0->y) / (e1->y - e0->y);
     };
@@ -150,45 +226,14 @@ void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, c
         if (xl > xr) std::swap(xl, xr);
         const float xStart = std::max(std::ceil(xl), 0.0f);
         const float xEnd = std::min(std::ceil(xr), static_cast<float>(v.width));
-        if (xStart >= xEnd) continue;
+        if (!(xStart < xEnd)) continue;
         const float ddx = xStart - a.x, ddy = fy - a.y;
-        float iz = a.iz + ddx * izx + ddy * izy;
-        float uz = a.uz + ddx * uzx + ddy * uzy;
-        float vz = a.vz + ddx * vzx + ddy * vzy;
-        float dz = a.dz + ddx * dzx + ddy * dzy;
-        float sz = a.sz + ddx * szx + ddy * szy;
+        const SpanStart g{a.iz + ddx * dx.iz + ddy * dy.iz, a.uz + ddx * dx.uz + ddy * dy.uz,
+                          a.vz + ddx * dx.vz + ddy * dy.vz, a.dz + ddx * dx.dz + ddy * dy.dz,
+                          a.sz + ddx * dx.sz + ddy * dy.sz};
         const int32_t y = static_cast<int32_t>(fy) + oy;
-        float* depthRow = cam->depth.data() + static_cast<size_t>(y) * img.width;
-        for (int32_t x = static_cast<int32_t>(xStart) + ox, xe = static_cast<int32_t>(xEnd) + ox; x < xe;
-             ++x) {
-            if (iz > depthRow[x]) {
-                const float z = 1.0f / iz;
-                uint32_t rgb = surf.base;
-                bool opaque = true;
-                if (texels) {
-                    const uint32_t texel =
-                        texels[Wrap(vz * z * static_cast<float>(tex->frameHeight), tex->frameHeight) *
-                                   tex->width +
-                               Wrap(uz * z * static_cast<float>(tex->width), tex->width)];
-                    opaque = (texel >> 24) != 0;
-                    rgb = texel & 0xFFFFFFu;
-                }
-                if (opaque) {
-                    if (surf.lit) rgb = Shade(rgb, dz * z, sz * z);
-                    if (blend) {
-                        GfxPutPixel(img, x, y, Blend(rgb, GfxGetPixel(img, x, y), surf.opacity));
-                    } else {
-                        GfxPutPixel(img, x, y, rgb);
-                        depthRow[x] = iz;
-                    }
-                }
-            }
-            iz += izx;
-            uz += uzx;
-            vz += vzx;
-            dz += dzx;
-            sz += szx;
-        }
+        setup.depth = cam->depth.data() + static_cast<size_t>(y) * cam->image.width;
+        span(setup, g, dx, static_cast<int32_t>(xStart) + ox, static_cast<int32_t>(xEnd) + ox, y);
     }
 }
 
