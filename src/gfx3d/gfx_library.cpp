@@ -103,6 +103,7 @@ void GfxCloseLibrary() {
     if (!state.open) return;
     // Objects point at each other; dropping them all at once needs no order.
     state.objects.clear();
+    state.textureIds.clear();
     state.stack.clear();
     state.searchPath.clear();
     state.walkLists.clear();

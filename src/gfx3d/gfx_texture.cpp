@@ -33,6 +33,7 @@ std::string BaseName(const std::string& fileName) {
 GfxTextureObj* NewTexture(int32_t width, int32_t height, std::vector<uint32_t>&& texels) {
     GfxTextureObj* t = GfxNew<GfxTextureObj>();
     if (!t) return nullptr;
+    GfxState().textureIds.push_back(t->id);
     t->width = width;
     t->frameCount = height > width && height % width == 0 ? height / width : 1;
     t->frameHeight = height / t->frameCount;
@@ -73,14 +74,19 @@ void GfxReleaseTexture(GfxTextureObj* t) {
 GfxTextureObj* GfxFindNamedTexture(const std::string& name) {
     const std::string want = BaseName(name);
     if (want.empty()) return nullptr;
-    GfxTextureObj* best = nullptr;
-    for (auto& [id, obj] : GfxState().objects) {
-        if (obj->kind != GfxKind::TEXTURE) continue;
-        auto* t = static_cast<GfxTextureObj*>(obj.get());
-        // The oldest of several textures of one name, whatever the table's order.
-        if (t->name == want && (!best || t->id < best->id)) best = t;
+    // Ids grow, so the first alive match is the oldest texture of that name. Ids of textures
+    // destroyed since are dropped on the way.
+    auto& ids = GfxState().textureIds;
+    GfxTextureObj* found = nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto* t = static_cast<GfxTextureObj*>(GfxFindObject(ids[i], GfxKind::TEXTURE));
+        if (!t) continue;
+        ids[kept++] = ids[i];
+        if (!found && t->name == want) found = t;
     }
-    return best;
+    ids.resize(kept);
+    return found;
 }
 
 GfxTextureObj* GfxLoadTextureFile(const std::string& fileName, bool withMask) {
