@@ -48,6 +48,15 @@ struct Target {
 std::vector<GfxVec3> cameraVertices;
 std::vector<GfxVec3> cameraNormals;
 
+struct Deferred {
+    const GfxModelObj* model;
+    const GfxPolygonObj* polygon;
+    GfxAffine toCamera;
+    float depth;
+    uint32_t order;
+};
+std::vector<Deferred> translucent;
+
 uint32_t Channel(GfxFixed f) {
     return static_cast<uint32_t>((int64_t{f} * 255 + 32768) >> 16);
 }
@@ -368,6 +377,11 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         FillTriangle(t, surf, s[0], s[i], s[i + 1]);
 }
 
+bool Translucent(const GfxPolygonObj* p) {
+    return p->material && p->material->opacity > 0 && p->material->opacity < GFX_ONE &&
+           p->mode != GFX_POLYGON_OUTLINE;
+}
+
 void DrawModel(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
     if (m->polygons.empty()) return;
     const GfxAffine toCamera = GfxMultiplyAffine(GfxDrawnWorld(m, world, t.view), t.view.worldToCamera);
@@ -380,8 +394,36 @@ void DrawModel(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
         cameraVertices[i] = GfxAffinePoint(toCamera, ToVec3(m->vertices[i]));
         cameraNormals[i] = i < m->vertexNormals.size() ? TurnNormal(cof, m->vertexNormals[i]) : GfxVec3{};
     }
-    for (const GfxPolygonObj* p : m->polygons)
-        DrawPolygon(t, m, p, cof);
+    for (const GfxPolygonObj* p : m->polygons) {
+        if (!Translucent(p)) {
+            DrawPolygon(t, m, p, cof);
+            continue;
+        }
+        float depth = 0;
+        for (int32_t i = 0; i < p->cornerCount; ++i)
+            depth += cameraVertices[m->cornerVertex[p->firstCorner + i]].z;
+        translucent.push_back({m, p, toCamera, depth / static_cast<float>(p->cornerCount),
+                               static_cast<uint32_t>(translucent.size())});
+    }
+}
+
+// Translucent polygons go last, the farthest first, so that what lies behind them is drawn
+// already whatever the order of the models.
+void DrawTranslucent(const Target& t) {
+    std::sort(translucent.begin(), translucent.end(), [](const Deferred& a, const Deferred& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    for (const Deferred& d : translucent) {
+        float cof[3][3];
+        Cofactors(d.toCamera, cof);
+        for (int32_t i = 0; i < d.polygon->cornerCount; ++i) {
+            const int32_t v = d.model->cornerVertex[d.polygon->firstCorner + i];
+            cameraVertices[v] = GfxAffinePoint(d.toCamera, ToVec3(d.model->vertices[v]));
+            cameraNormals[v] = TurnNormal(cof, d.model->vertexNormals[v]);
+        }
+        DrawPolygon(t, d.model, d.polygon, cof);
+    }
+    translucent.clear();
 }
 
 bool BeginTarget(Target& t) {
@@ -401,6 +443,7 @@ int32_t GfxRenderScene(GfxScene scene) {
     SetLights(t, s);
     auto visit = [&](const GfxModelObj* m, const GfxAffine& world) { DrawModel(t, m, world); };
     GfxVisitScene(s, visit);
+    DrawTranslucent(t);
     return 1;
 }
 
@@ -419,5 +462,6 @@ int32_t GfxRenderModel(GfxModel model) {
     }
     auto visit = [&](const GfxModelObj* d, const GfxAffine& world) { DrawModel(t, d, world); };
     GfxVisitDrawn(m, GfxAffineFromData(GfxWorldData(m)), visit);
+    DrawTranslucent(t);
     return 1;
 }
