@@ -309,6 +309,22 @@ GfxVec3 TurnNormal(const float c[3][3], GfxVec3 n) {
                       n.x * c[0][2] + n.y * c[1][2] + n.z * c[2][2]});
 }
 
+// True when every corner lies in front of the eye and beyond one side of the view, with a
+// margin: such a polygon cannot touch a pixel.
+bool OutsideTheView(const GfxView& v, const Corner* corners, int32_t count) {
+    bool left = true, right = true, top = true, bottom = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const GfxVec3& c = corners[i].c;
+        if (c.z < GFX_NEAR) return false;
+        const float w = c.z * v.viewWidth * 1.05f + 0.01f, h = c.z * v.viewHeight * 1.05f + 0.01f;
+        left = left && c.x > w;  // camera x points to the left
+        right = right && c.x < -w;
+        top = top && c.y > h;
+        bottom = bottom && c.y < -h;
+    }
+    return left || right || top || bottom;
+}
+
 void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, const float cof[3][3]) {
     const GfxMaterialObj* mat = p->material;
     if (p->mode == GFX_POLYGON_HIDDEN || !mat || mat->opacity <= 0 || p->cornerCount < 3) return;
@@ -322,7 +338,7 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         corners[i].v = m->cornerV[k];
         anyInFront = anyInFront || corners[i].c.z >= GFX_NEAR;
     }
-    if (!anyInFront) return;
+    if (!anyInFront || OutsideTheView(t.view, corners, count)) return;
     // Both faces are drawn; the one seen is lit as if the normal pointed at the eye.
     GfxVec3 faceNormal = TurnNormal(cof, p->normal);
     const float side = Dot(faceNormal, corners[0].c) > 0 ? -1.0f : 1.0f;
