@@ -10,6 +10,7 @@
 
 #include "gfx3d/gfx_model.h"
 #include "gfx3d/gfx_objects.h"
+#include "gfx3d/gfx_rwx.h"
 
 namespace {
 
@@ -307,6 +308,14 @@ class ModelBuilder {
 
 }  // namespace
 
+GfxModel GfxReadModelText(const std::string& text) {
+    if (!GfxState().open) return {};
+    ModelBuilder builder;
+    GfxModelObj* m = builder.Read(text);
+    if (m) GfxSetError(GFX_ERROR_NONE);
+    return GfxHandleOf(m);
+}
+
 GfxModel GfxReadModel(const char* fileName) {
     if (!GfxState().open || !fileName) return {};
     const std::string path = GfxFindFile(fileName);
@@ -329,8 +338,5 @@ GfxModel GfxReadModel(const char* fileName) {
         GfxSetError(GFX_ERROR_NO_MEMORY);
         return {};
     }
-    ModelBuilder builder;
-    GfxModelObj* m = builder.Read(text);
-    if (m) GfxSetError(GFX_ERROR_NONE);
-    return GfxHandleOf(m);
+    return GfxReadModelText(text);
 }
