@@ -7,6 +7,7 @@
 #include "gfx3d/gfx_colour.h"
 #include "gfx3d/gfx_library.h"
 #include "gfx3d/gfx_objects.h"
+#include "gfx3d/gfx_view.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ GfxCamera GfxBeginCameraUpdate(GfxCamera camera, void* window) {
     st.currentCamera = camera;
     st.currentScene = {};
     c->window = window;
-    std::fill(c->depth.begin(), c->depth.end(), 0.0f);
+    GfxResetDepth(c);
     if (c->image.depth == 8) GfxPrepareNearestColours();
     return camera;
 }

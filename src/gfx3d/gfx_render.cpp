@@ -470,12 +470,7 @@ int32_t GfxRenderModel(GfxModel model) {
     if (GfxAncestorHidden(m)) return 1;
     SetLights(t, GfxLookup<GfxSceneObj>(GfxState().currentScene));
     // In front of everything drawn so far: the model's depth starts afresh.
-    GfxCameraObj* cam = t.camera;
-    const GfxRect& vp = cam->viewport;
-    for (int32_t y = vp.y; y < vp.y + vp.height; ++y) {
-        float* row = cam->depth.data() + static_cast<size_t>(y) * cam->image.width;
-        std::fill(row + vp.x, row + vp.x + vp.width, 0.0f);
-    }
+    GfxResetDepth(t.camera);
     auto visit = [&](const GfxModelObj* d, const GfxAffine& world) { DrawModel(t, d, world); };
     GfxVisitDrawn(m, GfxAffineFromData(GfxWorldData(m)), visit);
     DrawTranslucent(t);
