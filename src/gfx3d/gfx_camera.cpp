@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "gfx3d/gfx_colour.h"
 #include "gfx3d/gfx_library.h"
@@ -96,8 +97,14 @@ GfxCamera GfxCreateCamera(int32_t width, int32_t height, int32_t) {
     c->image.height = height;
     c->image.depth = depth;
     c->image.pitch = (width * (depth / 8) + 3) & ~3;
-    c->pixels.assign(static_cast<size_t>(c->image.pitch) * height, 0);
-    c->depth.assign(static_cast<size_t>(width) * height, 0.0f);
+    try {
+        c->pixels.assign(static_cast<size_t>(c->image.pitch) * height, 0);
+        c->depth.assign(static_cast<size_t>(width) * height, 0.0f);
+    } catch (const std::bad_alloc&) {
+        GfxErase(c);
+        GfxSetError(GFX_ERROR_NO_MEMORY);
+        return {};
+    }
     c->image.pixels = c->pixels.data();
     c->image.palette = depth == 8 ? GfxState().palette.data() : nullptr;
     c->viewport = c->outputRect = {0, 0, width, height};

@@ -151,7 +151,13 @@ int32_t GfxDestroyRaster(GfxRaster raster) {
 GfxTexture GfxCreateTextureFromRaster(GfxRaster raster) {
     GfxRasterObj* r = GfxLookup<GfxRasterObj>(raster);
     if (!r) return {};
-    std::vector<uint32_t> texels = r->pixels;
+    std::vector<uint32_t> texels;
+    try {
+        texels = r->pixels;
+    } catch (const std::bad_alloc&) {
+        GfxSetError(GFX_ERROR_NO_MEMORY);
+        return {};
+    }
     GfxTextureObj* t = NewTexture(r->width, r->height, std::move(texels));
     t->owned = true;
     return GfxHandleOf(t);
@@ -205,7 +211,13 @@ GfxRaster GfxCreateRasterFromBitmap(int32_t mode, const GfxBitmapSource* b) {
     GfxRasterObj* r = GfxNew<GfxRasterObj>();
     r->width = b->width;
     r->height = b->height;
-    r->pixels.resize(static_cast<size_t>(b->width) * b->height);
+    try {
+        r->pixels.resize(static_cast<size_t>(b->width) * b->height);
+    } catch (const std::bad_alloc&) {
+        GfxErase(r);
+        GfxSetError(GFX_ERROR_NO_MEMORY);
+        return {};
+    }
     for (int32_t y = 0; y < b->height; ++y) {
         const uint8_t* row = b->pixels + static_cast<size_t>(y) * b->pitch;
         for (int32_t x = 0; x < b->width; ++x) {
