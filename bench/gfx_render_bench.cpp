@@ -1,5 +1,6 @@
 // The rasteriser on a quest-like scene: about 2,000 textured, lit triangles in sixteen rooms,
-// masked sprites and a backdrop, rendered at 320 x 200 and 640 x 480; and picking in it.
+// masked sprites and a backdrop, rendered at 320 x 200 and 640 x 480, all rooms drawn or only
+// the four seen from the camera's room; and picking in it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -68,7 +69,15 @@ GfxRaster Raster(int w, int h, bool mask) {
 struct QuestScene {
     GfxScene scene;
     GfxCamera camera;
+    GfxModel floor;
     std::filesystem::path folder;
+
+    // Hides every room but those of the column the camera looks along, as the quest shows
+    // only the rooms seen from the robot's room.
+    void ShowVisibleRoomsOnly() {
+        for (int r = 0; r < ROOMS * ROOMS; ++r)
+            GfxSetModelState(GfxFindChildModel(floor, r + 1), r % ROOMS == 0 ? GFX_SHOWN : GFX_HIDDEN);
+    }
 
     QuestScene(int width, int height) {
         GfxOpenLibrary("MSWindows", nullptr);
@@ -83,7 +92,7 @@ struct QuestScene {
                                                  GfxRealToFixed(0.7)));
         GfxAddLightToScene(scene, GfxCreateLight(1, -GFX_ONE, GfxRealToFixed(-0.2), GfxRealToFixed(0.4),
                                                  GfxRealToFixed(0.4)));
-        GfxModel floor = GfxReadModel("floor.rwx");
+        floor = GfxReadModel("floor.rwx");
         GfxAddModelToScene(scene, floor);
         GfxTexture ghost = GfxCreateTextureFromRaster(Raster(32, 32, false));
         GfxSetTextureMask(ghost, Raster(32, 32, true));
@@ -162,6 +171,16 @@ void BM_RenderQuestScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderQuestScene)->Args({320, 200})->Args({640, 480})->Unit(benchmark::kMillisecond);
+
+void BM_RenderVisibleRooms(benchmark::State& state) {
+    QuestScene q(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    q.ShowVisibleRoomsOnly();
+    for (auto _ : state) {
+        q.Frame();
+        benchmark::DoNotOptimize(GfxGetCameraImage(q.camera)->pixels[0]);
+    }
+}
+BENCHMARK(BM_RenderVisibleRooms)->Args({320, 200})->Args({640, 480})->Unit(benchmark::kMillisecond);
 
 void BM_PickQuestScene(benchmark::State& state) {
     QuestScene q(320, 200);
