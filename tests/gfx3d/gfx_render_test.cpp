@@ -230,7 +230,7 @@ TEST_F(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
     GfxRemoveModelFromScene(far);
     GfxAddChildModel(near, far);
     Render(cam, scene);
-    EXPECT_EQ(Pixel(cam, 20, 15), GfxGetCameraImage(cam) ? Pixel(cam, 0, 0) : 0);  // only background
+    EXPECT_EQ(Pixel(cam, 20, 15), Pixel(cam, 0, 0));  // only the background
 }
 
 TEST_F(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
