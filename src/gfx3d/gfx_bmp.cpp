@@ -86,6 +86,11 @@ bool GfxReadBmpFile(const std::string& path, GfxBmpImage* out, int32_t* error) {
         *error = GFX_ERROR_NOT_FOUND;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return GfxDecodeBmp(bytes.data(), bytes.size(), out, error);
+    try {
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return GfxDecodeBmp(bytes.data(), bytes.size(), out, error);
+    } catch (const std::bad_alloc&) {
+        *error = GFX_ERROR_NO_MEMORY;
+        return false;
+    }
 }

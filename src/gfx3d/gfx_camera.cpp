@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "gfx3d/gfx_colour.h"
 #include "gfx3d/gfx_library.h"
 #include "gfx3d/gfx_objects.h"
+#include "gfx3d/gfx_view.h"
 
 namespace {
 
@@ -95,8 +97,14 @@ GfxCamera GfxCreateCamera(int32_t width, int32_t height, int32_t) {
     c->image.height = height;
     c->image.depth = depth;
     c->image.pitch = (width * (depth / 8) + 3) & ~3;
-    c->pixels.assign(static_cast<size_t>(c->image.pitch) * height, 0);
-    c->depth.assign(static_cast<size_t>(width) * height, 0.0f);
+    try {
+        c->pixels.assign(static_cast<size_t>(c->image.pitch) * height, 0);
+        c->depth.assign(static_cast<size_t>(width) * height, 0.0f);
+    } catch (const std::bad_alloc&) {
+        GfxErase(c);
+        GfxSetError(GFX_ERROR_NO_MEMORY);
+        return {};
+    }
     c->image.pixels = c->pixels.data();
     c->image.palette = depth == 8 ? GfxState().palette.data() : nullptr;
     c->viewport = c->outputRect = {0, 0, width, height};
@@ -323,7 +331,7 @@ GfxCamera GfxBeginCameraUpdate(GfxCamera camera, void* window) {
     st.currentCamera = camera;
     st.currentScene = {};
     c->window = window;
-    std::fill(c->depth.begin(), c->depth.end(), 0.0f);
+    GfxResetDepth(c);
     if (c->image.depth == 8) GfxPrepareNearestColours();
     return camera;
 }
@@ -347,13 +355,12 @@ GfxCamera GfxClearCamera(GfxCamera camera) {
         (channel(c->background[0]) << 16) | (channel(c->background[1]) << 8) | channel(c->background[2]);
     const GfxRasterObj* r = GfxLookup<GfxRasterObj>(c->backdrop);
     for (int32_t y = v.y; y < v.y + v.height; ++y) {
+        const int64_t ry = int64_t{y} - c->backdropY;
+        const bool rowInRaster = r && ry >= 0 && ry < r->height;
+        const uint32_t* line = rowInRaster ? r->pixels.data() + static_cast<size_t>(ry) * r->width : nullptr;
         for (int32_t x = v.x; x < v.x + v.width; ++x) {
-            uint32_t rgb = bg;
-            if (r) {
-                const int64_t rx = int64_t{x} - c->backdropX, ry = int64_t{y} - c->backdropY;
-                if (rx >= 0 && ry >= 0 && rx < r->width && ry < r->height)
-                    rgb = r->pixels[static_cast<size_t>(ry) * r->width + static_cast<size_t>(rx)] & 0xFFFFFFu;
-            }
+            const int64_t rx = int64_t{x} - c->backdropX;
+            const uint32_t rgb = line && rx >= 0 && rx < r->width ? line[rx] & 0xFFFFFFu : bg;
             GfxPutPixel(c->image, x, y, rgb);
         }
     }

@@ -20,13 +20,21 @@ constexpr uint64_t RANDOM_SEED = 0x5A4E4452454C3344ull;
 constexpr int32_t FIRST_FREE_ENTRY = 10;
 constexpr int32_t LAST_FREE_ENTRY = 245;
 
+// The twenty static colours that an 8-bit display keeps in entries 0-9 and 246-255.
+constexpr GfxPaletteEntry STATIC_COLOURS[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+};
+
 void SetDefaultPalette() {
-    // A 6x7x6 colour cube in the free entries, greys at the ends, so that 8-bit images are
-    // usable before the program sets its palette.
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t g = static_cast<uint8_t>(i < 128 ? i * 2 : 255 - (255 - i) * 2);
-        state.palette[i] = {g, g, g, 0};
+    for (int i = 0; i < 10; ++i) {
+        state.palette[i] = STATIC_COLOURS[i];
+        state.palette[246 + i] = STATIC_COLOURS[10 + i];
     }
+    // A colour cube in the free entries, so that 8-bit images are usable before the program
+    // sets its palette.
     int i = FIRST_FREE_ENTRY;
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 7; ++g)
@@ -95,6 +103,7 @@ void GfxCloseLibrary() {
     if (!state.open) return;
     // Objects point at each other; dropping them all at once needs no order.
     state.objects.clear();
+    state.textureIds.clear();
     state.stack.clear();
     state.searchPath.clear();
     state.walkLists.clear();

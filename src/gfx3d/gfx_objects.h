@@ -150,6 +150,7 @@ struct GfxLibraryState {
     std::unordered_map<uint32_t, std::unique_ptr<GfxObject>> objects;
     std::vector<GfxMatrix> stack;
     std::vector<std::string> searchPath;
+    std::vector<uint32_t> textureIds;  // every texture made, for lookups by name
     int32_t lastError = GFX_ERROR_NONE;
     uint64_t random = 0;
     int32_t displayDepth = 16;  // as the platform reports it

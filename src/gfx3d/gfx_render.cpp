@@ -48,6 +48,15 @@ struct Target {
 std::vector<GfxVec3> cameraVertices;
 std::vector<GfxVec3> cameraNormals;
 
+struct Deferred {
+    const GfxModelObj* model;
+    const GfxPolygonObj* polygon;
+    GfxAffine toCamera;
+    float depth;
+    uint32_t order;
+};
+std::vector<Deferred> translucent;
+
 uint32_t Channel(GfxFixed f) {
     return static_cast<uint32_t>((int64_t{f} * 255 + 32768) >> 16);
 }
@@ -103,11 +112,80 @@ inline uint32_t Blend(uint32_t src, uint32_t dst, float a) {
     return ch(16) | ch(8) | ch(0);
 }
 
-inline int32_t Wrap(float f, int32_t size) {
-    int32_t i = static_cast<int32_t>(f);
-    if (static_cast<float>(i) > f) --i;
-    i %= size;
-    return i < 0 ? i + size : i;
+// Whole texel coordinates, wrapped into the texture. Sizes that are powers of two wrap
+// with a mask; others with a remainder.
+struct TexelGrid {
+    int32_t size;
+    int32_t mask;  // size - 1 for a power of two, else -1
+    explicit TexelGrid(int32_t n) : size(n), mask((n & (n - 1)) == 0 ? n - 1 : -1) {}
+    int32_t operator()(float f) const {
+        if (!(f > -2147483000.0f && f < 2147483000.0f)) return 0;
+        int32_t i = static_cast<int32_t>(f);
+        i -= static_cast<float>(i) > f;
+        if (mask >= 0) return i & mask;
+        i %= size;
+        return i < 0 ? i + size : i;
+    }
+};
+
+// Everything a span needs that stays the same across the triangle.
+struct SpanSetup {
+    const GfxImage* image;
+    float* depth;
+    const uint32_t* texels = nullptr;
+    TexelGrid u{1}, v{1};
+    float width = 0, height = 0;
+    uint32_t base = 0;
+    bool lit = true;
+    float opacity = 1;
+};
+
+struct SpanStart {
+    float iz, uz, vz, dz, sz;
+};
+
+template <int DEPTH, bool TEXTURED, bool BLEND>
+void FillSpan(const SpanSetup& s, const SpanStart& g, const SpanStart& step, int32_t x, int32_t xEnd,
+              int32_t y) {
+    float iz = g.iz, uz = g.uz, vz = g.vz, dz = g.dz, sz = g.sz;
+    float* depth = s.depth;
+    uint8_t* row = s.image->pixels + static_cast<ptrdiff_t>(y) * s.image->pitch;
+    for (; x < xEnd; ++x, iz += step.iz, uz += step.uz, vz += step.vz, dz += step.dz, sz += step.sz) {
+        if (!(iz > depth[x])) continue;
+        const float z = 1.0f / iz;
+        uint32_t rgb = s.base;
+        if constexpr (TEXTURED) {
+            const uint32_t texel = s.texels[s.v(vz * z * s.height) * s.u.size + s.u(uz * z * s.width)];
+            if ((texel >> 24) == 0) continue;
+            rgb = texel & 0xFFFFFFu;
+        }
+        if (s.lit) rgb = Shade(rgb, dz * z, sz * z);
+        if constexpr (BLEND) {
+            const uint32_t under =
+                DEPTH == 16 ? GfxUnpack565(reinterpret_cast<uint16_t*>(row)[x]) : GfxPaletteRgb(row[x]);
+            rgb = Blend(rgb, under, s.opacity);
+        } else {
+            depth[x] = iz;
+        }
+        const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+        if constexpr (DEPTH == 16)
+            reinterpret_cast<uint16_t*>(row)[x] = c;
+        else
+            row[x] = GfxNearestIndex(c);
+    }
+}
+
+using SpanFunction = void (*)(const SpanSetup&, const SpanStart&, const SpanStart&, int32_t, int32_t,
+                              int32_t);
+
+SpanFunction ChooseSpan(int32_t depth, bool textured, bool blend) {
+    static constexpr SpanFunction table[2][2][2] = {
+        {{FillSpan<8, false, false>, FillSpan<8, false, true>},
+         {FillSpan<8, true, false>, FillSpan<8, true, true>}},
+        {{FillSpan<16, false, false>, FillSpan<16, false, true>},
+         {FillSpan<16, true, false>, FillSpan<16, true, true>}},
+    };
+    return table[depth == 16][textured][blend];
 }
 
 void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, const ScreenCorner& b,
@@ -120,12 +198,12 @@ void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, c
         dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) * inv;
         dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) * inv;
     };
-    float izx, izy, uzx, uzy, vzx, vzy, dzx, dzy, szx, szy;
-    grad(a.iz, b.iz, c.iz, izx, izy);
-    grad(a.uz, b.uz, c.uz, uzx, uzy);
-    grad(a.vz, b.vz, c.vz, vzx, vzy);
-    grad(a.dz, b.dz, c.dz, dzx, dzy);
-    grad(a.sz, b.sz, c.sz, szx, szy);
+    SpanStart dx, dy;
+    grad(a.iz, b.iz, c.iz, dx.iz, dy.iz);
+    grad(a.uz, b.uz, c.uz, dx.uz, dy.uz);
+    grad(a.vz, b.vz, c.vz, dx.vz, dy.vz);
+    grad(a.dz, b.dz, c.dz, dx.dz, dy.dz);
+    grad(a.sz, b.sz, c.sz, dx.sz, dy.sz);
 
     const ScreenCorner* p[3] = {&a, &b, &c};
     std::sort(p, p + 3, [](const ScreenCorner* l, const ScreenCorner* r) { return l->y < r->y; });
@@ -135,12 +213,19 @@ void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, c
     if (yStart >= yEnd) return;
 
     GfxCameraObj* cam = t.camera;
-    const GfxImage& img = cam->image;
     const int32_t ox = cam->viewport.x, oy = cam->viewport.y;
-    const GfxTextureObj* tex = surf.texture;
-    const uint32_t* texels =
-        tex ? tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width : nullptr;
-    const bool blend = surf.opacity < 1.0f;
+    SpanSetup setup{&cam->image, nullptr};
+    setup.base = surf.base;
+    setup.lit = surf.lit;
+    setup.opacity = surf.opacity;
+    if (const GfxTextureObj* tex = surf.texture) {
+        setup.texels = tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width;
+        setup.u = TexelGrid(tex->width);
+        setup.v = TexelGrid(tex->frameHeight);
+        setup.width = static_cast<float>(tex->width);
+        setup.height = static_cast<float>(tex->frameHeight);
+    }
+    const SpanFunction span = ChooseSpan(cam->image.depth, setup.texels != nullptr, surf.opacity < 1.0f);
     const auto edgeX = [](const ScreenCorner* e0, const ScreenCorner* e1, float y) {
         return e0->x + (e1->x - e0->x) * (y - e0->y) / (e1->y - e0->y);
     };
@@ -150,45 +235,14 @@ void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, c
         if (xl > xr) std::swap(xl, xr);
         const float xStart = std::max(std::ceil(xl), 0.0f);
         const float xEnd = std::min(std::ceil(xr), static_cast<float>(v.width));
-        if (xStart >= xEnd) continue;
+        if (!(xStart < xEnd)) continue;
         const float ddx = xStart - a.x, ddy = fy - a.y;
-        float iz = a.iz + ddx * izx + ddy * izy;
-        float uz = a.uz + ddx * uzx + ddy * uzy;
-        float vz = a.vz + ddx * vzx + ddy * vzy;
-        float dz = a.dz + ddx * dzx + ddy * dzy;
-        float sz = a.sz + ddx * szx + ddy * szy;
+        const SpanStart g{a.iz + ddx * dx.iz + ddy * dy.iz, a.uz + ddx * dx.uz + ddy * dy.uz,
+                          a.vz + ddx * dx.vz + ddy * dy.vz, a.dz + ddx * dx.dz + ddy * dy.dz,
+                          a.sz + ddx * dx.sz + ddy * dy.sz};
         const int32_t y = static_cast<int32_t>(fy) + oy;
-        float* depthRow = cam->depth.data() + static_cast<size_t>(y) * img.width;
-        for (int32_t x = static_cast<int32_t>(xStart) + ox, xe = static_cast<int32_t>(xEnd) + ox; x < xe;
-             ++x) {
-            if (iz > depthRow[x]) {
-                const float z = 1.0f / iz;
-                uint32_t rgb = surf.base;
-                bool opaque = true;
-                if (texels) {
-                    const uint32_t texel =
-                        texels[Wrap(vz * z * static_cast<float>(tex->frameHeight), tex->frameHeight) *
-                                   tex->width +
-                               Wrap(uz * z * static_cast<float>(tex->width), tex->width)];
-                    opaque = (texel >> 24) != 0;
-                    rgb = texel & 0xFFFFFFu;
-                }
-                if (opaque) {
-                    if (surf.lit) rgb = Shade(rgb, dz * z, sz * z);
-                    if (blend) {
-                        GfxPutPixel(img, x, y, Blend(rgb, GfxGetPixel(img, x, y), surf.opacity));
-                    } else {
-                        GfxPutPixel(img, x, y, rgb);
-                        depthRow[x] = iz;
-                    }
-                }
-            }
-            iz += izx;
-            uz += uzx;
-            vz += vzx;
-            dz += dzx;
-            sz += szx;
-        }
+        setup.depth = cam->depth.data() + static_cast<size_t>(y) * cam->image.width;
+        span(setup, g, dx, static_cast<int32_t>(xStart) + ox, static_cast<int32_t>(xEnd) + ox, y);
     }
 }
 
@@ -255,6 +309,22 @@ GfxVec3 TurnNormal(const float c[3][3], GfxVec3 n) {
                       n.x * c[0][2] + n.y * c[1][2] + n.z * c[2][2]});
 }
 
+// True when every corner lies in front of the eye and beyond one side of the view, with a
+// margin: such a polygon cannot touch a pixel.
+bool OutsideTheView(const GfxView& v, const Corner* corners, int32_t count) {
+    bool left = true, right = true, top = true, bottom = true;
+    for (int32_t i = 0; i < count; ++i) {
+        const GfxVec3& c = corners[i].c;
+        if (c.z < GFX_NEAR) return false;
+        const float w = c.z * v.viewWidth * 1.05f + 0.01f, h = c.z * v.viewHeight * 1.05f + 0.01f;
+        left = left && c.x > w;  // camera x points to the left
+        right = right && c.x < -w;
+        top = top && c.y > h;
+        bottom = bottom && c.y < -h;
+    }
+    return left || right || top || bottom;
+}
+
 void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, const float cof[3][3]) {
     const GfxMaterialObj* mat = p->material;
     if (p->mode == GFX_POLYGON_HIDDEN || !mat || mat->opacity <= 0 || p->cornerCount < 3) return;
@@ -268,7 +338,7 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         corners[i].v = m->cornerV[k];
         anyInFront = anyInFront || corners[i].c.z >= GFX_NEAR;
     }
-    if (!anyInFront) return;
+    if (!anyInFront || OutsideTheView(t.view, corners, count)) return;
     // Both faces are drawn; the one seen is lit as if the normal pointed at the eye.
     GfxVec3 faceNormal = TurnNormal(cof, p->normal);
     const float side = Dot(faceNormal, corners[0].c) > 0 ? -1.0f : 1.0f;
@@ -323,6 +393,11 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         FillTriangle(t, surf, s[0], s[i], s[i + 1]);
 }
 
+bool Translucent(const GfxPolygonObj* p) {
+    return p->material && p->material->opacity > 0 && p->material->opacity < GFX_ONE &&
+           p->mode != GFX_POLYGON_OUTLINE;
+}
+
 void DrawModel(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
     if (m->polygons.empty()) return;
     const GfxAffine toCamera = GfxMultiplyAffine(GfxDrawnWorld(m, world, t.view), t.view.worldToCamera);
@@ -335,8 +410,36 @@ void DrawModel(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
         cameraVertices[i] = GfxAffinePoint(toCamera, ToVec3(m->vertices[i]));
         cameraNormals[i] = i < m->vertexNormals.size() ? TurnNormal(cof, m->vertexNormals[i]) : GfxVec3{};
     }
-    for (const GfxPolygonObj* p : m->polygons)
-        DrawPolygon(t, m, p, cof);
+    for (const GfxPolygonObj* p : m->polygons) {
+        if (!Translucent(p)) {
+            DrawPolygon(t, m, p, cof);
+            continue;
+        }
+        float depth = 0;
+        for (int32_t i = 0; i < p->cornerCount; ++i)
+            depth += cameraVertices[m->cornerVertex[p->firstCorner + i]].z;
+        translucent.push_back({m, p, toCamera, depth / static_cast<float>(p->cornerCount),
+                               static_cast<uint32_t>(translucent.size())});
+    }
+}
+
+// Translucent polygons go last, the farthest first, so that what lies behind them is drawn
+// already whatever the order of the models.
+void DrawTranslucent(const Target& t) {
+    std::sort(translucent.begin(), translucent.end(), [](const Deferred& a, const Deferred& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    for (const Deferred& d : translucent) {
+        float cof[3][3];
+        Cofactors(d.toCamera, cof);
+        for (int32_t i = 0; i < d.polygon->cornerCount; ++i) {
+            const int32_t v = d.model->cornerVertex[d.polygon->firstCorner + i];
+            cameraVertices[v] = GfxAffinePoint(d.toCamera, ToVec3(d.model->vertices[v]));
+            cameraNormals[v] = TurnNormal(cof, d.model->vertexNormals[v]);
+        }
+        DrawPolygon(t, d.model, d.polygon, cof);
+    }
+    translucent.clear();
 }
 
 bool BeginTarget(Target& t) {
@@ -356,6 +459,7 @@ int32_t GfxRenderScene(GfxScene scene) {
     SetLights(t, s);
     auto visit = [&](const GfxModelObj* m, const GfxAffine& world) { DrawModel(t, m, world); };
     GfxVisitScene(s, visit);
+    DrawTranslucent(t);
     return 1;
 }
 
@@ -366,13 +470,9 @@ int32_t GfxRenderModel(GfxModel model) {
     if (GfxAncestorHidden(m)) return 1;
     SetLights(t, GfxLookup<GfxSceneObj>(GfxState().currentScene));
     // In front of everything drawn so far: the model's depth starts afresh.
-    GfxCameraObj* cam = t.camera;
-    const GfxRect& vp = cam->viewport;
-    for (int32_t y = vp.y; y < vp.y + vp.height; ++y) {
-        float* row = cam->depth.data() + static_cast<size_t>(y) * cam->image.width;
-        std::fill(row + vp.x, row + vp.x + vp.width, 0.0f);
-    }
+    GfxResetDepth(t.camera);
     auto visit = [&](const GfxModelObj* d, const GfxAffine& world) { DrawModel(t, d, world); };
     GfxVisitDrawn(m, GfxAffineFromData(GfxWorldData(m)), visit);
+    DrawTranslucent(t);
     return 1;
 }

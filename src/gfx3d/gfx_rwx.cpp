@@ -10,6 +10,7 @@
 
 #include "gfx3d/gfx_model.h"
 #include "gfx3d/gfx_objects.h"
+#include "gfx3d/gfx_rwx.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ class ModelBuilder {
             GfxSetError(GFX_ERROR_NO_MEMORY);
             return nullptr;
         }
+        DropUnusedTextures();
         return root;
     }
 
@@ -150,13 +152,25 @@ class ModelBuilder {
             if (!(*it)->parent) GfxDestroyModelObj(*it);
         if (root && !rootPending) GfxDestroyModelObj(root);
         pending_.clear();
+        DropUnusedTextures();
     }
 
-    static GfxTextureObj* Texture(std::string_view name) {
+    // Textures read for this model that no material came to show.
+    void DropUnusedTextures() {
+        for (uint32_t id : loaded_) {
+            auto* t = static_cast<GfxTextureObj*>(GfxFindObject(id, GfxKind::TEXTURE));
+            if (t && t->useCount == 0 && !t->owned) GfxErase(t);
+        }
+    }
+
+    std::vector<uint32_t> loaded_;
+
+    GfxTextureObj* Texture(std::string_view name) {
         const std::string n = Lower(name);
         if (GfxTextureObj* t = GfxFindNamedTexture(n)) return t;
         GfxTextureObj* t = GfxLoadTextureFile(n + ".bmp", true);
         if (!t) throw Failure{GfxState().lastError};
+        loaded_.push_back(t->id);
         return t;
     }
 
@@ -294,6 +308,14 @@ class ModelBuilder {
 
 }  // namespace
 
+GfxModel GfxReadModelText(const std::string& text) {
+    if (!GfxState().open) return {};
+    ModelBuilder builder;
+    GfxModelObj* m = builder.Read(text);
+    if (m) GfxSetError(GFX_ERROR_NONE);
+    return GfxHandleOf(m);
+}
+
 GfxModel GfxReadModel(const char* fileName) {
     if (!GfxState().open || !fileName) return {};
     const std::string path = GfxFindFile(fileName);
@@ -316,8 +338,5 @@ GfxModel GfxReadModel(const char* fileName) {
         GfxSetError(GFX_ERROR_NO_MEMORY);
         return {};
     }
-    ModelBuilder builder;
-    GfxModelObj* m = builder.Read(text);
-    if (m) GfxSetError(GFX_ERROR_NONE);
-    return GfxHandleOf(m);
+    return GfxReadModelText(text);
 }

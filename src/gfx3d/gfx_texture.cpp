@@ -33,6 +33,7 @@ std::string BaseName(const std::string& fileName) {
 GfxTextureObj* NewTexture(int32_t width, int32_t height, std::vector<uint32_t>&& texels) {
     GfxTextureObj* t = GfxNew<GfxTextureObj>();
     if (!t) return nullptr;
+    GfxState().textureIds.push_back(t->id);
     t->width = width;
     t->frameCount = height > width && height % width == 0 ? height / width : 1;
     t->frameHeight = height / t->frameCount;
@@ -73,14 +74,19 @@ void GfxReleaseTexture(GfxTextureObj* t) {
 GfxTextureObj* GfxFindNamedTexture(const std::string& name) {
     const std::string want = BaseName(name);
     if (want.empty()) return nullptr;
-    GfxTextureObj* best = nullptr;
-    for (auto& [id, obj] : GfxState().objects) {
-        if (obj->kind != GfxKind::TEXTURE) continue;
-        auto* t = static_cast<GfxTextureObj*>(obj.get());
-        // The oldest of several textures of one name, whatever the table's order.
-        if (t->name == want && (!best || t->id < best->id)) best = t;
+    // Ids grow, so the first alive match is the oldest texture of that name. Ids of textures
+    // destroyed since are dropped on the way.
+    auto& ids = GfxState().textureIds;
+    GfxTextureObj* found = nullptr;
+    size_t kept = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto* t = static_cast<GfxTextureObj*>(GfxFindObject(ids[i], GfxKind::TEXTURE));
+        if (!t) continue;
+        ids[kept++] = ids[i];
+        if (!found && t->name == want) found = t;
     }
-    return best;
+    ids.resize(kept);
+    return found;
 }
 
 GfxTextureObj* GfxLoadTextureFile(const std::string& fileName, bool withMask) {
@@ -145,7 +151,13 @@ int32_t GfxDestroyRaster(GfxRaster raster) {
 GfxTexture GfxCreateTextureFromRaster(GfxRaster raster) {
     GfxRasterObj* r = GfxLookup<GfxRasterObj>(raster);
     if (!r) return {};
-    std::vector<uint32_t> texels = r->pixels;
+    std::vector<uint32_t> texels;
+    try {
+        texels = r->pixels;
+    } catch (const std::bad_alloc&) {
+        GfxSetError(GFX_ERROR_NO_MEMORY);
+        return {};
+    }
     GfxTextureObj* t = NewTexture(r->width, r->height, std::move(texels));
     t->owned = true;
     return GfxHandleOf(t);
@@ -199,7 +211,13 @@ GfxRaster GfxCreateRasterFromBitmap(int32_t mode, const GfxBitmapSource* b) {
     GfxRasterObj* r = GfxNew<GfxRasterObj>();
     r->width = b->width;
     r->height = b->height;
-    r->pixels.resize(static_cast<size_t>(b->width) * b->height);
+    try {
+        r->pixels.resize(static_cast<size_t>(b->width) * b->height);
+    } catch (const std::bad_alloc&) {
+        GfxErase(r);
+        GfxSetError(GFX_ERROR_NO_MEMORY);
+        return {};
+    }
     for (int32_t y = 0; y < b->height; ++y) {
         const uint8_t* row = b->pixels + static_cast<size_t>(y) * b->pitch;
         for (int32_t x = 0; x < b->width; ++x) {

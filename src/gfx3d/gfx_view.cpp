@@ -1,5 +1,6 @@
 #include "gfx3d/gfx_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 GfxView GfxMakeView(const GfxCameraObj* c) {
@@ -44,4 +45,12 @@ bool GfxAncestorHidden(const GfxModelObj* m) {
     for (const GfxModelObj* p = m->parent; p; p = p->parent)
         if (p->state == GFX_HIDDEN) return true;
     return false;
+}
+
+void GfxResetDepth(GfxCameraObj* c) {
+    const GfxRect& vp = c->viewport;
+    for (int32_t y = vp.y; y < vp.y + vp.height; ++y) {
+        float* row = c->depth.data() + static_cast<size_t>(y) * c->image.width;
+        std::fill(row + vp.x, row + vp.x + vp.width, 0.0f);
+    }
 }

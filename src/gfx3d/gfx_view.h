@@ -15,6 +15,9 @@ struct GfxView {
 
 GfxView GfxMakeView(const GfxCameraObj* c);
 
+// Empties the depth buffer within the viewport, the only part drawn into.
+void GfxResetDepth(GfxCameraObj* c);
+
 // The screen position of a camera-space point in the viewport's pixels: pixel (x, y) shows
 // exactly the point that the pick ray through (x, y) meets.
 inline float GfxScreenX(const GfxView& v, float cx, float cz) {

@@ -76,7 +76,7 @@ void CloseTrackedHeap() {
     if (outstanding != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "Memory not freed: %" PRId64 " bytes ", outstanding);
-        plat::MessageBox(nullptr, text, "GALLOC manager", plat::MB_OK);
+        plat::MessageBox(nullptr, text, "GALLOC manager", plat::MB_OK);  // no owner, no icon
     }
     table.clear();
     table.shrink_to_fit();

@@ -28,7 +28,8 @@ void TrackedFree(void* pointer);
 void* TrackedRealloc(void* pointer, int32_t size);
 // Frees the block of every regular slot in use; the overflow slot is not visited.
 void FreeAllTracked();
-// Shows the leak report when the bookkeeping does not balance, then frees the table.
+// Shows the leak report when the bookkeeping does not balance (a message box with no owner,
+// "Memory not freed: N bytes " captioned "GALLOC manager"), then frees the table.
 void CloseTrackedHeap();
 
 // The bytes recorded as allocated and not yet freed.

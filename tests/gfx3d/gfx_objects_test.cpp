@@ -180,7 +180,6 @@ TEST_F(LibraryTest, WorldMatrixIsJointThenModellingThenParent) {
 
     GfxRemoveChildModel(child);
     EXPECT_FALSE(GfxGetModelParent(child));
-    EXPECT_FALSE(GfxAddChildModel(hung, parent) && false);
     EXPECT_FALSE(GfxAddChildModel(child, child));  // no model hangs under itself
 }
 

@@ -207,6 +207,11 @@ uint16_t Pixel(GfxCamera cam, int x, int y) {
     return v;
 }
 
+uint32_t Unpack565(uint16_t v) {
+    const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
 TEST_F(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
     GfxModel far = Square(0, 0, 1, 1, 0, 0, -6);
     GfxModel near = Square(1, 0, 0, 1, 0, 0, -4);
@@ -225,7 +230,7 @@ TEST_F(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
     GfxRemoveModelFromScene(far);
     GfxAddChildModel(near, far);
     Render(cam, scene);
-    EXPECT_EQ(Pixel(cam, 20, 15), GfxGetCameraImage(cam) ? Pixel(cam, 0, 0) : 0);  // only background
+    EXPECT_EQ(Pixel(cam, 20, 15), Pixel(cam, 0, 0));  // only the background
 }
 
 TEST_F(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
@@ -239,6 +244,17 @@ TEST_F(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
     GfxRemoveModelFromScene(far);
     Render(cam, scene, false);
     EXPECT_EQ(Pixel(cam, 20, 15), 0x001F);  // the colour was kept
+}
+
+// A ghost at half opacity stays seen in front of a wall that the scene draws after it.
+TEST_F(RenderTest, TranslucentPolygonsBlendWithWhatIsBehindWhateverTheOrder) {
+    Square(1, 0, 0, 0.5, 0, 0, -4);
+    Square(0, 0, 1, 1, 0, 0, -6);
+    GfxCamera cam = MakeCamera(40, 30, 0.3);
+    Render(cam, scene);
+    const uint32_t rgb = Unpack565(Pixel(cam, 20, 15));
+    EXPECT_NEAR(static_cast<int>(rgb >> 16), 128, 8);
+    EXPECT_NEAR(static_cast<int>(rgb & 255), 128, 8);
 }
 
 // The gun: drawn after the scene, in front of it even where the scene is nearer.

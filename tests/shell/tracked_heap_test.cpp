@@ -2,33 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/window/window.h"
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/window/window.h"
+
 namespace {
 
 struct Box {
+    plat::HWND owner;
     std::string text, caption;
+    uint32_t flags;
 };
 std::vector<Box> boxes;
-
-int32_t RecordBox(plat::HWND owner, const char* text, const char* caption, uint32_t flags) {
-    EXPECT_EQ(owner, nullptr);
-    EXPECT_EQ(flags, plat::MB_OK);
-    boxes.push_back({text, caption});
-    return plat::IDOK;
-}
 
 struct TrackedHeap : ::testing::Test {
     void SetUp() override {
         boxes.clear();
-        plat::SetMessageBoxHook(RecordBox);
+        plat::SetMessageBoxHook([](plat::HWND owner, const char* text, const char* caption, uint32_t flags) {
+            boxes.push_back({owner, text, caption, flags});
+            return plat::IDOK;
+        });
         InitTrackedHeap();
     }
-    void TearDown() override { plat::SetMessageBoxHook({}); }
+    void TearDown() override { plat::SetMessageBoxHook(nullptr); }
 
     // The exit sequence of the program.
     void Exit() {
@@ -59,8 +57,10 @@ TEST_F(TrackedHeap, BlockInTheOverflowSlotIsReported) {
     void* overflow = TrackedAlloc(4321);
     Exit();
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].text, "Memory not freed: 4321 bytes ");
     EXPECT_EQ(boxes[0].caption, "GALLOC manager");
+    EXPECT_EQ(boxes[0].flags, plat::MB_OK);
     std::free(overflow);  // the program never frees it
 }
 
