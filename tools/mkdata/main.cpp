@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     using Writer = bool (*)(const mkdata::DataTree&);
     const Writer writers[] = {
         mkdata::WriteSettings,
-        mkdata::WriteSounds,
         mkdata::WriteStageData,
+        mkdata::WriteSounds,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
