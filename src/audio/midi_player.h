@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "audio/sound_notice.h"
+#include "platform/window/window.h"
 
 constexpr uint32_t MIDI_NOTIFY_END = 1;
 constexpr uint32_t MIDI_LOOP_FOREVER = 2;
@@ -18,7 +19,7 @@ struct MidiSettings {
     int32_t device;  // -1: the default device
 };
 
-int OpenMidiPlayer(NoticeWindow window);
+int OpenMidiPlayer(plat::HWND window);
 int CloseMidiPlayer();
 int PlayMidiFile(const char* path, const MidiSettings* settings);
 int StopMidiFile();

@@ -2,6 +2,7 @@
 // "plays" a song that exists, silently.
 #include "audio/midi_player.h"
 #include "platform/sound/riff_file.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ uint8_t master = 100;
 
 }  // namespace
 
-int OpenMidiPlayer(NoticeWindow) {
+int OpenMidiPlayer(plat::HWND) {
     open = true;
     playing = false;
     master = 100;

@@ -1,4 +1,5 @@
 #include "audio/sound_front_end.h"
+#include "platform/window/window.h"
 
 #include "audio/midi_player.h"
 #include "audio/sound_player.h"
@@ -38,7 +39,7 @@ bool IsBareFileName(const char* name) {
 
 }  // namespace
 
-int InitSound(NoticeWindow window, int saveVolumes) {
+int InitSound(plat::HWND window, int saveVolumes) {
     if (soundFrontEnd.on) return 1;
     std::string folder;
     if (GetSoundsPath(folder) != 0) return 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/sound_notice.h"
+#include "platform/window/window.h"
 
 struct SoundFrontEnd {
     bool on;
@@ -21,7 +22,7 @@ struct SoundFrontEnd {
 
 extern SoundFrontEnd soundFrontEnd;
 
-int InitSound(NoticeWindow window, int saveVolumes);
+int InitSound(plat::HWND window, int saveVolumes);
 void ShutdownSound(uint32_t restoreVolumes);
 int PlayEffect(const char* name);
 int StopEffect(const char* name);

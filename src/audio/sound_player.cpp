@@ -1,4 +1,5 @@
 #include "audio/sound_player.h"
+#include "platform/window/window.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -15,6 +16,10 @@ constexpr uint32_t TIMER_RESOLUTION_MS = 10;
 constexpr SoundStreamParams DEFAULT_PARAMS = {0, 1, 2, 8192, 4};
 
 std::atomic<int32_t> timersInUse{0};
+
+void PostError() {
+    plat::PostMessage(soundPlayer.noticeWindow, MSG_SOUND_ERROR, static_cast<plat::WPARAM>(-1), 0);
+}
 
 uint8_t SilenceOf(const SoundStream* s) {
     return s->reader.format.bitsPerSample == 8 ? 0x80 : 0x00;
@@ -172,7 +177,7 @@ int32_t GetTimersInUse() {
     return timersInUse.load();
 }
 
-int OpenDirectSound(NoticeWindow window) {
+int OpenDirectSound(plat::HWND window) {
     std::lock_guard<std::mutex> hold(soundPlayerLock);
     if (soundPlayer.open) return -1;
     ResetPlayer();
@@ -309,7 +314,8 @@ int StopSoundStream(SoundStream* s) {
         s->buffer = nullptr;
     }
     if (CloseWaveFile(&s->reader) != 0) result = -1;
-    if (s->params.flags & SOUND_NOTIFY_END) PostSoundNotice(soundPlayer.noticeWindow, MSG_SOUND_ENDED, 0, 0);
+    if (s->params.flags & SOUND_NOTIFY_END)
+        plat::PostMessage(soundPlayer.noticeWindow, MSG_SOUND_ENDED, 0, 0);
     return result;
 }
 
@@ -321,10 +327,10 @@ void SoundStreamTimeProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_
     if (FindListNode(&soundPlayer.playing, s) == nullptr) return;
     int result = StreamTick(s);
     if (result == 1) {
-        if (StopSoundStream(s) != 0) PostSoundNotice(soundPlayer.noticeWindow, MSG_SOUND_ERROR, -1, 0);
+        if (StopSoundStream(s) != 0) PostError();
         RemoveFromList(&soundPlayer.playing, s, 1);
     } else if (result < 0) {
-        PostSoundNotice(soundPlayer.noticeWindow, MSG_SOUND_ERROR, -1, 0);
+        PostError();
         // A sound that cannot be refilled would play on for ever: give it up.
         if (++s->failedTicks >= MAX_FAILED_TICKS) {
             StopSoundStream(s);

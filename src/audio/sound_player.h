@@ -12,6 +12,7 @@
 #include "audio/sound_notice.h"
 #include "audio/wave_reader.h"
 #include "platform/sound/sound_buffer.h"
+#include "platform/window/window.h"
 
 constexpr uint32_t SOUND_NOTIFY_END = 1;
 constexpr uint32_t SOUND_STATIC = 2;
@@ -46,7 +47,7 @@ struct SoundStream {
 struct SoundPlayer {
     plat::SoundDevice* device;
     plat::SoundBuffer* primary;
-    NoticeWindow noticeWindow;
+    plat::HWND noticeWindow;
     LinkedList playing;  // of SoundStream
     SoundStreamParams defaults;
     int32_t defaultVolume;  // hundredths of a decibel, 0 = full
@@ -63,7 +64,7 @@ constexpr int MAX_LIMITED_TIMERS = 24;
 // A sound whose refills fail this many times in a row is stopped.
 constexpr uint32_t MAX_FAILED_TICKS = 3;
 
-int OpenDirectSound(NoticeWindow window);
+int OpenDirectSound(plat::HWND window);
 void CloseDirectSound();
 int PlaySoundFile(const char* path, const SoundStreamParams* params);
 int StopSoundFile(const char* path);

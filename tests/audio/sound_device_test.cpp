@@ -8,6 +8,7 @@
 #include "audio/sound_player.h"
 #include "audio/wave_fixture.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/mixer.h"
 #include "platform/system/clock.h"
 #include "support/test_paths.h"
 
@@ -68,15 +69,18 @@ TEST_F(DeviceTest, GeneratedEffectPlaysToItsEnd) {
     const uint32_t pieceMs = 8192u * 1000 / r.format.avgBytesPerSec;
     CloseWaveFile(&r);
 
+    // Measured in frames the device has played, so a slow machine does not count against it.
+    const uint32_t rate = plat::AudioOutputRate();
+    const uint64_t startFrame = plat::MixedFrameCount();
     const uint32_t start = plat::GetTickCount();
     ASSERT_EQ(PlayEffect("match.wav"), 1);
-    while (IsEffectPlaying("match.wav") && plat::GetTickCount() - start < lengthMs + 5000)
+    while (IsEffectPlaying("match.wav") && plat::GetTickCount() - start < lengthMs + 10000)
         plat::ShortWait();
-    const uint32_t elapsed = plat::GetTickCount() - start;
     EXPECT_EQ(IsEffectPlaying(nullptr), 0);
-    EXPECT_GE(elapsed, lengthMs);
-    // Two piece lengths, and room for the device's own buffer and a busy machine.
-    EXPECT_LE(elapsed, lengthMs + 2 * std::min(pieceMs, lengthMs) + 250);
+    const uint64_t playedMs = (plat::MixedFrameCount() - startFrame) * 1000 / rate;
+    EXPECT_GE(playedMs, lengthMs);
+    // Two piece lengths, and room for the device's own buffer of 1024 frames and a late tick.
+    EXPECT_LE(playedMs, lengthMs + 2 * std::min(pieceMs, lengthMs) + 1024 * 1000 / rate + 100);
     ShutdownSound(0);
     std::filesystem::current_path(old);
 }

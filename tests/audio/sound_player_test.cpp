@@ -16,6 +16,16 @@ using wavefix::Bytes;
 
 constexpr uint32_t OUTPUT_RATE = 44100;
 
+// The player's notices, taken from this (the window) thread's queue: the tests open the player
+// with no notice window.
+std::vector<plat::MSG> TakeNotices() {
+    std::vector<plat::MSG> notices;
+    plat::MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, MSG_SOUND_ERROR, MSG_SOUND_ENDED, plat::PM_REMOVE))
+        notices.push_back(msg);
+    return notices;
+}
+
 // What the recording output holds for one 8-bit sample played at full volume.
 int16_t Output8(uint8_t v) {
     return static_cast<int16_t>(std::lround((v - 128) / 128.0 * 32767.0));
@@ -144,6 +154,28 @@ TEST_F(SoundPlayerTest, SixteenBitSilenceAndStaticSounds) {
     }
 }
 
+// A sound with SOUND_NOTIFY_END posts MSG_SOUND_ENDED once, however it stops: at its end, by
+// StopSoundFile, or when the player closes.
+TEST_F(SoundPlayerTest, EndNoticeOncePerSound) {
+    const std::string path = Steps("notify.wav", 5000);
+    SoundStreamParams notify = {SOUND_NOTIFY_END, 1, 2, 8192, 4};
+    TakeNotices();
+    ASSERT_EQ(PlaySoundFile(path.c_str(), &notify), 0);
+    ASSERT_EQ(PlaySoundFile(path.c_str(), &notify), 0);
+    ASSERT_EQ(PlaySoundFile(path.c_str(), nullptr), 0);
+    EXPECT_EQ(StopSoundFile(path.c_str()), 0);
+    EXPECT_EQ(TakeNotices().size(), 1u);
+    AdvanceMs(400);
+    std::vector<plat::MSG> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].message, MSG_SOUND_ENDED);
+    EXPECT_EQ(notices[0].wParam, 0u);
+    ASSERT_EQ(PlaySoundFile(path.c_str(), &notify), 0);
+    CloseDirectSound();
+    EXPECT_EQ(TakeNotices().size(), 1u);
+    ASSERT_EQ(OpenDirectSound(nullptr), 0);
+}
+
 TEST_F(SoundPlayerTest, LoopForeverPlaysUntilStopped) {
     const std::string path = Steps("loop.wav", 20000);
     SoundStreamParams params = {SOUND_LOOP_FOREVER, 1, 2, 8192, 4};
@@ -256,15 +288,22 @@ TEST_F(SoundPlayerTest, BusyTickIsSkipped) {
 TEST_F(SoundPlayerTest, FailingRefillsStopAndUnlistTheSound) {
     const std::string path = Steps("fail.wav", 20000);
     ASSERT_EQ(PlaySoundFile(path.c_str(), nullptr), 0);
+    TakeNotices();
     plat::FailSoundBufferLocksForTests(1);
     AdvanceMs(92);  // one failure is retried
     EXPECT_EQ(IsSoundFilePlaying(path.c_str()), 1);
+    std::vector<plat::MSG> notices = TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].message, MSG_SOUND_ERROR);
+    EXPECT_EQ(notices[0].wParam, static_cast<plat::WPARAM>(-1));
+    EXPECT_EQ(notices[0].lParam, 0);
     AdvanceMs(92);
     EXPECT_EQ(Only()->nextPiece, 0u);
     plat::FailSoundBufferLocksForTests(1000);
     AdvanceMs(92 * MAX_FAILED_TICKS + 1000);
     plat::FailSoundBufferLocksForTests(0);
     EXPECT_EQ(IsSoundFilePlaying(nullptr), 0);
+    EXPECT_EQ(TakeNotices().size(), MAX_FAILED_TICKS);
     EXPECT_EQ(GetTimersInUse(), 0);
 }
 

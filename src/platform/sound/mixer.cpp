@@ -18,6 +18,7 @@ std::mutex mixerLock;
 std::vector<Source> sources;
 std::vector<float> accumulator;
 int nextSourceId = 1;
+uint64_t framesMixed = 0;
 
 }  // namespace
 
@@ -35,6 +36,7 @@ void RemoveMixerSource(int id) {
 
 void MixAudio(int16_t* out, uint32_t frames, uint32_t rate) {
     std::lock_guard<std::mutex> hold(mixerLock);
+    framesMixed += frames;
     accumulator.assign(size_t{frames} * 2, 0.0f);
     for (const Source& s : sources)
         s.proc(s.user, accumulator.data(), frames, rate);
@@ -42,6 +44,11 @@ void MixAudio(int16_t* out, uint32_t frames, uint32_t rate) {
         float v = std::clamp(accumulator[i], -1.0f, 1.0f) * 32767.0f;
         out[i] = static_cast<int16_t>(std::lround(v));
     }
+}
+
+uint64_t MixedFrameCount() {
+    std::lock_guard<std::mutex> hold(mixerLock);
+    return framesMixed;
 }
 
 }  // namespace plat

@@ -18,5 +18,7 @@ void RemoveMixerSource(int id);
 
 // Mixes frames of 16-bit stereo output at rate; called by the audio output.
 void MixAudio(int16_t* out, uint32_t frames, uint32_t rate);
+// Frames mixed so far: how far the output has played, whatever the wall clock says.
+uint64_t MixedFrameCount();
 
 }  // namespace plat

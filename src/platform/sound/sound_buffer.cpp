@@ -120,7 +120,7 @@ int CreateSoundDevice(SoundDevice** out) {
     return SOUND_OK;
 }
 
-int SetSoundCooperativeLevel(SoundDevice* device, const void*, uint32_t level) {
+int SetSoundCooperativeLevel(SoundDevice* device, HWND, uint32_t level) {
     if (device == nullptr || level == 0) return SOUNDERR_INVALIDPARAM;
     return SOUND_OK;
 }

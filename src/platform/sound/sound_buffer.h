@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window/window.h"
+
 namespace plat {
 
 struct SoundDevice;
@@ -53,7 +55,7 @@ constexpr int SOUNDERR_INVALIDCALL = -5;
 
 // The device on the default audio output; SOUNDERR_NODRIVER when there is none.
 int CreateSoundDevice(SoundDevice** out);
-int SetSoundCooperativeLevel(SoundDevice* device, const void* window, uint32_t level);
+int SetSoundCooperativeLevel(SoundDevice* device, HWND window, uint32_t level);
 // Releases one reference; at 0 the device and every buffer it still has are stopped and the audio
 // output is released. Returns the references left.
 uint32_t ReleaseSoundDevice(SoundDevice* device);
