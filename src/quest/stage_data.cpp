@@ -9,6 +9,7 @@
 #include "quest/quest_camera_link.h"
 #include "quest/record_chunks.h"
 #include "shell/chunk_file.h"
+#include "shell/install_settings.h"
 
 RobotRecord robotRecord;
 GlobalTables globalTables;
@@ -75,6 +76,16 @@ int16_t WriteGlobalTablesChunk(const GlobalTables& tables, std::FILE* file) {
 
 int16_t WriteGlobalTables(std::FILE* file) {
     return WriteGlobalTablesChunk(globalTables, file);
+}
+
+int16_t GetStageFilePath(int16_t level, std::string& path) {
+    if (level < 0 || level > 2) return -1;
+    std::string folder;
+    if (GetResourcePath(folder) != 0) return -1;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\resource.0%02d", STAGE_FILE_FIRST + level);
+    path = folder + name;
+    return 0;
 }
 
 void SetQuestStart(int16_t mode, int16_t recordIndex, int16_t floor, const char* path) {

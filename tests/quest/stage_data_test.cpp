@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system/files.h"
 #include "quest/floor_file.h"
 #include "quest/quest_files.h"
 #include "shell/chunk_file.h"
@@ -166,6 +167,26 @@ TEST_F(StageData, StartParametersKeepAPathOfAnyLength) {
     EXPECT_EQ(index, -1);
     EXPECT_EQ(floor, 4);
     EXPECT_EQ(path, "stage");
+}
+
+TEST_F(StageData, StageFilePathNamesTheLevelsFileInTheResourceFolder) {
+    const std::string before = plat::GetCurrentFolder();
+    ASSERT_TRUE(plat::SetCurrentFolder(testing_support::TestDataDir().c_str()));
+    const std::string names[] = {"RESOURCE\\resource.008", "RESOURCE\\resource.009",
+                                 "RESOURCE\\resource.010"};
+    for (int16_t level = 0; level < 3; ++level) {
+        std::string path;
+        ASSERT_EQ(GetStageFilePath(level, path), 0);
+        EXPECT_EQ(path.substr(path.size() - names[level].size()), names[level]);
+        EXPECT_EQ(ReadGlobalTables(path.c_str()), 0) << path;
+    }
+    std::string path = "kept";
+    EXPECT_EQ(GetStageFilePath(3, path), -1);
+    // Without a settings file there is no path, and the caller's is left alone.
+    ASSERT_TRUE(plat::SetCurrentFolder("/"));
+    EXPECT_EQ(GetStageFilePath(0, path), -1);
+    EXPECT_EQ(path, "kept");
+    ASSERT_TRUE(plat::SetCurrentFolder(before.c_str()));
 }
 
 TEST_F(StageData, RobotIsPlacedOnTheStartCellLookingLevel) {
