@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "gfx3d/gfx3d.h"
 #include "platform/system/files.h"
 #include "quest/floor_file.h"
-#include "quest/quest_camera_link.h"
 #include "quest/record_chunks.h"
 #include "shell/chunk_file.h"
 #include "shell/install_settings.h"
@@ -54,7 +54,7 @@ int16_t WriteRobotRecords(const RobotRecord* records, int16_t count, std::FILE* 
 }
 
 int16_t WriteRobotRecord(std::FILE* file) {
-    GetQuestCameraLookAt(robotRecord.camera, &robotRecord.lookAt);
+    GfxGetCameraLookAt(robotRecord.camera, &robotRecord.lookAt);
     return WriteRobotRecords(&robotRecord, 1, file);
 }
 
@@ -121,6 +121,8 @@ void PlaceRobotAtStart() {
     robot.position.y = GFX_ONE;
     robot.position.z = -(robot.cellZ * GFX_ONE + GFX_ONE / 2);
     robot.lookAt.y = 0;
-    NormaliseQuestVector(&robot.lookAt);
-    PlaceQuestCamera(robot.camera, robot.position, robot.lookAt);
+    // A record that looks straight up or nowhere cannot be levelled: it faces ahead instead.
+    if (GfxNormaliseVector(&robot.lookAt, &robot.lookAt) == 0) robot.lookAt = GfxVector{0, 0, -GFX_ONE};
+    GfxSetCameraPosition(robot.camera, &robot.position);
+    GfxSetCameraLookAt(robot.camera, &robot.lookAt);
 }

@@ -50,6 +50,17 @@ inline std::string WriteNamed(const std::string& name, const std::vector<uint8_t
     return path.string();
 }
 
+// Handles as a file might hold them, left over from another run.
+constexpr uint32_t STALE_ID = 0xDEADBEEF;
+template <class... Handle>
+void MakeStale(Handle&... h) {
+    ((h.id = STALE_ID), ...);
+}
+template <class... Handle>
+bool AllClear(const Handle&... h) {
+    return ((h.id == 0) && ...);
+}
+
 inline uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }

@@ -112,19 +112,19 @@ TEST_F(StageData, DamagedRecordsAreRefused) {
 TEST_F(StageData, HandlesInTheFileAreClearedOnReading) {
     RobotRecord r;
     r.partCount = 3;
-    r.model = r.camera = r.gunHolderModel = r.gunHolderMaterial = r.gunHolderMatrix = r.shotTexture = 0x1234;
+    MakeStale(r.model, r.camera, r.gunHolderModel, r.gunHolderMaterial, r.gunHolderMatrix, r.shotTexture);
     for (WeaponRecord& w : r.weapons)
-        w.shotModel = w.texture = 0x5678;
+        MakeStale(w.shotModel, w.texture);
     GlobalTables g;
-    g.scene = 9;
+    MakeStale(g.scene);
     for (StingerKind& k : g.stingerKinds)
-        k.model = 9;
+        MakeStale(k.model);
     for (GhostKind& k : g.ghostKinds)
-        k.texture = 9;
+        MakeStale(k.texture);
     for (FlameKind& k : g.flameKinds)
-        k.texture = 9;
+        MakeStale(k.texture);
     for (PickupTexture& t : g.pickupTextures)
-        t.texture = 9;
+        MakeStale(t.texture);
     File save = Scratch();
     ASSERT_EQ(WriteChunk("CHDR", 2, 0, 0, nullptr, save.get()), 0);
     ASSERT_EQ(WriteGlobalTablesChunk(g, save.get()), 0);
@@ -134,20 +134,19 @@ TEST_F(StageData, HandlesInTheFileAreClearedOnReading) {
     ASSERT_EQ(ReadRobotRecord(path.c_str(), 0), 0);
     ASSERT_EQ(ReadGlobalTables(path.c_str()), 0);
     const RobotRecord& back = robotRecord;
-    EXPECT_EQ(back.model | back.camera | back.gunHolderModel | back.gunHolderMaterial | back.gunHolderMatrix |
-                  back.shotTexture,
-              0u);
+    EXPECT_TRUE(AllClear(back.model, back.camera, back.gunHolderModel, back.gunHolderMaterial,
+                         back.gunHolderMatrix, back.shotTexture));
     for (const WeaponRecord& w : back.weapons)
-        EXPECT_EQ(w.shotModel | w.texture, 0u);
-    EXPECT_EQ(globalTables.scene, 0u);
+        EXPECT_TRUE(AllClear(w.shotModel, w.texture));
+    EXPECT_TRUE(AllClear(globalTables.scene));
     for (const StingerKind& k : globalTables.stingerKinds)
-        EXPECT_EQ(k.model, 0u);
+        EXPECT_TRUE(AllClear(k.model));
     for (const GhostKind& k : globalTables.ghostKinds)
-        EXPECT_EQ(k.texture, 0u);
+        EXPECT_TRUE(AllClear(k.texture));
     for (const FlameKind& k : globalTables.flameKinds)
-        EXPECT_EQ(k.texture, 0u);
+        EXPECT_TRUE(AllClear(k.texture));
     for (const PickupTexture& t : globalTables.pickupTextures)
-        EXPECT_EQ(t.texture, 0u);
+        EXPECT_TRUE(AllClear(t.texture));
 }
 
 TEST_F(StageData, StartParametersKeepAPathOfAnyLength) {
