@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "gfx3d/gfx3d.h"
 #include "platform/system/files.h"
 #include "quest/floor_file.h"
 #include "quest/quest_files.h"
@@ -213,6 +214,55 @@ TEST_F(StageData, RobotIsPlacedOnTheStartCellLookingLevel) {
     EXPECT_EQ(robotRecord.lookAt.x, 0);
     EXPECT_EQ(robotRecord.lookAt.y, 0);
     EXPECT_EQ(robotRecord.lookAt.z, -GFX_ONE);
+}
+
+}  // namespace
+
+namespace {
+
+class StageDataCamera : public StageData {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
+        camera = GfxCreateCamera(64, 40, 0);
+        ASSERT_TRUE(camera);
+    }
+    void TearDown() override {
+        GfxCloseLibrary();
+        StageData::TearDown();
+    }
+    GfxCamera camera;
+};
+
+TEST_F(StageDataCamera, SaveStoresTheWayTheCameraLooks) {
+    ASSERT_EQ(ReadRobotRecord(StagePath(0).c_str(), 0), 0);
+    robotRecord.camera = camera;
+    GfxSetCameraLookAt(camera, GFX_ONE, 0, 0);
+    File save = Scratch();
+    ASSERT_EQ(WriteChunk("CHDR", 1, 0, 0, nullptr, save.get()), 0);
+    ASSERT_EQ(WriteRobotRecord(save.get()), 0);
+    EXPECT_EQ(robotRecord.lookAt.x, GFX_ONE);
+    EXPECT_EQ(robotRecord.lookAt.z, 0);
+
+    ASSERT_EQ(ReadRobotRecord(WriteNamed("look.sav", Contents(save.get())).c_str(), 0), 0);
+    EXPECT_EQ(robotRecord.lookAt.x, GFX_ONE);
+    EXPECT_FALSE(robotRecord.camera);  // the saved handle is not taken back
+}
+
+TEST_F(StageDataCamera, PlacingTheRobotMovesAndTurnsTheCamera) {
+    ASSERT_EQ(ReadRobotRecord(StagePath(0).c_str(), 0), 0);
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 2), 0);
+    robotRecord.camera = camera;
+    robotRecord.lookAt = GfxVector{-3 * GFX_ONE, GFX_ONE, 0};
+    PlaceRobotAtStart();
+    GfxVector position, look;
+    GfxGetCameraPosition(camera, &position);
+    GfxGetCameraLookAt(camera, &look);
+    EXPECT_EQ(position.x, robotRecord.position.x);
+    EXPECT_EQ(position.y, GFX_ONE);
+    EXPECT_EQ(position.z, robotRecord.position.z);
+    EXPECT_EQ(look.x, -GFX_ONE);
+    EXPECT_EQ(look.y, 0);
 }
 
 }  // namespace
