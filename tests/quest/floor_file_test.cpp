@@ -317,6 +317,10 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"stinger kind 15", [=](FloorHeader& f) { stinger(f)->kind = 15; }},
         {"stinger part 30", [=](FloorHeader& f) { stinger(f)->carriedPart = 30; }},
         {"stinger room past the rooms", [=](FloorHeader& f) { stinger(f)->room = f.roomCount; }},
+        {"stinger keeps a room past the rooms",
+         [=](FloorHeader& f) { stinger(f)->savedCellByte = f.roomCount; }},
+        {"boss keeps a door past the doors",
+         [](FloorHeader& f) { f.boss.savedCellByte = static_cast<int16_t>(DOOR_CELL_BASE + f.doorCount); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
@@ -325,6 +329,22 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         EXPECT_EQ(RoundTrip(floorHeader, out), -1) << c.what;
         FreeFloorRecords(out);
     }
+}
+
+TEST_F(FloorFile, LoadedRobotMustStandOnTheFloor) {
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+    RobotRecord robot;
+    robot.cellX = 2;
+    robot.cellZ = 2;
+    robot.savedCellByte = 0;
+    EXPECT_EQ(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.savedCellByte = 0x7F00;  // only the low byte counts
+    EXPECT_EQ(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.savedCellByte = floorHeader.roomCount;
+    EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.savedCellByte = 0;
+    robot.cellZ = floorHeader.height;
+    EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr);
 }
 
 TEST_F(FloorFile, HandlesInTheFileNeverReachTheProgram) {
