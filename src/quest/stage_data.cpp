@@ -25,15 +25,10 @@ struct QuestStart {
 
 QuestStart questStart;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 int16_t ReadRobotRecord(const char* path, int16_t index) {
-    File file(plat::fopen(path, "rb"));
+    UniqueFile file(plat::fopen(path, "rb"));
     if (!file) return -1;
     std::vector<uint8_t> bytes;
     if (ReadRecordChunk("TROM", ROBOT_RECORD_SIZE, index, 1, bytes, file.get()) != 0) return -1;
@@ -59,7 +54,7 @@ int16_t WriteRobotRecord(std::FILE* file) {
 }
 
 int16_t ReadGlobalTables(const char* path) {
-    File file(plat::fopen(path, "rb"));
+    UniqueFile file(plat::fopen(path, "rb"));
     if (!file) return -1;
     std::vector<uint8_t> bytes;
     if (ReadRecordChunk("GLBL", GLOBAL_TABLES_SIZE, 0, 1, bytes, file.get()) != 0) return -1;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "quest/record_chunks.h"
 #include "support/test_paths.h"
 
 namespace quest_files {
@@ -21,10 +22,7 @@ inline std::string StagePath(int level) {
     return (std::filesystem::path(testing_support::TestDataDir()) / "RESOURCE" / name).string();
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 // An anonymous file open for writing and reading.
 inline File Scratch() {
