@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -187,6 +188,23 @@ TEST_F(FloorFile, EmptyArraysGiveEmptyChunksAndEmptyListsNoChunk) {
     EXPECT_EQ(back.pickups.count, 0);
     EXPECT_EQ(back.pickups.capacity, MAX_PICKUPS);
     EXPECT_EQ(back.stingers.count, 0);
+    FreeFloorRecords(back);
+}
+
+TEST_F(FloorFile, FullPickupListRoundTrips) {
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+    FloorHeader& f = floorHeader;
+    const auto* first = static_cast<const PickupRecord*>(GetPointerAt(&f.pickups, 0));
+    while (f.pickups.count < MAX_PICKUPS) {
+        auto* p = static_cast<PickupRecord*>(std::calloc(1, sizeof(PickupRecord)));
+        *p = *first;
+        ASSERT_GT(PushPointer(&f.pickups, p), 0);
+    }
+    f.pickupCount = MAX_PICKUPS;
+    FloorHeader back;
+    ASSERT_EQ(RoundTrip(f, back), 0);
+    EXPECT_EQ(back.pickupCount, MAX_PICKUPS);
+    EXPECT_EQ(back.pickups.count, MAX_PICKUPS);
     FreeFloorRecords(back);
 }
 
