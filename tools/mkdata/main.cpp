@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     const Writer writers[] = {
         mkdata::WriteSettings,
         mkdata::WriteStageData,
+        mkdata::WriteSounds,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
