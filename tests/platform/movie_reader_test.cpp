@@ -123,6 +123,8 @@ TEST(MovieReader, EverySampleMovieShowsEachFrameOnTimeWithItsSound) {
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->index, i);
             EXPECT_EQ(f->startMicros, FrameStart(i));
+            EXPECT_EQ(reader->NextFrameMicros(), i + 1 < m.frames ? FrameStart(i + 1) : UINT64_MAX);
+            EXPECT_EQ(reader->VideoEnded(), i + 1 == m.frames);
             ExpectMarker(*f, m, i);
             if (i == 0 || i == m.frames / 2 || i == m.frames - 1) {
                 EXPECT_LT(MeanDifference(*f, m, i), 10.0) << "frame " << i;
@@ -348,26 +350,30 @@ TEST_F(BadMovie, DamagedHeadersAreRefused) {
 }
 
 TEST_F(BadMovie, GarbageInTheDataPlaysWithoutHarm) {
-    // Overwrite stretches of the frame data with noise, keeping every size field; then also
-    // cut the file and mend its RIFF size, as a copy that stopped half way and was patched.
-    const size_t movi = Find(good_, "movi");
-    for (int variant = 0; variant < 6; ++variant) {
-        SCOPED_TRACE(variant);
-        std::vector<uint8_t> bytes = good_;
-        uint32_t x = uint32_t(variant) * 7919u + 1u;
-        const size_t step = 37 + size_t(variant) * 101;
-        for (size_t i = movi + 4 + size_t(variant) * 13; i < bytes.size(); i += step) {
-            x = x * 1103515245u + 12345u;
-            bytes[i] = uint8_t(x >> 24);
+    // Overwrite bytes of the frame data with noise, keeping the file's size; then also cut the
+    // file and mend its RIFF size, as a copy that stopped half way and was patched. One movie of
+    // each codec.
+    for (const char* file : {"s1.avi", "logo1.avi"}) {
+        const std::vector<uint8_t> source = ReadBytes(MoviePath(file));
+        const size_t movi = Find(source, "movi");
+        for (int variant = 0; variant < 6; ++variant) {
+            SCOPED_TRACE(std::string(file) + " variant " + std::to_string(variant));
+            std::vector<uint8_t> bytes = source;
+            uint32_t x = uint32_t(variant) * 7919u + 1u;
+            const size_t step = 37 + size_t(variant) * 101;
+            for (size_t i = movi + 4 + size_t(variant) * 13; i < bytes.size(); i += step) {
+                x = x * 1103515245u + 12345u;
+                bytes[i] = uint8_t(x >> 24);
+            }
+            if (variant >= 3) {
+                bytes.resize(movi + (bytes.size() - movi) * size_t(variant - 2) / 4);
+                PutLe32(bytes, 4, uint32_t(bytes.size() - 8));
+            }
+            std::unique_ptr<MovieReader> reader;
+            MovieResult r = OpenBytes(bytes, &reader);
+            EXPECT_EQ(r == plat::MOVIE_OK, reader != nullptr);
+            if (reader) PlayThrough(*reader);
         }
-        if (variant >= 3) {
-            bytes.resize(movi + (bytes.size() - movi) * size_t(variant - 2) / 4);
-            PutLe32(bytes, 4, uint32_t(bytes.size() - 8));
-        }
-        std::unique_ptr<MovieReader> reader;
-        MovieResult r = OpenBytes(bytes, &reader);
-        EXPECT_EQ(r == plat::MOVIE_OK, reader != nullptr);
-        if (reader) PlayThrough(*reader);
     }
 }
 

@@ -49,8 +49,8 @@ std::vector<uint8_t> Encode(const mkdata::SampleMovie& m) {
     return bytes;
 }
 
-TEST(SampleMovies, EncodingTwiceGivesTheSameBytesAsTheDataSet) {
-    // One movie of each codec.
+TEST(SampleMovies, EncodingAgainGivesTheSameBytesAsTheDataSet) {
+    // One movie of each codec, encoded here and by the data builder in its own run.
     for (mkdata::AviVideoCodec codec : {mkdata::AviVideoCodec::CINEPAK, mkdata::AviVideoCodec::MSVIDEO1}) {
         const mkdata::SampleMovie* movie = nullptr;
         for (const mkdata::SampleMovie& m : mkdata::SampleMovies()) {
@@ -58,9 +58,8 @@ TEST(SampleMovies, EncodingTwiceGivesTheSameBytesAsTheDataSet) {
         }
         ASSERT_NE(movie, nullptr);
         SCOPED_TRACE(movie->file);
-        std::vector<uint8_t> a = Encode(*movie), b = Encode(*movie);
+        std::vector<uint8_t> a = Encode(*movie);
         ASSERT_GT(a.size(), 1000u);
-        EXPECT_TRUE(a == b);
         std::ifstream in(fs::path(testing_support::TestDataDir()) / "MOVIES" / movie->file, std::ios::binary);
         std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), {});
         EXPECT_TRUE(a == onDisk);

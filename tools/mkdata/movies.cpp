@@ -18,7 +18,7 @@ constexpr AviVideoCodec MV = AviVideoCodec::MSVIDEO1;
 const SampleMovie kMovies[] = {
     // The three logo movies at start-up; the third is shown taller.
     {"logo1.avi", "VELKOR", 320, 240, 30, CP, MovieScene::RINGS, 0x102060, 0x000010, {262, 330, 392}},
-    {"logo2.avi", "IRONWORKS", 320, 240, 30, CP, MovieScene::STRIPES, 0x603010, 0x100800, {220, 277, 330}},
+    {"logo2.avi", "IRONWORKS", 320, 240, 30, MV, MovieScene::STRIPES, 0x603010, 0x100800, {220, 277, 330}},
     {"logo3.avi", "ZANDREL", 320, 360, 30, MV, MovieScene::BOUNCE, 0x206020, 0x001000, {196, 247, 294}},
     // The introduction of a new game, and the entries no sequence reaches.
     {"s1.avi", "INTRO 1", 320, 240, 30, MV, MovieScene::SLIDE, 0x404080, 0x101020, {262, 0, 0}},

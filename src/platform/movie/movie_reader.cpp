@@ -522,6 +522,13 @@ bool MovieReader::VideoEnded() const {
     return !impl_->aheadValid && impl_->video.ended;
 }
 
+uint64_t MovieReader::NextFrameMicros() const {
+    const Impl& m = *impl_;
+    if (m.aheadValid) return m.StartMicros(m.ahead);
+    if (m.video.ended) return UINT64_MAX;
+    return m.StartMicros(m.shown) + m.info.frameMicros;  // not decoded yet: one frame on
+}
+
 MovieResult MovieReader::SetOutputSize(int width, int height) {
     if (!OutputSizeOk(width, height)) return MOVIE_ERR_BAD_ARGUMENT;
     Impl& m = *impl_;

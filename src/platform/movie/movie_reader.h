@@ -34,7 +34,7 @@ enum class MoviePixelFormat {
 };
 int MovieBytesPerPixel(MoviePixelFormat format);
 
-// What the reader hands out. A width or height of 0 keeps the movie's own size; any other size
+// What the reader hands out. A width and height of 0 keep the movie's own size; any other size
 // stretches the picture to it, each axis on its own.
 struct MovieOutputFormat {
     MoviePixelFormat pixels = MoviePixelFormat::XRGB8888;
@@ -92,6 +92,9 @@ class MovieReader {
     MovieResult FrameAt(uint64_t micros, const MovieFrame** frame);
     // True once the picture has no frame after the one FrameAt last gave.
     bool VideoEnded() const;
+    // When the frame after the one FrameAt last gave comes due (UINT64_MAX when none follows):
+    // the moment a player driven by the clock next has something to show.
+    uint64_t NextFrameMicros() const;
 
     // Changes the delivered picture size (0, 0 = the movie's own); the next FrameAt converts anew.
     MovieResult SetOutputSize(int width, int height);
