@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -267,7 +268,8 @@ class BadMovie : public ::testing::Test {
     // Whatever opens must play to its end and be read to the end of its sound without harm.
     static void PlayThrough(MovieReader& reader) {
         const MovieFrame* f = nullptr;
-        for (uint64_t t = 0; t <= reader.Info().durationMicros + 100000; t += 33333)
+        const uint64_t end = reader.Info().durationMicros + 100000;
+        for (uint64_t t = 0; t <= end; t += std::max<uint64_t>(33333, end / 100))
             reader.FrameAt(t, &f);
         std::vector<int16_t> pcm(2000);
         size_t got = 0;
@@ -347,6 +349,22 @@ TEST_F(BadMovie, DamagedHeadersAreRefused) {
     PutLe32(bytes, avih + 16, 0x7FFFFFFF);
     std::unique_ptr<MovieReader> reader;
     if (OpenBytes(bytes, &reader) == plat::MOVIE_OK) PlayThrough(*reader);
+
+    // Random bytes anywhere in the headers: refused, or played without harm.
+    const size_t movi = Find(good_, "movi");
+    uint32_t x = 99;
+    for (int round = 0; round < 40; ++round) {
+        bytes = good_;
+        for (int k = 0; k < 6; ++k) {
+            x = x * 1103515245u + 12345u;
+            size_t at = 12 + (x >> 8) % (movi - 12);
+            x = x * 1103515245u + 12345u;
+            bytes[at] = uint8_t(x >> 24);
+        }
+        MovieResult r = OpenBytes(bytes, &reader);
+        EXPECT_EQ(r == plat::MOVIE_OK, reader != nullptr) << "round " << round;
+        if (reader) PlayThrough(*reader);
+    }
 }
 
 TEST_F(BadMovie, GarbageInTheDataPlaysWithoutHarm) {

@@ -80,7 +80,7 @@ int64_t SeekInFile(void* opaque, int64_t offset, int whence) {
     } else if (whence != SEEK_SET) {
         return AVERROR(EINVAL);
     }
-    if (base < 0 || (offset < 0 && -offset > base) || (offset > 0 && offset > INT64_MAX - base)) {
+    if (base < 0 || offset < -base || (offset > 0 && offset > INT64_MAX - base)) {
         return AVERROR(EINVAL);
     }
     if (fseeko(d->file, off_t(base + offset), SEEK_SET) != 0) return AVERROR(EIO);
