@@ -111,7 +111,7 @@ TEST(MovieReader, EverySampleMovieShowsEachFrameOnTimeWithItsSound) {
         const plat::MovieInfo& info = reader->Info();
         EXPECT_EQ(info.width, m.width);
         EXPECT_EQ(info.height, m.height);
-        EXPECT_EQ(info.rateNum * 1, mkdata::kMovieFps * info.rateDen);
+        EXPECT_EQ(info.rateNum, mkdata::kMovieFps * info.rateDen);
         EXPECT_EQ(info.frameCount, m.frames);
         EXPECT_EQ(info.durationMicros, uint64_t(m.frames) * 1000000 / mkdata::kMovieFps);
         EXPECT_TRUE(info.hasAudio);

@@ -34,6 +34,26 @@ TEST(SampleMovies, EveryMovieTheGameOpensExists) {
     EXPECT_EQ(inTable.size(), wanted.size());
 }
 
+TEST(SampleMovies, EachLooksDifferent) {
+    // The middle frame of every movie differs from every other's in a good part of the picture.
+    std::vector<std::vector<uint8_t>> middles;
+    for (const mkdata::SampleMovie& m : mkdata::SampleMovies()) {
+        std::vector<uint8_t> rgb(size_t(m.width) * size_t(m.height) * 3);
+        mkdata::DrawSampleMovieFrame(m, m.frames / 2, rgb.data(), m.width * 3);
+        middles.push_back(std::move(rgb));
+    }
+    for (size_t a = 0; a < middles.size(); ++a) {
+        for (size_t b = a + 1; b < middles.size(); ++b) {
+            if (middles[a].size() != middles[b].size()) continue;
+            size_t differ = 0;
+            for (size_t i = 0; i < middles[a].size(); ++i)
+                differ += middles[a][i] != middles[b][i];
+            EXPECT_GT(differ, middles[a].size() / 10)
+                << mkdata::SampleMovies()[a].file << " and " << mkdata::SampleMovies()[b].file;
+        }
+    }
+}
+
 std::vector<uint8_t> Encode(const mkdata::SampleMovie& m) {
     mkdata::AviSpec spec;
     spec.width = m.width;
