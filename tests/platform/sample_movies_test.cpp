@@ -54,21 +54,6 @@ TEST(SampleMovies, EachLooksDifferent) {
     }
 }
 
-std::vector<uint8_t> Encode(const mkdata::SampleMovie& m) {
-    mkdata::AviSpec spec;
-    spec.width = m.width;
-    spec.height = m.height;
-    spec.fps = mkdata::kMovieFps;
-    spec.frames = m.frames;
-    spec.codec = m.codec;
-    spec.keyInterval = mkdata::kMovieFps;
-    spec.audioRate = mkdata::kMovieAudioRate;
-    std::vector<uint8_t> bytes;
-    auto draw = [&m](int i, uint8_t* rgb, int pitch) { mkdata::DrawSampleMovieFrame(m, i, rgb, pitch); };
-    EXPECT_TRUE(mkdata::EncodeAvi(spec, draw, mkdata::SampleMovieSound(m), &bytes));
-    return bytes;
-}
-
 TEST(SampleMovies, EncodingAgainGivesTheSameBytesAsTheDataSet) {
     // One movie of each codec, encoded here and by the data builder in its own run.
     for (mkdata::AviVideoCodec codec : {mkdata::AviVideoCodec::CINEPAK, mkdata::AviVideoCodec::MSVIDEO1}) {
@@ -78,7 +63,8 @@ TEST(SampleMovies, EncodingAgainGivesTheSameBytesAsTheDataSet) {
         }
         ASSERT_NE(movie, nullptr);
         SCOPED_TRACE(movie->file);
-        std::vector<uint8_t> a = Encode(*movie);
+        std::vector<uint8_t> a;
+        ASSERT_TRUE(mkdata::EncodeSampleMovie(*movie, &a));
         ASSERT_GT(a.size(), 1000u);
         std::ifstream in(fs::path(testing_support::TestDataDir()) / "MOVIES" / movie->file, std::ios::binary);
         std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), {});

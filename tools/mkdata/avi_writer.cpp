@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data_tree.h"
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -233,16 +231,6 @@ bool EncodeAvi(const AviSpec& spec, const AviFrameFn& drawFrame, const std::vect
     if (av_write_trailer(e.format) < 0) return Fail("cannot finish the AVI file");
     avio_flush(e.io);
     return true;
-}
-
-bool WriteAvi(const std::filesystem::path& path, const AviSpec& spec, const AviFrameFn& drawFrame,
-              const std::vector<int16_t>& sound) {
-    std::vector<uint8_t> bytes;
-    if (!EncodeAvi(spec, drawFrame, sound, &bytes)) {
-        std::fprintf(stderr, "mkdata: cannot build %s\n", path.c_str());
-        return false;
-    }
-    return WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
 }  // namespace mkdata

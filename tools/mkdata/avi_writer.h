@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -27,8 +26,5 @@ using AviFrameFn = std::function<void(int index, uint8_t* rgb, int pitch)>;
 // Encodes the movie into memory; false (after saying why on stderr) on failure.
 bool EncodeAvi(const AviSpec& spec, const AviFrameFn& drawFrame, const std::vector<int16_t>& sound,
                std::vector<uint8_t>* out);
-// Encodes and writes it to `path`.
-bool WriteAvi(const std::filesystem::path& path, const AviSpec& spec, const AviFrameFn& drawFrame,
-              const std::vector<int16_t>& sound);
 
 }  // namespace mkdata

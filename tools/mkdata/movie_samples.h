@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "avi_writer.h"
 #include "data_tree.h"
@@ -41,6 +42,8 @@ std::span<const SampleMovie> SampleMovies();
 // The picture of frame `index` as 24-bit RGB, and the whole sound track.
 void DrawSampleMovieFrame(const SampleMovie& movie, int index, uint8_t* rgb, int pitch);
 std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
+// The whole AVI file of a movie, as the data set holds it.
+bool EncodeSampleMovie(const SampleMovie& movie, std::vector<uint8_t>* bytes);
 
 bool WriteMovies(const DataTree& tree);
 

@@ -3,6 +3,7 @@
 // files come out the same on every machine with the same encoders.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "movie_samples.h"
@@ -204,8 +205,9 @@ std::span<const SampleMovie> SampleMovies() {
 
 void DrawSampleMovieFrame(const SampleMovie& m, int index, uint8_t* rgb, int pitch) {
     Canvas c{rgb, pitch, m.width, m.height};
-    for (int y = 0; y < m.height; ++y)
+    for (int y = 0; y < m.height; ++y) {
         c.Fill(0, y, m.width, 1, Mix(m.top, m.bottom, y, m.height));
+    }
     const int titleTop = 16;
     const int sceneTop = titleTop + 7 * 4 + 12;
     const int markerTop = m.height - kMovieMarkerHeight;
@@ -240,18 +242,28 @@ std::vector<int16_t> SampleMovieSound(const SampleMovie& m) {
     return sound;
 }
 
+bool EncodeSampleMovie(const SampleMovie& m, std::vector<uint8_t>* bytes) {
+    AviSpec spec;
+    spec.width = m.width;
+    spec.height = m.height;
+    spec.fps = kMovieFps;
+    spec.frames = m.frames;
+    spec.codec = m.codec;
+    spec.keyInterval = kMovieFps;
+    spec.audioRate = kMovieAudioRate;
+    auto draw = [&m](int index, uint8_t* rgb, int pitch) { DrawSampleMovieFrame(m, index, rgb, pitch); };
+    return EncodeAvi(spec, draw, SampleMovieSound(m), bytes);
+}
+
 bool WriteMovies(const DataTree& tree) {
+    std::vector<uint8_t> bytes;
     for (const SampleMovie& m : kMovies) {
-        AviSpec spec;
-        spec.width = m.width;
-        spec.height = m.height;
-        spec.fps = kMovieFps;
-        spec.frames = m.frames;
-        spec.codec = m.codec;
-        spec.keyInterval = kMovieFps;
-        spec.audioRate = kMovieAudioRate;
-        auto draw = [&m](int index, uint8_t* rgb, int pitch) { DrawSampleMovieFrame(m, index, rgb, pitch); };
-        if (!WriteAvi(tree.movies() / m.file, spec, draw, SampleMovieSound(m))) return false;
+        const std::filesystem::path path = tree.movies() / m.file;
+        if (!EncodeSampleMovie(m, &bytes)) {
+            std::fprintf(stderr, "mkdata: cannot build %s\n", path.c_str());
+            return false;
+        }
+        if (!WriteFileBytes(path, bytes.data(), bytes.size())) return false;
     }
     return true;
 }
