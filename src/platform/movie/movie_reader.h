@@ -1,6 +1,8 @@
 // Reading AVI movies: the picture to show at a moment of the movie, and its sound as PCM for the
 // mixer. The reader keeps no threads and no global state; whoever plays the movie drives it from
-// the platform clock and feeds its sound to the mixer.
+// the platform clock and feeds its sound to the mixer: it notes the clock when the play starts,
+// draws FrameAt(now - start) whenever start + NextFrameMicros() comes due, lets the mixer pull
+// ReadAudio, and ends the play when now - start reaches Info().durationMicros.
 //
 // The picture side (FrameAt, SetOutputSize) and the sound side (ReadAudio) each read the file
 // through a handle of their own and share nothing, so one thread may show frames while another
