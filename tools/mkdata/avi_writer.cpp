@@ -97,20 +97,20 @@ AVCodecContext* OpenEncoder(AVCodecID id, const std::function<void(AVCodecContex
     return c;
 }
 
-bool SetUp(Encoding& e, const AviSpec& spec) {
+bool SetUp(Encoding& e, const AviParams& params) {
     if (avformat_alloc_output_context2(&e.format, nullptr, "avi", nullptr) < 0 || !e.format) {
         return Fail("no AVI muxer");
     }
     e.format->flags |= AVFMT_FLAG_BITEXACT;
-    const bool cinepak = spec.codec == AviVideoCodec::CINEPAK;
+    const bool cinepak = params.codec == AviVideoCodec::CINEPAK;
     e.video = OpenEncoder(cinepak ? AV_CODEC_ID_CINEPAK : AV_CODEC_ID_MSVIDEO1, [&](AVCodecContext* c) {
-        c->width = spec.width;
-        c->height = spec.height;
-        c->time_base = AVRational{1, spec.fps};
-        c->framerate = AVRational{spec.fps, 1};
+        c->width = params.width;
+        c->height = params.height;
+        c->time_base = AVRational{1, params.fps};
+        c->framerate = AVRational{params.fps, 1};
         c->pix_fmt = cinepak ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_RGB555LE;
-        c->gop_size = spec.keyInterval;
-        c->keyint_min = spec.keyInterval;
+        c->gop_size = params.keyInterval;
+        c->keyint_min = params.keyInterval;
         if (cinepak) {
             // One strip and no extra codebook passes: a fraction of the default encoding time
             // for pictures this plain.
@@ -122,9 +122,9 @@ bool SetUp(Encoding& e, const AviSpec& spec) {
     if (!e.video) return Fail("cannot open the video encoder");
     e.audio = OpenEncoder(AV_CODEC_ID_PCM_S16LE, [&](AVCodecContext* c) {
         c->sample_fmt = AV_SAMPLE_FMT_S16;
-        c->sample_rate = spec.audioRate;
+        c->sample_rate = params.audioRate;
         av_channel_layout_default(&c->ch_layout, 1);
-        c->time_base = AVRational{1, spec.audioRate};
+        c->time_base = AVRational{1, params.audioRate};
     });
     if (!e.audio) return Fail("cannot open the PCM encoder");
 
@@ -155,24 +155,24 @@ bool SetUp(Encoding& e, const AviSpec& spec) {
     return true;
 }
 
-bool PutVideo(Encoding& e, const AviSpec& spec, const AviFrameFn& draw, int index,
+bool PutVideo(Encoding& e, const AviParams& params, const AviFrameFn& draw, int index,
               std::vector<uint8_t>& rgb) {
     AVFrame* f = e.frame;
     av_frame_unref(f);
     f->format = e.video->pix_fmt;
-    f->width = spec.width;
-    f->height = spec.height;
+    f->width = params.width;
+    f->height = params.height;
     if (av_frame_get_buffer(f, 0) < 0) return Fail("out of memory");
-    const int rgbPitch = spec.width * 3;
+    const int rgbPitch = params.width * 3;
     draw(index, rgb.data(), rgbPitch);
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < params.height; ++y) {
         const uint8_t* src = rgb.data() + size_t(y) * size_t(rgbPitch);
         uint8_t* dst = f->data[0] + size_t(y) * size_t(f->linesize[0]);
-        if (spec.codec == AviVideoCodec::CINEPAK) {
+        if (params.codec == AviVideoCodec::CINEPAK) {
             std::memcpy(dst, src, size_t(rgbPitch));
             continue;
         }
-        for (int x = 0; x < spec.width; ++x) {
+        for (int x = 0; x < params.width; ++x) {
             const uint8_t* p = src + 3 * x;
             uint16_t v = uint16_t((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
             dst[2 * x] = uint8_t(v & 0xFF);
@@ -205,25 +205,25 @@ bool PutAudio(Encoding& e, const std::vector<int16_t>& sound, size_t first, size
 
 }  // namespace
 
-bool EncodeAvi(const AviSpec& spec, const AviFrameFn& drawFrame, const std::vector<int16_t>& sound,
+bool EncodeAvi(const AviParams& params, const AviFrameFn& drawFrame, const std::vector<int16_t>& sound,
                std::vector<uint8_t>* out) {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width % 4 || spec.height % 4 || spec.fps <= 0 ||
-        spec.frames <= 0 || spec.audioRate % spec.fps) {
+    if (params.width <= 0 || params.height <= 0 || params.width % 4 || params.height % 4 || params.fps <= 0 ||
+        params.frames <= 0 || params.audioRate % params.fps) {
         return Fail("bad movie description");
     }
     out->clear();
     Encoding e;
     e.memory.bytes = out;
-    if (!SetUp(e, spec)) return false;
-    std::vector<uint8_t> rgb(size_t(spec.width) * size_t(spec.height) * 3);
+    if (!SetUp(e, params)) return false;
+    std::vector<uint8_t> rgb(size_t(params.width) * size_t(params.height) * 3);
     // Each frame's sound goes right before the frame, so the file interleaves evenly.
-    const size_t perFrame = size_t(spec.audioRate / spec.fps);
+    const size_t perFrame = size_t(params.audioRate / params.fps);
     size_t done = 0;
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < params.frames; ++i) {
         size_t count = std::min(perFrame, sound.size() - done);
         if (!PutAudio(e, sound, done, count)) return false;
         done += count;
-        if (!PutVideo(e, spec, drawFrame, i, rgb)) return false;
+        if (!PutVideo(e, params, drawFrame, i, rgb)) return false;
     }
     if (!PutAudio(e, sound, done, sound.size() - done)) return false;
     if (!Drain(e, e.video, e.videoStream, nullptr) || !Drain(e, e.audio, e.audioStream, nullptr))

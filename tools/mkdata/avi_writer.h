@@ -10,7 +10,7 @@ namespace mkdata {
 
 enum class AviVideoCodec { CINEPAK, MSVIDEO1 };
 
-struct AviSpec {
+struct AviParams {
     int width = 320;  // multiples of 4
     int height = 240;
     int fps = 15;
@@ -24,7 +24,7 @@ struct AviSpec {
 using AviFrameFn = std::function<void(int index, uint8_t* rgb, int pitch)>;
 
 // Encodes the movie into memory; false (after saying why on stderr) on failure.
-bool EncodeAvi(const AviSpec& spec, const AviFrameFn& drawFrame, const std::vector<int16_t>& sound,
+bool EncodeAvi(const AviParams& params, const AviFrameFn& drawFrame, const std::vector<int16_t>& sound,
                std::vector<uint8_t>* out);
 
 }  // namespace mkdata

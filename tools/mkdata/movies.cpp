@@ -243,16 +243,16 @@ std::vector<int16_t> SampleMovieSound(const SampleMovie& m) {
 }
 
 bool EncodeSampleMovie(const SampleMovie& m, std::vector<uint8_t>* bytes) {
-    AviSpec spec;
-    spec.width = m.width;
-    spec.height = m.height;
-    spec.fps = kMovieFps;
-    spec.frames = m.frames;
-    spec.codec = m.codec;
-    spec.keyInterval = kMovieFps;
-    spec.audioRate = kMovieAudioRate;
+    AviParams params;
+    params.width = m.width;
+    params.height = m.height;
+    params.fps = kMovieFps;
+    params.frames = m.frames;
+    params.codec = m.codec;
+    params.keyInterval = kMovieFps;
+    params.audioRate = kMovieAudioRate;
     auto draw = [&m](int index, uint8_t* rgb, int pitch) { DrawSampleMovieFrame(m, index, rgb, pitch); };
-    return EncodeAvi(spec, draw, SampleMovieSound(m), bytes);
+    return EncodeAvi(params, draw, SampleMovieSound(m), bytes);
 }
 
 bool WriteMovies(const DataTree& tree) {
