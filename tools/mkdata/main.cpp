@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     using Writer = bool (*)(const mkdata::DataTree&);
     const Writer writers[] = {
         mkdata::WriteSettings,
+        mkdata::WriteStageData,
+        mkdata::WriteSounds,
         mkdata::WriteMovies,
     };
     for (Writer w : writers) {
