@@ -25,5 +25,6 @@ bool WriteSettings(const DataTree& tree);
 bool WriteArchives(const DataTree& tree);  // archives.cpp
 bool WriteStageData(const DataTree& tree);  // stage_data.cpp
 bool WriteSounds(const DataTree& tree);
+bool WriteMovies(const DataTree& tree);  // movies.cpp
 
 }  // namespace mkdata

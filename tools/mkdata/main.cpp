@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         mkdata::WriteArchives,
         mkdata::WriteStageData,
         mkdata::WriteSounds,
+        mkdata::WriteMovies,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
