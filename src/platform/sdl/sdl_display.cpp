@@ -279,10 +279,13 @@ bool IsSdlFullScreen() {
     return fullScreen;
 }
 
-void SdlPresent() {
-    if (!renderer) return;
+namespace {
+
+// Draws the desktop into the window's back buffer: scaled to fit, aspect kept, black around.
+bool DrawDesktop() {
+    if (!renderer) return false;
     const Surface& d = GetDesktopSurface();
-    if (d.width <= 0 || !MakeTexture(d)) return;
+    if (d.width <= 0 || !MakeTexture(d)) return false;
     if (d.bitsPerPixel == 16) {
         SDL_UpdateTexture(texture, nullptr, d.pixels.data(), d.pitch);
     } else {
@@ -303,7 +306,38 @@ void SdlPresent() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void SdlPresent() {
+    if (DrawDesktop()) SDL_RenderPresent(renderer);
+}
+
+void SdlResizeWindow(int32_t width, int32_t height) {
+    if (!window) return;
+    SDL_SetWindowSize(window, width, height);
+    // Let the renderer see the new size before anything is drawn.
+    SDL_PumpEvents();
+}
+
+bool SdlCaptureWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    if (!DrawDesktop()) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    // Read in window pixels, not through the logical (desktop) size.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetViewport(renderer, nullptr);
+    int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
     SDL_RenderPresent(renderer);
+    width = w;
+    height = h;
+    return rc == 0;
 }
 
 void SdlInjectKey(uint32_t vk, bool down) {
