@@ -2,6 +2,7 @@
 // nothing else waits, timers coalesced and alive in modal loops, WM_QUIT, the idle hook.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include "platform/system/clock.h"
@@ -111,9 +112,7 @@ TEST_F(Queue, TimersAndPostsFlowInsideAModalLoop) {
         if (h == modal && m == 5000) {
             PostMessage(ticking, 1690, 0, 0);
             SetIdleHook([&] { harness.Advance(10); });
-            MSG msg;
-            while (!done && GetMessage(&msg, nullptr, 0, 0) > 0)
-                DispatchMessage(&msg);
+            EXPECT_TRUE(RunModalLoop([&] { return done; }));
             return true;
         }
         if (h == ticking && m == WM_TIMER && ++ticksInside == 3) done = true;
@@ -143,6 +142,82 @@ TEST_F(Queue, AScriptDrivesTheProgramsOwnLoop) {
     while (GetMessage(&m, nullptr, 0, 0) > 0)
         DispatchMessage(&m);
     EXPECT_EQ(Rec().log, (std::vector<std::string>{"W:TIMER", "W:OTHER", "W:TIMER"}));
+}
+
+TEST_F(Queue, AQuitInsideAModalLoopEndsItAndReachesTheOuterLoop) {
+    PostQuitMessage(5);
+    EXPECT_FALSE(RunModalLoop([] { return false; }));
+    MSG m;
+    EXPECT_EQ(GetMessage(&m, nullptr, 0, 0), 0);
+    EXPECT_EQ(m.wParam, 5u);
+}
+
+// The platform's messages must never be taken for one of the game's private messages.
+TEST(MessageNumbers, NeverMeetTheGamesPrivateNumbers) {
+    const uint32_t ours[] = {WM_CREATE,
+                             WM_DESTROY,
+                             WM_NCDESTROY,
+                             WM_MOVE,
+                             WM_SIZE,
+                             WM_ACTIVATE,
+                             WM_SETFOCUS,
+                             WM_KILLFOCUS,
+                             WM_ENABLE,
+                             WM_SETTEXT,
+                             WM_GETTEXT,
+                             WM_GETTEXTLENGTH,
+                             WM_PAINT,
+                             WM_CLOSE,
+                             WM_QUIT,
+                             WM_ERASEBKGND,
+                             WM_SHOWWINDOW,
+                             WM_ACTIVATEAPP,
+                             WM_SETCURSOR,
+                             WM_CAPTURECHANGED,
+                             WM_SYSCOMMAND,
+                             WM_COMMAND,
+                             WM_TIMER,
+                             WM_DRAWITEM,
+                             WM_MEASUREITEM,
+                             WM_SETFONT,
+                             WM_GETFONT,
+                             WM_INITDIALOG,
+                             WM_QUERYNEWPALETTE,
+                             WM_PALETTECHANGED,
+                             WM_CTLCOLOREDIT,
+                             WM_CTLCOLORLISTBOX,
+                             WM_CTLCOLORSTATIC,
+                             WM_CTLCOLORBTN,
+                             WM_GETDLGCODE,
+                             WM_KEYDOWN,
+                             WM_KEYUP,
+                             WM_CHAR,
+                             WM_SYSKEYDOWN,
+                             WM_SYSKEYUP,
+                             WM_SYSCHAR,
+                             WM_MOUSEMOVE,
+                             WM_LBUTTONDOWN,
+                             WM_LBUTTONUP,
+                             WM_LBUTTONDBLCLK,
+                             WM_RBUTTONDOWN,
+                             WM_RBUTTONUP,
+                             WM_RBUTTONDBLCLK,
+                             WM_MBUTTONDOWN,
+                             WM_MBUTTONUP,
+                             WM_MBUTTONDBLCLK};
+    auto isGames = [](uint32_t n) {
+        return (n >= 300 && n <= 306) || (n >= 311 && n <= 313) || n == 315 || (n >= 573 && n <= 581) ||
+               n == 1156 || n == 1574 || n == 1580 || (n >= 1690 && n <= 1693) || n == 8787 || n == 47232 ||
+               n == 767676 || n == 953;
+    };
+    std::set<uint32_t> seen;
+    for (uint32_t n : ours) {
+        EXPECT_FALSE(isGames(n)) << n;
+        EXPECT_TRUE(seen.insert(n).second) << "used twice: " << n;
+    }
+    // The ranges handed to the controls and dialogs stay clear of them too.
+    for (uint32_t n = WM_CONTROL_FIRST; n < WM_DIALOG_FIRST + 0x100; ++n)
+        EXPECT_FALSE(isGames(n));
 }
 
 using QueueDeathTest = ::testing::Test;

@@ -358,6 +358,11 @@ LRESULT DefWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam);
 uint32_t GetMessageTime();  // the time of the message last retrieved
 
+// A modal loop (message boxes, dialogs): takes, translates and dispatches messages until done()
+// is true. A WM_QUIT taken meanwhile ends it and is posted again for the outer loop; the
+// result is then false.
+bool RunModalLoop(const std::function<bool()>& done);
+
 // Called by GetMessage on the virtual clock whenever it would wait: the test acts there
 // (injects input, advances the clock, reads pixels, posts WM_QUIT). Pass an empty function to
 // remove it.
