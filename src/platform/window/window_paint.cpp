@@ -1,6 +1,7 @@
 // Invalidation and painting: update regions (kept as bounding rectangles), WM_PAINT, the
 // class brush erasing, window borders, and device contexts for windows.
 #include <algorithm>
+#include <deque>
 
 #include "platform/gdi/brush.h"
 #include "platform/gdi/device_context.h"
@@ -151,8 +152,18 @@ HWND FindWindowToPaint() {
 }
 
 void FreeWindowDCs(Window& w) {
-    if (w.ownDC) FreeDeviceContext(w.ownDC);
+    if (!w.ownDC) return;
+    // A handler further up the stack may still hold the context (a window destroyed inside its
+    // own WM_ERASEBKGND, say): it draws nowhere from now on and is freed a while later.
+    static std::deque<HDC> retired;
+    w.ownDC->clip.clear();
+    ResetDeviceContextObjects(w.ownDC);
+    retired.push_back(w.ownDC);
     w.ownDC = nullptr;
+    while (retired.size() > 32) {
+        FreeDeviceContext(retired.front());
+        retired.pop_front();
+    }
 }
 
 }  // namespace wm
