@@ -325,6 +325,7 @@ void ResetWindowManager() {
         HWND h = top.back();
         if (!DestroyWindow(h)) top.pop_back();
     }
+    wm::FreeRetiredDCs();
     wm::ResetQueue();
     wm::ResetTimers();
     wm::ResetInput();
