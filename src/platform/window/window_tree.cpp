@@ -353,6 +353,11 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND GetWindow(HWND hwnd, uint32_t relation) {
+    // The desktop's children are the top-level windows, top first.
+    if (hwnd == GetDesktopWindow()) {
+        auto& top = wm::TopLevel();
+        return relation == GW_CHILD && !top.empty() ? top.front() : nullptr;
+    }
     Window* w = wm::Get(hwnd);
     if (!w) return nullptr;
     switch (relation) {
