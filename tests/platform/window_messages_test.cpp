@@ -2,9 +2,11 @@
 // nothing else waits, timers coalesced and alive in modal loops, WM_QUIT, the idle hook.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <thread>
 
+#include "platform/sdl/sdl_display.h"
 #include "platform/system/clock.h"
 #include "support/platform_harness.h"
 #include "window_recorder.h"
@@ -218,6 +220,32 @@ TEST(MessageNumbers, NeverMeetTheGamesPrivateNumbers) {
     // The ranges handed to the controls and dialogs stay clear of them too.
     for (uint32_t n = WM_CONTROL_FIRST; n < WM_DIALOG_FIRST + 0x100; ++n)
         EXPECT_FALSE(isGames(n));
+}
+
+// On the real clock GetMessage waits; a post from another thread ends the wait, whether the
+// wait is on the queue alone or on SDL's events.
+TEST(RealClockQueue, APostFromAnotherThreadWakesTheWaitingLoop) {
+    for (bool withDisplay : {false, true}) {
+        SCOPED_TRACE(withDisplay ? "waiting on SDL's events" : "waiting on the queue");
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        UseVirtualClock(false);
+        ResetWindowManager();
+        if (withDisplay) {
+            ASSERT_TRUE(StartSdlDisplay("wake"));
+        }
+        std::thread poster([] { PostMessage(nullptr, 1692, 42, 0); });
+        MSG m;
+        int32_t r;
+        do {
+            r = GetMessage(&m, nullptr, 0, 0);  // SDL's own first events may come first
+        } while (r > 0 && m.message != 1692);
+        poster.join();
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(m.wParam, 42u);
+        EXPECT_EQ(m.hwnd, nullptr);
+        StopSdlDisplay();
+        ResetWindowManager();
+    }
 }
 
 using QueueDeathTest = ::testing::Test;
