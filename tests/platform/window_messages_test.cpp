@@ -154,6 +154,35 @@ TEST_F(Queue, AQuitInsideAModalLoopEndsItAndReachesTheOuterLoop) {
     EXPECT_EQ(m.wParam, 5u);
 }
 
+// A program that opens a window after a while, from its own loop; the script waits for it
+// by class, presses a key there, and the program quits.
+TEST_F(Queue, AScriptWaitsForAWindowAndTypesIntoIt) {
+    HWND first = MakeWindow("First", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    SetTimer(first, 1, 250, nullptr);
+    Rec().act = [](HWND h, uint32_t m, WPARAM w, LPARAM, LRESULT&) {
+        if (m == WM_TIMER) {
+            KillTimer(h, w);
+            MakeWindow("Second", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, "RecDbl");
+        }
+        if (m == WM_KEYDOWN && w == VK_ESCAPE) PostQuitMessage(9);
+        return false;
+    };
+    harness.Script({harness.Until([] { return FindWindow("recdbl", nullptr) != nullptr; }, 1000),
+                    [&] { harness.Key(VK_ESCAPE); }, harness.Wait(10)});
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(m.wParam, 9u);
+    EXPECT_GE(harness.Now(), 250u);
+    EXPECT_LT(harness.Now(), 300u);
+    char name[16];
+    EXPECT_EQ(GetClassName(FindWindow(nullptr, "second"), name, sizeof name), 6);
+    EXPECT_STREQ(name, "RecDbl");
+    EXPECT_EQ(GetActiveWindow(), FindWindow("RecDbl", "Second"));
+}
+
 // The platform's messages must never be taken for one of the game's private messages.
 TEST(MessageNumbers, NeverMeetTheGamesPrivateNumbers) {
     const uint32_t ours[] = {WM_CREATE,

@@ -279,6 +279,10 @@ constexpr uint32_t GW_OWNER = 4;
 constexpr uint32_t GW_CHILD = 5;
 HWND GetWindow(HWND hwnd, uint32_t relation);
 HWND GetDlgItem(HWND parent, int32_t id);
+// The first top-level window, top of the z-order first, with this class (any when null) and
+// this title (any when null); names match without regard to case.
+HWND FindWindow(const char* className, const char* title);
+int32_t GetClassName(HWND hwnd, char* buffer, int32_t size);  // copies at most size-1 chars
 int32_t GetDlgCtrlID(HWND hwnd);
 
 constexpr int32_t SW_HIDE = 0;
