@@ -21,6 +21,7 @@ Uint32 wakeEvent = 0;
 bool fullScreen = false;
 SDL_Cursor* cursors[5] = {};
 std::vector<uint32_t> converted;  // an 8-bit desktop as ARGB8888
+int physicalDown[256] = {};       // per virtual key, how many physical keys hold it down
 
 struct KeyPair {
     SDL_Keycode key;
@@ -123,6 +124,15 @@ void Translate(const SDL_Event& e) {
             if (e.key.repeat) return;
             uint32_t vk = VirtualKeyOf(e.key.keysym.sym);
             if (!vk) return;
+            // Two physical keys share one virtual key (left and right Shift, both Enters): it is
+            // up when the last of them is released.
+            int& held = physicalDown[vk];
+            if (e.type == SDL_KEYDOWN) {
+                if (++held > 1) return;
+            } else {
+                if (held == 0) return;
+                if (--held > 0) return;
+            }
             PushInput(InputEvent{e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, vk});
             return;
         }
@@ -143,6 +153,9 @@ void Translate(const SDL_Event& e) {
                     PushInput(InputEvent{InputKind::AppActive});
                     return;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The window manager lets go of every held key.
+                    for (int& n : physicalDown)
+                        n = 0;
                     PushInput(InputEvent{InputKind::AppInactive});
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -268,6 +281,8 @@ void StopSdlDisplay() {
     SDL_DestroyWindow(window);
     window = nullptr;
     fullScreen = false;
+    for (int& n : physicalDown)
+        n = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
