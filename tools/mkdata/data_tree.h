@@ -22,5 +22,6 @@ bool WriteFileText(const std::filesystem::path& path, const std::string& text);
 
 // One writer per subject of the data set; each returns false (after saying why on stderr) on failure.
 bool WriteSettings(const DataTree& tree);
+bool WritePartsDatabase(const DataTree& tree);  // resource.002
 
 }  // namespace mkdata

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     using Writer = bool (*)(const mkdata::DataTree&);
     const Writer writers[] = {
         mkdata::WriteSettings,
+        mkdata::WritePartsDatabase,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
