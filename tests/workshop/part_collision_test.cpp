@@ -62,6 +62,8 @@ TEST_F(PartCollision, PlacementsAgainstTheBaseCube) {
         {"faces touching", Placement(0.8f, 0, 0), 1},
         {"0.005 into the face: within the box margin", Placement(0.795f, 0, 0), 1},
         {"far away", Placement(0, 5, 0), 1},
+        {"side by side, top faces in one plane", Placement(0.8f, 0.2f, 0), 1},
+        {"cutting in, top faces in one plane", Placement(0.7f, 0.2f, 0), 0},
         {"wholly inside: no face is crossed", Placement(0, 0, 0), 1},
         {"turned 45 degrees, clear of the face", Placement(1.0f, 0, 0, 45), 1},
         {"turned 45 degrees, an edge cutting in", Placement(0.85f, 0, 0, 45), 0},

@@ -184,8 +184,14 @@ TEST_F(PartsDatabaseRead, DamagedSectionsGiveAnEmptyDatabase) {
         {"slot mesh tag past the count", [](RobotData& d) { d.slotMeshes[1].mesh.tag = 5; }, nullptr},
         {"slot mesh tag twice", [](RobotData& d) { d.slotMeshes[1].mesh.tag = 3; }, nullptr},
         {"negative polygon count", [](RobotData& d) { d.slotMeshes[2].mesh.polygonCount = -1; }, nullptr},
-        {"a polygon count larger than stored",
-         [](RobotData& d) { d.partTypeMeshes[1].mesh.polygonCount = 7; }, nullptr},
+        {"a polygon count larger than stored", nullptr,
+         [](std::vector<uint8_t>& f, size_t) {
+             // Robot 0's last mesh (part type 2, six quads) ends where robot 1's section starts.
+             const size_t lastMesh =
+                 static_cast<size_t>(parts_fixture::SectionOffset(f, 1)) - (33 + 6 * 39 + 30 * 12);
+             EXPECT_EQ(GetInt16(f.data() + lastMesh), 6);
+             parts_fixture::PutInt16At(f, lastMesh, 7);
+         }},
         {"a polygon of two vertices and the repeat",
          [](RobotData& d) { d.slotMeshes[2].polygons[3].vertexCount = 3; }, nullptr},
         {"a part-type polygon of no vertex",
