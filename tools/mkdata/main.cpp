@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     const Writer writers[] = {
         mkdata::WriteSettings,
         mkdata::WritePartsDatabase,
+        mkdata::WriteStageData,
+        mkdata::WriteSounds,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
