@@ -57,9 +57,9 @@ extern PartsDatabase partsDatabase;
 
 // Reads robot robotIndex's section (0..2) of the file at path, after releasing what was loaded
 // before, and sets the available count of every part type 0..N to its initial stock. 1 when
-// loaded; 0 when the file cannot be opened or its section is damaged (any count, tag, offset or
-// size out of range, or a short file): the database is then empty and no available count is
-// left from an earlier robot.
+// loaded. 0, with an empty database, when the file cannot be opened (the available counts are
+// left as they were) or when the robot or its section is damaged: any count, tag, offset or size
+// out of range, or a short file (then every available count is 0).
 int16_t LoadPartsDatabase(const char* path, int16_t robotIndex);
 // Releases every mesh, the working copies included; afterwards every count is zero.
 void FreePartsDatabase();

@@ -121,6 +121,7 @@ TEST_F(PartsDatabaseRead, MissingFileGivesZeroAndAnEmptyDatabase) {
     const std::string missing = folder / "nothing.002";
     EXPECT_EQ(LoadPartsDatabase(missing.c_str(), 0), 0);
     ExpectEmpty();
+    EXPECT_EQ(partInventory.available[1], 2);  // left as it was: there are no types to count
 }
 
 TEST_F(PartsDatabaseRead, ShortenedFilesAreRejected) {
