@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     const Writer writers[] = {
         mkdata::WriteSettings,
         mkdata::WriteArchives,
+        mkdata::WritePartsDatabase,
         mkdata::WriteStageData,
         mkdata::WriteSounds,
         mkdata::WriteMovies,
