@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "parts_fixture.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "shell/tracked_heap.h"
 #include "workshop/collision_test.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "parts_fixture.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "shell/tracked_heap.h"
 #include "workshop/collision_test.h"
 #include "workshop/part_inventory.h"
