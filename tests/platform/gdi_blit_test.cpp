@@ -1,0 +1,247 @@
+#include "platform/gdi/blit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gdi_fixtures.h"
+#include "golden_image.h"
+#include "platform/gdi/bitmap.h"
+
+namespace {
+
+using namespace plat;
+using testing_support::BlankBitmap;
+using testing_support::kNoClip;
+using testing_support::MatchesGolden;
+using testing_support::PixelOf;
+
+using BlitTest = testing_support::GameLikePaletteTest;
+
+TEST_F(BlitTest, RasterOperationsCombineBitByBit) {
+    struct Case {
+        RasterOp op;
+        uint32_t result8;
+        uint32_t result16;
+    };
+    // Destination 0xCA / 0xF0CA, source 0xAC / 0x0FAC.
+    const Case cases[] = {
+        {RasterOp::SrcCopy, 0xAC, 0x0FAC},   {RasterOp::SrcAnd, 0x88, 0x0088},
+        {RasterOp::SrcPaint, 0xEE, 0xFFEE},  {RasterOp::SrcErase, 0x24, 0x0F24},
+        {RasterOp::SrcInvert, 0x66, 0xFF66}, {RasterOp::NotSrcCopy, 0x53, 0xF053},
+        {RasterOp::Blackness, 0x00, 0x0000}, {RasterOp::Whiteness, 0xFF, 0xFFFF},
+        {RasterOp::DstInvert, 0x35, 0x0F35},
+    };
+    for (const Case& c : cases) {
+        for (int32_t bits : {8, 16}) {
+            DeviceBitmap dst = BlankBitmap(1, 1, bits, bits == 8 ? 0xCA : 0xF0CA);
+            DeviceBitmap src = BlankBitmap(1, 1, bits, bits == 8 ? 0xAC : 0x0FAC);
+            ASSERT_TRUE(BlitPixels(dst.View(), kNoClip, 0, 0, 1, 1, src.View(), 0, 0, c.op));
+            EXPECT_EQ(GetViewPixel(dst.View(), 0, 0), bits == 8 ? c.result8 : c.result16)
+                << static_cast<int>(c.op) << " at " << bits;
+        }
+    }
+}
+
+// Writes x + 10 * y into every pixel so that tests can tell where a pixel came from.
+DeviceBitmap Numbered(int32_t width, int32_t height) {
+    DeviceBitmap b = BlankBitmap(width, height, 16);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            PutViewPixel(b.View(), x, y, static_cast<uint32_t>(100 + x + 10 * y));
+    }
+    return b;
+}
+
+TEST_F(BlitTest, CopiesAreClippedToClipDestinationAndSource) {
+    const DeviceBitmap src = Numbered(3, 2);
+    {
+        // A source smaller than the block: only what the source has is copied.
+        DeviceBitmap dst = BlankBitmap(6, 4, 16, 7);
+        DeviceBitmap s = src;
+        ASSERT_TRUE(BlitPixels(dst.View(), kNoClip, 1, 1, 5, 3, s.View(), 0, 0, RasterOp::SrcCopy));
+        EXPECT_EQ(GetViewPixel(dst.View(), 1, 1), 100u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 3, 2), 112u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 4, 1), 7u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 1, 3), 7u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 0, 0), 7u);
+    }
+    {
+        // Negative places and the clip rectangle cut the block on the destination side.
+        DeviceBitmap dst = BlankBitmap(4, 4, 16, 7);
+        DeviceBitmap s = src;
+        ASSERT_TRUE(
+            BlitPixels(dst.View(), PixelRect{0, 0, 4, 1}, -1, -1, 3, 2, s.View(), 0, 0, RasterOp::SrcCopy));
+        EXPECT_EQ(GetViewPixel(dst.View(), 0, 0), 111u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 1, 0), 112u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 2, 0), 7u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 0, 1), 7u);
+    }
+    {
+        // A source position partly outside the source.
+        DeviceBitmap dst = BlankBitmap(3, 2, 16, 7);
+        DeviceBitmap s = src;
+        ASSERT_TRUE(BlitPixels(dst.View(), kNoClip, 0, 0, 3, 2, s.View(), -1, 1, RasterOp::SrcCopy));
+        EXPECT_EQ(GetViewPixel(dst.View(), 0, 0), 7u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 1, 0), 110u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 2, 0), 111u);
+        EXPECT_EQ(GetViewPixel(dst.View(), 1, 1), 7u);
+    }
+}
+
+TEST_F(BlitTest, OverlappingCopiesWithinOneBitmapComeOutRight) {
+    DeviceBitmap b = Numbered(5, 1);
+    ASSERT_TRUE(BlitPixels(b.View(), kNoClip, 1, 0, 4, 1, b.View(), 0, 0, RasterOp::SrcCopy));
+    EXPECT_EQ(GetViewPixel(b.View(), 1, 0), 100u);
+    EXPECT_EQ(GetViewPixel(b.View(), 4, 0), 103u);
+    ASSERT_TRUE(StretchPixels(b.View(), kNoClip, 0, 0, 4, 1, b.View(), 1, 0, 2, 1, RasterOp::SrcCopy,
+                              StretchMode::ColorOnColor));
+    EXPECT_EQ(GetViewPixel(b.View(), 0, 0), 100u);
+    EXPECT_EQ(GetViewPixel(b.View(), 3, 0), 101u);
+}
+
+TEST_F(BlitTest, BadArgumentsAreRefused) {
+    DeviceBitmap a = BlankBitmap(4, 4, 16), b = BlankBitmap(4, 4, 8);
+    EXPECT_FALSE(
+        BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, b.View(), 0, 0, RasterOp::SrcCopy));  // depths differ
+    EXPECT_FALSE(BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, PixelView{}, 0, 0, RasterOp::SrcAnd));
+    EXPECT_TRUE(BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, PixelView{}, 0, 0, RasterOp::Whiteness));
+    EXPECT_FALSE(BlitPixels(a.View(), kNoClip, 0, 0, -1, 4, a.View(), 0, 0, RasterOp::SrcCopy));
+    EXPECT_FALSE(BlitPixels(a.View(), kNoClip, INT32_MAX - 1, 0, 4, 4, a.View(), 0, 0, RasterOp::SrcCopy));
+    EXPECT_FALSE(BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, a.View(), INT32_MIN, 0, RasterOp::SrcCopy));
+    EXPECT_FALSE(StretchPixels(a.View(), kNoClip, 0, 0, 0, 4, a.View(), 0, 0, 4, 4, RasterOp::SrcCopy,
+                               StretchMode::BlackOnWhite));
+}
+
+// Which source column each destination column shows, for a one-row stretch.
+std::vector<uint32_t> StretchedRow(int32_t from, int32_t to, StretchMode mode,
+                                   const std::vector<uint32_t>& values) {
+    DeviceBitmap src = BlankBitmap(from, 1, 16), dst = BlankBitmap(to, 1, 16);
+    for (int32_t x = 0; x < from; ++x)
+        PutViewPixel(src.View(), x, 0, values[static_cast<size_t>(x)]);
+    EXPECT_TRUE(
+        StretchPixels(dst.View(), kNoClip, 0, 0, to, 1, src.View(), 0, 0, from, 1, RasterOp::SrcCopy, mode));
+    std::vector<uint32_t> row;
+    for (int32_t x = 0; x < to; ++x)
+        row.push_back(GetViewPixel(dst.View(), x, 0));
+    return row;
+}
+
+TEST_F(BlitTest, EnlargingReplicatesPixelsByExactIntegerMapping) {
+    std::vector<uint32_t> ids(640);
+    for (uint32_t i = 0; i < 640; ++i)
+        ids[i] = i;
+    // 640 to 641: only the middle column is doubled.
+    const std::vector<uint32_t> row641 = StretchedRow(640, 641, StretchMode::BlackOnWhite, ids);
+    for (uint32_t x = 0; x < 641; ++x)
+        ASSERT_EQ(row641[x], x <= 320 ? x : x - 1) << x;
+    // 640 to 1025: destination x shows (2x + 1) * 640 / 2050; every source column shows.
+    const std::vector<uint32_t> row1025 = StretchedRow(640, 1025, StretchMode::BlackOnWhite, ids);
+    std::vector<int> seen(640, 0);
+    for (uint32_t x = 0; x < 1025; ++x) {
+        ASSERT_EQ(row1025[x], (2 * x + 1) * 640 / 2050) << x;
+        ++seen[row1025[x]];
+    }
+    for (int n : seen)
+        EXPECT_TRUE(n == 1 || n == 2);
+}
+
+TEST_F(BlitTest, ShrinkingCombinesDroppedPixelsByTheStretchMode) {
+    const std::vector<uint32_t> values{0xF0F0, 0xFF00, 0x0FFF, 0xFFFF, 0x1234, 0x00FF};
+    EXPECT_EQ(StretchedRow(6, 3, StretchMode::BlackOnWhite, values),
+              (std::vector<uint32_t>{0xF000, 0x0FFF, 0x0034}));
+    EXPECT_EQ(StretchedRow(6, 3, StretchMode::WhiteOnBlack, values),
+              (std::vector<uint32_t>{0xFFF0, 0xFFFF, 0x12FF}));
+    EXPECT_EQ(StretchedRow(6, 3, StretchMode::ColorOnColor, values),
+              (std::vector<uint32_t>{0xF0F0, 0x0FFF, 0x1234}));
+    // 5 to 3 by centres: source 0 and 1 meet in 0, 2 alone in 1, 3 and 4 in 2.
+    EXPECT_EQ(StretchedRow(5, 3, StretchMode::BlackOnWhite, values),
+              (std::vector<uint32_t>{0xF000, 0x0FFF, 0x1234}));
+}
+
+// A 640 x 480 test card as an 8-bit device-independent bitmap with the game-like palette's
+// colours: blocks of colour, one-pixel grid lines, a one-pixel checkerboard and a diagonal.
+DeviceBitmap TestCard(int32_t bits) {
+    BITMAPINFOHEADER header;
+    header.biWidth = 640;
+    header.biHeight = 480;
+    std::vector<RGBQUAD> colours(256);
+    const LogicalPalette& palette = testing_support::GameLikePalette();
+    for (size_t i = 0; i < 256; ++i) {
+        colours[i] =
+            RGBQUAD{palette.entries[i].peBlue, palette.entries[i].peGreen, palette.entries[i].peRed, 0};
+    }
+    std::vector<uint8_t> pixels(640 * 480);
+    for (int32_t y = 0; y < 480; ++y) {
+        for (int32_t x = 0; x < 640; ++x) {
+            uint8_t index =
+                static_cast<uint8_t>(10 + ((x / 80) % 6) * 36 + ((y / 80) % 6) * 6 + (x / 80 + y / 80) % 6);
+            if (x >= 256 && x < 384 && y >= 192 && y < 288) index = (x + y) % 2 ? 255 : 0;
+            if (x % 64 == 0) index = 255;
+            if (y % 48 == 47) index = 0;
+            if (x == y || x == 639 - y) index = 249;
+            const int32_t stored = 479 - y;
+            pixels[static_cast<size_t>(stored * 640 + x)] = index;
+        }
+    }
+    DeviceBitmap card;
+    MakeDeviceBitmap(640, 480, bits, card);
+    EXPECT_TRUE(ConvertDib8(header, colours.data(), pixels.data(), pixels.size(), palette, card.View()));
+    return card;
+}
+
+TEST_F(BlitTest, GoldenStretchesOfA640By480Bitmap) {
+    for (int32_t bits : {16, 8}) {
+        DeviceBitmap card = TestCard(bits);
+        for (auto [w, h] : {std::pair{641, 481}, std::pair{1025, 769}}) {
+            DeviceBitmap out = BlankBitmap(w, h, bits);
+            ASSERT_TRUE(StretchPixels(out.View(), PixelViewBounds(out.View()), 0, 0, w, h, card.View(), 0, 0,
+                                      640, 480, RasterOp::SrcCopy, StretchMode::BlackOnWhite));
+            EXPECT_TRUE(MatchesGolden(
+                "stretch_" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(bits),
+                out.View()));
+        }
+    }
+}
+
+// A transparent button as the screens compose it: background piece, mask AND, picture OR.
+TEST_F(BlitTest, GoldenMaskedButton) {
+    for (int32_t bits : {16, 8}) {
+        const uint32_t black = PixelOf(RGB(0, 0, 0), bits), white = PixelOf(RGB(255, 255, 255), bits);
+        DeviceBitmap background = BlankBitmap(48, 32, bits);
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 48; ++x) {
+                PutViewPixel(
+                    background.View(), x, y,
+                    PixelOf(RGB(static_cast<uint8_t>(x * 5), 0, static_cast<uint8_t>(255 - y * 8)), bits));
+            }
+        }
+        DeviceBitmap mask = BlankBitmap(48, 32, bits, white);
+        DeviceBitmap picture = BlankBitmap(48, 32, bits, black);
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 0; x < 48; ++x) {
+                const int32_t dx = x - 24, dy = y - 16;
+                if (dx * dx + 2 * dy * dy > 190) continue;  // outside the button's shape
+                PutViewPixel(mask.View(), x, y, black);
+                PutViewPixel(picture.View(), x, y,
+                             (dx * dx + 2 * dy * dy < 90) ? PixelOf(RGB(255, 255, 0), bits)
+                                                          : PixelOf(RGB(0, 153, 0), bits));
+            }
+        }
+        DeviceBitmap work = BlankBitmap(48, 32, bits);
+        const PixelRect all = PixelViewBounds(work.View());
+        ASSERT_TRUE(BlitPixels(work.View(), all, 0, 0, 48, 32, background.View(), 0, 0, RasterOp::SrcCopy));
+        ASSERT_TRUE(BlitPixels(work.View(), all, 0, 0, 48, 32, mask.View(), 0, 0, RasterOp::SrcAnd));
+        ASSERT_TRUE(BlitPixels(work.View(), all, 0, 0, 48, 32, picture.View(), 0, 0, RasterOp::SrcPaint));
+        // Transparent where the mask is white, the picture where it is black.
+        EXPECT_EQ(GetViewPixel(work.View(), 0, 0), GetViewPixel(background.View(), 0, 0));
+        EXPECT_EQ(GetViewPixel(work.View(), 24, 16), PixelOf(RGB(255, 255, 0), bits));
+
+        DeviceBitmap screen = BlankBitmap(64, 48, bits, PixelOf(RGB(128, 128, 128), bits));
+        ASSERT_TRUE(BlitPixels(screen.View(), PixelViewBounds(screen.View()), 8, 8, 48, 32, work.View(), 0, 0,
+                               RasterOp::SrcCopy));
+        EXPECT_TRUE(MatchesGolden("masked_button_" + std::to_string(bits), screen.View()));
+    }
+}
+
+}  // namespace
