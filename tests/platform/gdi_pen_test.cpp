@@ -7,7 +7,7 @@
 
 #include "gdi_fixtures.h"
 #include "golden_image.h"
-#include "platform/gdi/blit.h"
+#include "platform/gdi/raster_ops.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/blit.h"
+#include "platform/gdi/raster_ops.h"
 
 #include <algorithm>
 #include <cstring>
