@@ -102,8 +102,8 @@ TEST_F(BlitTest, OverlappingCopiesWithinOneBitmapComeOutRight) {
 
 TEST_F(BlitTest, BadArgumentsAreRefused) {
     DeviceBitmap a = BlankBitmap(4, 4, 16), b = BlankBitmap(4, 4, 8);
-    EXPECT_FALSE(
-        BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, b.View(), 0, 0, RasterOp::SrcCopy));  // depths differ
+    EXPECT_FALSE(BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, b.View(), 0, 0,
+                            RasterOp::SrcCopy));  // depths differ
     EXPECT_FALSE(BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, PixelView{}, 0, 0, RasterOp::SrcAnd));
     EXPECT_TRUE(BlitPixels(a.View(), kNoClip, 0, 0, 4, 4, PixelView{}, 0, 0, RasterOp::Whiteness));
     EXPECT_FALSE(BlitPixels(a.View(), kNoClip, 0, 0, -1, 4, a.View(), 0, 0, RasterOp::SrcCopy));
@@ -159,34 +159,12 @@ TEST_F(BlitTest, ShrinkingCombinesDroppedPixelsByTheStretchMode) {
               (std::vector<uint32_t>{0xF000, 0x0FFF, 0x1234}));
 }
 
-// A 640 x 480 test card as an 8-bit device-independent bitmap with the game-like palette's
-// colours: blocks of colour, one-pixel grid lines, a one-pixel checkerboard and a diagonal.
 DeviceBitmap TestCard(int32_t bits) {
-    BITMAPINFOHEADER header;
-    header.biWidth = 640;
-    header.biHeight = 480;
-    std::vector<RGBQUAD> colours(256);
-    const LogicalPalette& palette = testing_support::GameLikePalette();
-    for (size_t i = 0; i < 256; ++i) {
-        colours[i] =
-            RGBQUAD{palette.entries[i].peBlue, palette.entries[i].peGreen, palette.entries[i].peRed, 0};
-    }
-    std::vector<uint8_t> pixels(640 * 480);
-    for (int32_t y = 0; y < 480; ++y) {
-        for (int32_t x = 0; x < 640; ++x) {
-            uint8_t index =
-                static_cast<uint8_t>(10 + ((x / 80) % 6) * 36 + ((y / 80) % 6) * 6 + (x / 80 + y / 80) % 6);
-            if (x >= 256 && x < 384 && y >= 192 && y < 288) index = (x + y) % 2 ? 255 : 0;
-            if (x % 64 == 0) index = 255;
-            if (y % 48 == 47) index = 0;
-            if (x == y || x == 639 - y) index = 249;
-            const int32_t stored = 479 - y;
-            pixels[static_cast<size_t>(stored * 640 + x)] = index;
-        }
-    }
+    const testing_support::TestCardDib dib = testing_support::MakeTestCardDib();
     DeviceBitmap card;
     MakeDeviceBitmap(640, 480, bits, card);
-    EXPECT_TRUE(ConvertDib8(header, colours.data(), pixels.data(), pixels.size(), palette, card.View()));
+    EXPECT_TRUE(ConvertDib8(dib.info.bmiHeader, dib.info.bmiColors, dib.pixels.data(), dib.pixels.size(),
+                            testing_support::GameLikePalette(), card.View()));
     return card;
 }
 

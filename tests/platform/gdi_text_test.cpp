@@ -46,6 +46,9 @@ TEST_F(TextTest, ExtentsAddUpCharacterByCharacter) {
     EXPECT_EQ(ab.cx, a.cx + b.cx);
     EXPECT_EQ(ab.cy, 18);
     EXPECT_EQ(MeasureText(*font, "", 0).cx, 0);
+    // The ANSI page's curly quote has the width of a straight one's family, not of a box.
+    EXPECT_EQ(MeasureText(*font, "\x92", 1).cx, MeasureText(*font, "\x91", 1).cx);
+    EXPECT_LT(MeasureText(*font, "\x92", 1).cx, MeasureText(*font, "\x81", 1).cx);
     EXPECT_EQ(MeasureText(*font, nullptr, 4).cx, 0);
     // Bold text is wider.
     TextFontPtr bold = OpenTextFont("Arial", 18, FW_BOLD);
@@ -61,7 +64,7 @@ TEST_F(TextTest, OpaqueTextFillsExactlyItsCellAndAlignmentMovesIt) {
         DeviceBitmap b = BlankBitmap(120, 40, 16);
         TextStyle style;
         style.align = align | TA_TOP;
-        style.backgroundMode = OPAQUE;
+        style.opaque = true;
         style.textColour = RgbColour{255, 255, 255};
         style.textPixel = 0xFFFF;
         style.backgroundPixel = 0x001F;
@@ -79,35 +82,18 @@ TEST_F(TextTest, OpaqueTextFillsExactlyItsCellAndAlignmentMovesIt) {
 void DrawTextCard(DeviceBitmap& canvas, int32_t bits) {
     const PixelView v = canvas.View();
     const PixelRect all = PixelViewBounds(v);
+    testing_support::PaintTextCardBackground(v);
     DrawPenLine(v, all, 100, 0, 100, canvas.height, PenSpec{PS_SOLID, 1, PixelOf(RGB(128, 128, 128), bits)});
-    struct Line {
-        const char* face;
-        int32_t height;
-        int32_t weight;
-        uint32_t align;
-        int32_t mode;
-        COLORREF colour;
-        const char* text;
-    };
-    const Line lines[] = {
-        {"Arial", 18, FW_NORMAL, TA_LEFT | TA_TOP, TRANSPARENT, RGB(0, 255, 255), "012345 left"},
-        {"Arial", 18, FW_NORMAL, TA_CENTER | TA_TOP, TRANSPARENT, RGB(255, 255, 0), "001230 centre"},
-        {"Arial", 18, FW_NORMAL, TA_RIGHT | TA_TOP, TRANSPARENT, RGB(255, 0, 0), "right 987"},
-        {"Arial", 24, 900, TA_CENTER | TA_TOP, TRANSPARENT, RGB(192, 192, 192), "Save game"},
-        {"Arial", 20, 900, TA_LEFT | TA_TOP, OPAQUE, RGB(0, 255, 255), "Opaque"},
-        {"MS Sans Serif", 13, FW_NORMAL, TA_LEFT | TA_TOP, TRANSPARENT, RGB(255, 255, 255),
-         "MS Sans Serif: OK"},
-        {"MS Sans Serif", 13, FW_BOLD, TA_CENTER | TA_TOP, OPAQUE, RGB(0, 0, 0), "Cancel"},
-    };
     int32_t y = 2;
-    for (const Line& line : lines) {
+    for (const testing_support::TextCardLine& line : testing_support::TextCardLines()) {
         TextFontPtr font = OpenTextFont(line.face, line.height, line.weight);
         ASSERT_TRUE(font);
         TextStyle style;
         style.align = line.align;
-        style.backgroundMode = line.mode;
-        style.textColour = RgbOf(line.colour);
+        style.opaque = line.opaque;
         style.textPixel = PixelOf(line.colour, bits);
+        // At 8 bits edges blend towards the palette colour the text shows.
+        style.textColour = bits == 8 ? PixelToRgb(style.textPixel, 8) : RgbOf(line.colour);
         style.backgroundPixel = PixelOf(RGB(0, 0, 128), bits);
         DrawTextPixels(v, all, *font, 100, y, line.text, std::strlen(line.text), style);
         y += line.height + 2;
@@ -117,11 +103,6 @@ void DrawTextCard(DeviceBitmap& canvas, int32_t bits) {
 TEST_F(TextTest, GoldenTextInBothFontsAndAlignments) {
     for (int32_t bits : {16, 8}) {
         DeviceBitmap canvas = BlankBitmap(200, 144, bits);
-        for (int32_t y = 0; y < canvas.height; ++y) {
-            for (int32_t x = 0; x < canvas.width; ++x) {
-                PutViewPixel(canvas.View(), x, y, PixelOf(RGB(static_cast<uint8_t>(x / 2), 40, 60), bits));
-            }
-        }
         DrawTextCard(canvas, bits);
         EXPECT_TRUE(MatchesGolden("text_" + std::to_string(bits), canvas.View()));
     }
@@ -133,7 +114,7 @@ TEST_F(TextTest, TextIsClippedToTheBox) {
     DeviceBitmap b = BlankBitmap(90, 30, 16);
     TextStyle style;
     style.align = TA_CENTER | TA_TOP;
-    style.backgroundMode = OPAQUE;
+    style.opaque = true;
     style.textColour = RgbColour{0, 255, 255};
     style.textPixel = 0x07FF;
     style.backgroundPixel = 0x0010;

@@ -106,12 +106,23 @@ TextMetrics GetFontMetrics(const TextFont& font) {
 
 namespace {
 
+// The characters of the ANSI code page at 0x80-0x9F (0 where it has none); the rest of the
+// page is Latin-1.
+constexpr uint16_t kAnsiHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+FT_ULong CodePoint(uint8_t code) {
+    return code >= 0x80 && code < 0xA0 ? kAnsiHigh[code - 0x80] : code;
+}
+
 const Glyph& GlyphOf(TextFont& font, uint8_t code) {
     std::optional<Glyph>& slot = font.glyphs[code];
     if (slot) return *slot;
     slot.emplace();
     Glyph& g = *slot;
-    if (FT_Load_Char(font.face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return g;
+    if (FT_Load_Char(font.face, CodePoint(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return g;
     const FT_GlyphSlot s = font.face->glyph;
     g.advance = static_cast<int32_t>((s->advance.x + 32) >> 6);
     const FT_Bitmap& bm = s->bitmap;
@@ -160,7 +171,7 @@ void DrawTextPixels(const PixelView& v, const PixelRect& clip, TextFont& font, i
         top = y - font.metrics.ascent;
     else if (style.align & TA_BOTTOM)
         top = y - font.metrics.height;
-    if (style.backgroundMode == OPAQUE) {
+    if (style.opaque) {
         FillViewRect(v, area, PixelRect{penX, top, penX + extent.cx, top + font.metrics.height},
                      style.backgroundPixel);
     }

@@ -1,6 +1,6 @@
 // TrueType fonts and text output. Every face the game asks for ("Arial", "MS Sans Serif") is
 // drawn with Liberation Sans, which has the same metrics as the face the game was laid out
-// with; weights from 700 up take its bold cut. Text is single-byte (Latin-1).
+// with; weights from 700 up take its bold cut. Text is single-byte, in the ANSI code page (1252).
 #pragma once
 
 #include <cstddef>
@@ -24,10 +24,6 @@ constexpr uint32_t TA_RIGHT = 2;
 constexpr uint32_t TA_TOP = 0;
 constexpr uint32_t TA_BOTTOM = 4;
 constexpr uint32_t TA_BASELINE = 8;
-
-// Background modes.
-constexpr int32_t TRANSPARENT = 1;
-constexpr int32_t OPAQUE = 2;
 
 // The font files, replaceable for tests.
 std::string FontFilePath(bool bold);
@@ -62,10 +58,10 @@ TextExtent MeasureText(TextFont& font, const char* text, size_t length);
 // How to draw: colours as RGB for blending and as device pixels for the exact cases.
 struct TextStyle {
     uint32_t align = TA_LEFT | TA_TOP;
-    int32_t backgroundMode = OPAQUE;
+    bool opaque = true;
     RgbColour textColour;
     uint32_t textPixel = 0;        // the text colour on the device
-    uint32_t backgroundPixel = 0;  // fills the text's cell when OPAQUE
+    uint32_t backgroundPixel = 0;  // fills the text's cell when opaque
 };
 
 // Writes text at (x, y), the reference point that the alignment names. Glyph edges are blended
