@@ -14,6 +14,11 @@ constexpr GfxFixed GfxRealToFixed(double v) {
 constexpr double GfxFixedToReal(GfxFixed f) {
     return f / 65536.0;
 }
+constexpr float GfxFixedToFloat(GfxFixed f) {
+    return static_cast<float>(f) * (1.0f / 65536.0f);
+}
 
+// Products and quotients truncate toward zero and saturate; a division by zero gives the
+// largest value of the dividend's sign.
 GfxFixed GfxFixedMultiply(GfxFixed a, GfxFixed b);
 GfxFixed GfxFixedDivide(GfxFixed a, GfxFixed b);

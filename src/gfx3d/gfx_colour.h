@@ -1,0 +1,40 @@
+// Pixel formats of camera images: RGB565, and palette indices found through a table of the
+// nearest palette colour for every RGB565 value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx3d/gfx_types.h"
+
+inline uint16_t GfxPack565(uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+inline uint32_t GfxUnpack565(uint16_t v) {
+    const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+// Rebuilds the nearest-colour table when the device palette changed since the last build.
+void GfxPrepareNearestColours();
+// The palette index nearest to an RGB565 colour (after GfxPrepareNearestColours).
+uint8_t GfxNearestIndex(uint16_t rgb565);
+// 0x00RRGGBB of a palette entry.
+uint32_t GfxPaletteRgb(uint8_t index);
+
+// Writes one 0x00RRGGBB pixel into an image of either depth.
+inline void GfxPutPixel(const GfxImage& img, int32_t x, int32_t y, uint32_t rgb) {
+    const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+    uint8_t* row = img.pixels + static_cast<ptrdiff_t>(y) * img.pitch;
+    if (img.depth == 16)
+        reinterpret_cast<uint16_t*>(row)[x] = c;
+    else
+        row[x] = GfxNearestIndex(c);
+}
+
+inline uint32_t GfxGetPixel(const GfxImage& img, int32_t x, int32_t y) {
+    const uint8_t* row = img.pixels + static_cast<ptrdiff_t>(y) * img.pitch;
+    if (img.depth == 16) return GfxUnpack565(reinterpret_cast<const uint16_t*>(row)[x]);
+    return GfxPaletteRgb(row[x]);
+}

@@ -1,0 +1,249 @@
+#include "gfx3d/gfx_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "gfx3d/gfx_objects.h"
+
+namespace {
+
+GfxLibraryState state;
+GfxDeviceHooks hooks;
+uint32_t lastId = 0;
+
+constexpr uint64_t RANDOM_SEED = 0x5A4E4452454C3344ull;
+
+// The static colours of an 8-bit display keep entries 0-9 and 246-255.
+constexpr int32_t FIRST_FREE_ENTRY = 10;
+constexpr int32_t LAST_FREE_ENTRY = 245;
+
+// The twenty static colours that an 8-bit display keeps in entries 0-9 and 246-255.
+constexpr GfxPaletteEntry STATIC_COLOURS[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+};
+
+void SetDefaultPalette() {
+    for (int i = 0; i < 10; ++i) {
+        state.palette[i] = STATIC_COLOURS[i];
+        state.palette[246 + i] = STATIC_COLOURS[10 + i];
+    }
+    // A colour cube in the free entries, so that 8-bit images are usable before the program
+    // sets its palette.
+    int i = FIRST_FREE_ENTRY;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 7; ++g)
+            for (int b = 0; b < 5 && i <= LAST_FREE_ENTRY; ++b, ++i)
+                state.palette[i] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
+                                    static_cast<uint8_t>(b * 255 / 4), 0};
+    state.paletteChanged = true;
+}
+
+}  // namespace
+
+GfxLibraryState& GfxState() {
+    return state;
+}
+
+uint32_t GfxNextId() {
+    if (++lastId == 0) lastId = 1;
+    return lastId;
+}
+
+GfxObject* GfxFindObject(uint32_t id, GfxKind kind) {
+    if (!state.open || id == 0) return nullptr;
+    const auto it = state.objects.find(id);
+    if (it == state.objects.end() || it->second->kind != kind) return nullptr;
+    return it->second.get();
+}
+
+void GfxErase(GfxObject* obj) {
+    if (obj) state.objects.erase(obj->id);
+}
+
+void GfxSetError(int32_t code) {
+    state.lastError = code;
+}
+
+std::vector<uint32_t>& GfxBeginWalk() {
+    if (state.walkDepth == static_cast<int32_t>(state.walkLists.size())) state.walkLists.emplace_back();
+    auto& list = state.walkLists[state.walkDepth++];
+    list.clear();
+    state.stopIteration = false;
+    return list;
+}
+
+void GfxEndWalk() {
+    --state.walkDepth;
+    state.stopIteration = false;
+}
+
+void GfxStopIteration() {
+    state.stopIteration = true;
+}
+
+int32_t GfxOpenLibrary(const char* device, void*) {
+    if (state.open || !device || std::string_view(device) != "MSWindows") return 0;
+    state.open = true;
+    state.lastError = GFX_ERROR_NONE;
+    state.random = RANDOM_SEED;
+    state.deviceDepth = state.displayDepth;
+    state.stack.clear();
+    state.searchPath.clear();
+    SetDefaultPalette();
+    return 1;
+}
+
+void GfxCloseLibrary() {
+    if (!state.open) return;
+    // Objects point at each other; dropping them all at once needs no order.
+    state.objects.clear();
+    state.textureIds.clear();
+    state.stack.clear();
+    state.searchPath.clear();
+    state.walkLists.clear();
+    state.walkDepth = 0;
+    state.currentCamera = {};
+    state.currentScene = {};
+    state.buildModel = nullptr;
+    state.building = false;
+    state.nearestColour.clear();
+    state.nearestColour.shrink_to_fit();
+    state.open = false;
+}
+
+void GfxCleanUpLibrary() {
+    if (!state.open) return;
+    state.walkLists.resize(static_cast<size_t>(state.walkDepth));
+}
+
+int32_t GfxGetDeviceInfo(int32_t code, void* buffer, int32_t size) {
+    if (!state.open || !buffer) return 0;
+    if (code == GFX_INFO_PALETTE && size >= 2) {
+        const int16_t v = state.deviceDepth == 8 ? 1 : 0;
+        std::memcpy(buffer, &v, 2);
+        return 1;
+    }
+    if ((code == GFX_INFO_FIRST_ENTRY || code == GFX_INFO_LAST_ENTRY) && size >= 4) {
+        const int32_t v = code == GFX_INFO_FIRST_ENTRY ? FIRST_FREE_ENTRY : LAST_FREE_ENTRY;
+        std::memcpy(buffer, &v, 4);
+        return 1;
+    }
+    return 0;
+}
+
+int32_t GfxControlDevice(int32_t code, int32_t, void* buffer, int32_t size) {
+    if (!state.open || !buffer) return 0;
+    if (code != GFX_CONTROL_WINDOW_SIZE || size < static_cast<int32_t>(sizeof(GfxWindowSizeBlock))) return 0;
+    GfxWindowSizeBlock block;
+    std::memcpy(&block, buffer, sizeof block);
+    GfxCameraObj* c = GfxLookup<GfxCameraObj>(block.camera);
+    if (!c || block.width < 0 || block.height < 0) return 0;
+    c->deviceWidth = block.width;
+    c->deviceHeight = block.height;
+    return 1;
+}
+
+int32_t GfxSetPaletteEntries(int32_t first, int32_t count, const GfxPaletteEntry* entries, int32_t) {
+    if (!state.open || !entries || first < 0 || count < 0 || first > 256 - count) return 0;
+    for (int32_t i = 0; i < count; ++i)
+        state.palette[first + i] = entries[i];
+    state.paletteChanged = true;
+    return 1;
+}
+
+void GfxSetDisplayDepth(int32_t bits) {
+    state.displayDepth = bits == 8 ? 8 : 16;
+}
+
+void GfxSetDeviceHooks(const GfxDeviceHooks* h) {
+    hooks = h ? *h : GfxDeviceHooks{};
+}
+
+const GfxDeviceHooks& GfxHooks() {
+    return hooks;
+}
+
+int32_t GfxSetSearchPath(const char* path, int32_t mode) {
+    if (!state.open || !path) return 0;
+    if (mode == GFX_PATH_REPLACE) {
+        state.searchPath.assign(1, path);
+        return 1;
+    }
+    if (mode == GFX_PATH_ADD) {
+        state.searchPath.emplace_back(path);
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The data was named for a file system that ignores case: match each component without it
+// when the exact name does not exist.
+std::string ResolveCaseBlind(const std::string& folder, const std::string& relative) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path current = folder.empty() ? fs::path(".") : fs::path(folder);
+    std::string rest = relative;
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string::npos) end = rest.size();
+        const std::string part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        fs::path exact = current / part;
+        if (fs::exists(exact, ec)) {
+            current = exact;
+            continue;
+        }
+        bool found = false;
+        const std::string want = Lower(part);
+        for (fs::directory_iterator it(current, ec), last; !ec && it != last; it.increment(ec)) {
+            if (Lower(it->path().filename().string()) == want) {
+                current = it->path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return {};
+    }
+    return fs::is_regular_file(current, ec) ? current.string() : std::string{};
+}
+
+}  // namespace
+
+std::string GfxFindFile(const std::string& name) {
+    if (name.empty()) return {};
+    std::string n = name;
+    std::replace(n.begin(), n.end(), '\\', '/');
+    if (n.front() == '/') return ResolveCaseBlind("/", n.substr(1));
+    for (const std::string& folder : state.searchPath) {
+        std::string found = ResolveCaseBlind(folder, n);
+        if (!found.empty()) return found;
+    }
+    return ResolveCaseBlind("", n);
+}
+
+int32_t GfxRandom() {
+    if (!state.open) return 0;
+    state.random = state.random * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int32_t>(state.random >> 33);
+}
+
+int32_t GfxGetLastError() {
+    return state.lastError;
+}

@@ -1,0 +1,350 @@
+#include "platform/sdl/sdl_display.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/surface.h"
+#include "platform/window/display_backend.h"
+#include "platform/window/window.h"
+
+namespace plat {
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+int32_t textureWidth = 0, textureHeight = 0, textureDepth = 0;
+Uint32 wakeEvent = 0;
+bool fullScreen = false;
+SDL_Cursor* cursors[5] = {};
+std::vector<uint32_t> converted;  // an 8-bit desktop as ARGB8888
+
+struct KeyPair {
+    SDL_Keycode key;
+    uint32_t vk;
+};
+
+const KeyPair keyTable[] = {
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_CANCEL, VK_CANCEL},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
+};
+
+uint32_t VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint32_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(key - SDLK_F1);
+    if (key == SDLK_KP_0) return VK_NUMPAD0;
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<uint32_t>(key - SDLK_KP_1);
+    for (const KeyPair& p : keyTable)
+        if (p.key == key) return p.vk;
+    return 0;
+}
+
+SDL_Keycode KeycodeOf(uint32_t vk) {
+    if (vk >= 'A' && vk <= 'Z') return SDLK_a + static_cast<SDL_Keycode>(vk - 'A');
+    if (vk >= '0' && vk <= '9') return SDLK_0 + static_cast<SDL_Keycode>(vk - '0');
+    if (vk >= VK_F1 && vk <= VK_F12) return SDLK_F1 + static_cast<SDL_Keycode>(vk - VK_F1);
+    if (vk == VK_NUMPAD0) return SDLK_KP_0;
+    if (vk > VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+        return SDLK_KP_1 + static_cast<SDL_Keycode>(vk - VK_NUMPAD0 - 1);
+    for (const KeyPair& p : keyTable)
+        if (p.vk == vk) return p.key;
+    return SDLK_UNKNOWN;
+}
+
+MouseButton ButtonOf(Uint8 b) {
+    return b == SDL_BUTTON_RIGHT    ? MouseButton::Right
+           : b == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                    : MouseButton::Left;
+}
+
+Uint8 SdlButtonOf(MouseButton b) {
+    return b == MouseButton::Right    ? SDL_BUTTON_RIGHT
+           : b == MouseButton::Middle ? SDL_BUTTON_MIDDLE
+                                      : SDL_BUTTON_LEFT;
+}
+
+void ToggleFullScreen() {
+    if (!window) return;
+    fullScreen = !fullScreen;
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SdlPresent();
+}
+
+// Mouse positions in events are already in desktop pixels: the renderer's logical size is the
+// desktop's, and SDL maps positions through it.
+void Translate(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // SDL's own repeats are ignored: the window manager repeats on the platform clock.
+            if (e.key.repeat) return;
+            uint32_t vk = VirtualKeyOf(e.key.keysym.sym);
+            if (!vk) return;
+            PushInput(InputEvent{e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, vk});
+            return;
+        }
+        case SDL_MOUSEMOTION:
+            PushInput(InputEvent{InputKind::MouseMove, 0, MouseButton::Left, e.motion.x, e.motion.y});
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            PushInput(InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                                 0, ButtonOf(e.button.button), e.button.x, e.button.y});
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    PushInput(InputEvent{InputKind::CloseRequest});
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    PushInput(InputEvent{InputKind::AppActive});
+                    return;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    PushInput(InputEvent{InputKind::AppInactive});
+                    return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    SdlPresent();
+                    return;
+                default:
+                    return;
+            }
+        default:
+            return;
+    }
+}
+
+void PollAll() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        Translate(e);
+}
+
+void WaitForInput(uint32_t timeoutMs) {
+    SDL_Event e;
+    int got =
+        timeoutMs == UINT32_MAX ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs));
+    if (got) Translate(e);
+    PollAll();
+}
+
+void Wake() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void ShowCursorShape(CursorShape shape) {
+    static const SDL_SystemCursor ids[5] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,
+                                            SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_IBEAM,
+                                            SDL_SYSTEM_CURSOR_CROSSHAIR};
+    auto i = static_cast<size_t>(shape);
+    if (i >= 5) return;
+    if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(ids[i]);
+    if (cursors[i]) SDL_SetCursor(cursors[i]);
+}
+
+bool MakeTexture(const Surface& d) {
+    if (texture && textureWidth == d.width && textureHeight == d.height && textureDepth == d.bitsPerPixel)
+        return true;
+    if (texture) SDL_DestroyTexture(texture);
+    Uint32 format = d.bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888;
+    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, d.width, d.height);
+    textureWidth = d.width;
+    textureHeight = d.height;
+    textureDepth = d.bitsPerPixel;
+    SDL_RenderSetLogicalSize(renderer, d.width, d.height);
+    return texture != nullptr;
+}
+
+// Window coordinates of a desktop point, the inverse of SDL's logical mapping.
+void DesktopToWindow(int32_t x, int32_t y, int& wx, int& wy) {
+    if (!renderer) {
+        wx = x;
+        wy = y;
+        return;
+    }
+    SDL_RenderLogicalToWindow(renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
+}
+
+}  // namespace
+
+bool StartSdlDisplay(const char* title) {
+    if (window) return true;
+    // The close button reaches the program as a close command, never as a quit; Ctrl+C in the
+    // terminal ends the process as usual.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    const Surface& d = GetDesktopSurface();
+    window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, d.width,
+                              d.height, SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    MakeTexture(d);
+    if (!wakeEvent) wakeEvent = SDL_RegisterEvents(1);
+    DisplayBackend b;
+    b.waitForInput = WaitForInput;
+    b.pollInput = PollAll;
+    b.wake = Wake;
+    b.present = SdlPresent;
+    b.toggleFullScreen = ToggleFullScreen;
+    b.showCursor = ShowCursorShape;
+    SetDisplayBackend(b);
+    SdlPresent();
+    return true;
+}
+
+void StopSdlDisplay() {
+    if (!window) return;
+    SetDisplayBackend(DisplayBackend{});
+    for (SDL_Cursor*& c : cursors) {
+        if (c) SDL_FreeCursor(c);
+        c = nullptr;
+    }
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    fullScreen = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool IsSdlDisplayStarted() {
+    return window != nullptr;
+}
+
+bool IsSdlFullScreen() {
+    return fullScreen;
+}
+
+void SdlPresent() {
+    if (!renderer) return;
+    const Surface& d = GetDesktopSurface();
+    if (d.width <= 0 || !MakeTexture(d)) return;
+    if (d.bitsPerPixel == 16) {
+        SDL_UpdateTexture(texture, nullptr, d.pixels.data(), d.pitch);
+    } else {
+        converted.resize(static_cast<size_t>(d.width) * static_cast<size_t>(d.height));
+        uint32_t lookup[256];
+        for (int i = 0; i < 256; ++i) {
+            const PaletteEntry& p = d.palette[static_cast<size_t>(i)];
+            lookup[i] = 0xFF000000u | (uint32_t{p.red} << 16) | (uint32_t{p.green} << 8) | p.blue;
+        }
+        for (int32_t y = 0; y < d.height; ++y) {
+            const uint8_t* row = d.pixels.data() + static_cast<size_t>(y) * d.pitch;
+            uint32_t* out = converted.data() + static_cast<size_t>(y) * d.width;
+            for (int32_t x = 0; x < d.width; ++x)
+                out[x] = lookup[row[x]];
+        }
+        SDL_UpdateTexture(texture, nullptr, converted.data(), d.width * 4);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+void SdlInjectKey(uint32_t vk, bool down) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = KeycodeOf(vk);
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    e.key.windowID = window ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&e);
+}
+
+void SdlInjectMouseMove(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    DesktopToWindow(x, y, e.motion.x, e.motion.y);
+    e.motion.windowID = window ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&e);
+}
+
+void SdlInjectButton(MouseButton button, bool down, int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SdlButtonOf(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    DesktopToWindow(x, y, e.button.x, e.button.y);
+    e.button.windowID = window ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&e);
+}
+
+void SdlInjectClose() {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = window ? SDL_GetWindowID(window) : 0;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace plat

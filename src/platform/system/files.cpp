@@ -1,0 +1,153 @@
+#include "platform/system/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace plat {
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    if (folder.back() == '/') return folder + std::string(name);
+    return folder + "/" + std::string(name);
+}
+
+// The entry of folder whose name matches name case-blind; the first in name order when several do.
+bool FindCaseBlind(const std::string& folder, std::string_view name, std::string& found) {
+    struct DirCloser {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
+    if (!dir) return false;
+    std::vector<std::string> matches;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (EqualsCaseBlind(entry->d_name, name)) matches.emplace_back(entry->d_name);
+    }
+    if (matches.empty()) return false;
+    found = *std::min_element(matches.begin(), matches.end());
+    return true;
+}
+
+}  // namespace
+
+bool EqualsCaseBlind(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+int _stricmp(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const int ca = static_cast<unsigned char>(LowerAscii(*a));
+        const int cb = static_cast<unsigned char>(LowerAscii(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+
+std::string ResolvePath(std::string_view path) {
+    std::string given(path);
+    std::replace(given.begin(), given.end(), '\\', '/');
+    if (given.empty() || Exists(given)) return given;
+
+    std::string resolved = given[0] == '/' ? "/" : "";
+    bool matching = true;  // false once a component is missing: the rest is kept as given
+    size_t start = 0;
+    while (start <= given.size()) {
+        size_t end = given.find('/', start);
+        if (end == std::string::npos) end = given.size();
+        const std::string_view name(given.data() + start, end - start);
+        start = end + 1;
+        if (name.empty()) continue;
+        std::string next = Join(resolved, name);
+        if (matching && !Exists(next)) {
+            std::string found;
+            if (FindCaseBlind(resolved, name, found)) {
+                next = Join(resolved, found);
+            } else {
+                matching = false;
+            }
+        }
+        resolved = std::move(next);
+    }
+    return resolved;
+}
+
+std::FILE* fopen(const char* path, const char* mode) {
+    if (!path || !mode) return nullptr;
+    return std::fopen(ResolvePath(path).c_str(), mode);
+}
+
+HFILE _lopen(const char* path, int mode) {
+    if (!path || mode != OF_READ) return HFILE_ERROR;
+    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? HFILE_ERROR : fd;
+}
+
+uint32_t _lread(HFILE file, void* buffer, uint32_t count) {
+    if (file < 0 || (!buffer && count > 0)) return UINT32_MAX;
+    auto* out = static_cast<char*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        const size_t want = std::min<size_t>(count - done, SSIZE_MAX);
+        const ssize_t got = ::read(file, out + done, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return UINT32_MAX;
+        if (got == 0) break;
+        done += static_cast<uint32_t>(got);
+    }
+    return done;
+}
+
+int32_t _llseek(HFILE file, int32_t offset, int origin) {
+    int whence = SEEK_SET;
+    if (origin == FILE_CURRENT) {
+        whence = SEEK_CUR;
+    } else if (origin == FILE_END) {
+        whence = SEEK_END;
+    } else if (origin != FILE_BEGIN) {
+        return HFILE_ERROR;
+    }
+    if (file < 0) return HFILE_ERROR;
+    const off_t at = ::lseek(file, offset, whence);
+    if (at < 0 || at > INT32_MAX) return HFILE_ERROR;
+    return static_cast<int32_t>(at);
+}
+
+HFILE _lclose(HFILE file) {
+    if (file < 0) return HFILE_ERROR;
+    return ::close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+std::string GetCurrentFolder() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) return std::string(buffer.data());
+        if (errno != ERANGE || buffer.size() > (size_t{1} << 20)) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool SetCurrentFolder(const char* path) {
+    return path && ::chdir(ResolvePath(path).c_str()) == 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,50 @@
+// Files and folders. The game's data was named for a case-blind file system with "\" between
+// folders ("Zoom1.wav" and "zoom1.wav" are one file there), so every path the game gives goes
+// through one resolving step: "\" and "/" both separate folders, and a path that does not exist
+// by its exact name is matched component by component without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// ASCII letters compare without regard to case.
+bool EqualsCaseBlind(std::string_view a, std::string_view b);
+// Like strcmp, without regard to ASCII case: <0, 0 or >0.
+int _stricmp(const char* a, const char* b);
+
+// The path the file system knows for path: the exact name when it exists; else each component
+// matched case-blind (exact first, then the first case-blind match in name order). Components
+// from the first one not found on are kept as given, so a new file can be created in an existing
+// folder whatever the case of the folder's name in the path.
+std::string ResolvePath(std::string_view path);
+
+// The C runtime's buffered files, opened through ResolvePath. Close with std::fclose.
+std::FILE* fopen(const char* path, const char* mode);
+
+// The low-level file calls, on resolved paths.
+using HFILE = int32_t;
+constexpr HFILE HFILE_ERROR = -1;
+constexpr int OF_READ = 0;
+constexpr int FILE_BEGIN = 0;
+constexpr int FILE_CURRENT = 1;
+constexpr int FILE_END = 2;
+
+// Opens for reading (OF_READ is the only mode); HFILE_ERROR when the file cannot be opened.
+HFILE _lopen(const char* path, int mode);
+// Bytes read, fewer at the end of the file; UINT32_MAX (HFILE_ERROR) on failure.
+uint32_t _lread(HFILE file, void* buffer, uint32_t count);
+// The new position from the start, or HFILE_ERROR.
+int32_t _llseek(HFILE file, int32_t offset, int origin);
+// 0, or HFILE_ERROR.
+HFILE _lclose(HFILE file);
+
+// The current folder, whatever its length; empty when it cannot be found.
+std::string GetCurrentFolder();
+// Changes the current folder (through ResolvePath); false when it does not exist.
+bool SetCurrentFolder(const char* path);
+
+}  // namespace plat

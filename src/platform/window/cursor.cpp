@@ -1,0 +1,82 @@
+// Cursors, icons and the program instance. Cursors are shapes that the display shows; icons
+// are tokens (nothing draws them).
+#include <strings.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/window_internal.h"
+
+namespace plat {
+
+struct CursorObject {
+    CursorShape shape;
+    bool system;
+};
+struct IconObject {
+    int32_t unused;
+};
+struct InstanceObject {
+    int32_t unused;
+};
+
+namespace {
+
+struct CursorResource {
+    HINSTANCE instance;
+    std::string name;
+    CursorShape shape;
+};
+std::vector<CursorResource> cursorResources;
+
+CursorObject arrowCursor{CursorShape::Arrow, true};
+CursorObject waitCursor{CursorShape::Wait, true};
+IconObject applicationIcon{0};
+InstanceObject programInstance{0};
+
+}  // namespace
+
+HINSTANCE GetProgramInstance() {
+    return &programInstance;
+}
+
+void AddCursorResource(HINSTANCE instance, const char* name, CursorShape shape) {
+    if (!name) return;
+    cursorResources.push_back(CursorResource{instance, name, shape});
+}
+
+HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
+    if (!name) return nullptr;
+    if (!instance) {
+        if (name == IDC_ARROW || strcasecmp(name, IDC_ARROW) == 0) return &arrowCursor;
+        if (name == IDC_WAIT || strcasecmp(name, IDC_WAIT) == 0) return &waitCursor;
+        return nullptr;
+    }
+    for (const CursorResource& r : cursorResources)
+        if (r.instance == instance && strcasecmp(r.name.c_str(), name) == 0)
+            return new CursorObject{r.shape, false};
+    return nullptr;
+}
+
+bool DestroyCursor(HCURSOR cursor) {
+    if (!cursor || cursor->system) return cursor != nullptr;
+    if (GetCursor() == cursor) SetCursor(&arrowCursor);
+    delete cursor;
+    return true;
+}
+
+CursorShape GetCursorShape(HCURSOR cursor) {
+    return cursor ? cursor->shape : CursorShape::Arrow;
+}
+
+HICON LoadIcon(HINSTANCE, const char* name) {
+    if (!name) return nullptr;
+    return &applicationIcon;
+}
+
+bool DestroyIcon(HICON icon) {
+    return icon != nullptr;
+}
+
+}  // namespace plat

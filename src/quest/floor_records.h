@@ -1,0 +1,234 @@
+// The records of one floor: the header with its boss, the map cells, the arrays of rooms, doors,
+// texture animations, ghosts and flames, and the list records of pick-ups and stingers. Each
+// record is the element of a floor chunk; its byte image is little-endian and packed, and the
+// Encode/Decode pair is its one writer and one reader. Decoding clears every handle and pointer
+// and terminates every name.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "quest/record_bytes.h"
+#include "quest/record_vector.h"
+#include "shell/pointer_list.h"
+
+constexpr int FLOOR_HEADER_SIZE = 294;
+constexpr int BOSS_RECORD_SIZE = 154;
+constexpr int MAP_CELL_SIZE = 3;
+constexpr int ROOM_RECORD_SIZE = 32;
+constexpr int DOOR_RECORD_SIZE = 24;
+constexpr int TEXTURE_ANIM_RECORD_SIZE = 24;
+constexpr int GHOST_RECORD_SIZE = 48;
+constexpr int FLAME_RECORD_SIZE = 44;
+constexpr int PICKUP_RECORD_SIZE = 12;
+constexpr int STINGER_RECORD_SIZE = 54;
+
+constexpr int FLOOR_COUNT = 5;
+constexpr int MAX_CARD_DOORS = 10;
+constexpr int MAX_ROOM_DOORS = 10;
+constexpr int MAX_ROOMS = 128;    // room numbers are occupancy bytes 0..127
+constexpr int MAX_DOORS = 127;    // door d is occupancy byte 128 + d, below 255
+constexpr int MAX_PICKUPS = 256;  // the pick-up list's capacity
+constexpr int MAX_MAP_CELLS = 32767;
+constexpr int MIN_MAP_SIDE = 3;  // a border of walls around at least one cell
+constexpr int BOSS_FRAME_RANGES = 6;
+constexpr int BOSS_TYPE_COUNT = 5;
+
+constexpr uint8_t DOOR_CELL_BASE = 128;
+constexpr uint8_t CELL_WALL = 255;  // a wall, or a cell held by the robot, the boss or a stinger
+constexpr uint8_t NO_PICKUP = 255;
+
+constexpr uint8_t TRIGGER_WATER = 30;
+constexpr uint8_t TRIGGER_DARKNESS = 31;
+constexpr uint8_t TRIGGER_CEILING = 32;
+constexpr uint8_t TRIGGER_NEXT_FLOOR = 50;
+
+enum DoorState : int16_t { DOOR_CLOSED = 3, DOOR_OPEN = 4, DOOR_OPENING = 5, DOOR_CLOSING = 6 };
+
+struct BossFrameRange {
+    int16_t first = 0;
+    int16_t last = 0;
+};
+
+struct BossRecord {
+    int16_t cellX = 0;
+    int16_t cellZ = 0;
+    int16_t savedCellByte = 0;
+    int16_t bossType = 0;
+    int16_t phase = 0;
+    int16_t animState = 0;
+    int16_t awake = 0;
+    int16_t partsPerAttack = 0;
+    int16_t hitPoints = 0;
+    int16_t damageTaken = 0;
+    int32_t respawnTicks = 0;
+    int32_t downSince = 0;
+    int32_t attackInterval = 0;
+    int32_t lastActionAt = 0;
+    int32_t lastWalkSoundAt = 0;
+    int32_t walkSoundInterval = 0;
+    int32_t deaths = 0;
+    int32_t deathsNeeded = 0;
+    BossFrameRange frameRanges[BOSS_FRAME_RANGES];
+    char spriteTextureFile[14] = {};
+    RecordHandle spriteTexture = 0;
+    char flashTextureFile[14] = {};
+    RecordHandle flashTexture = 0;
+    int16_t flashFrames = 0;
+    GfxVector position{};
+    int16_t room = 0;
+    RecordHandle sprite = 0;
+    RecordHandle polygon = 0;
+    GfxVector toPlayer{};
+    RecordHandle material = 0;
+};
+
+struct MapCell {
+    uint8_t occupancy = CELL_WALL;
+    uint8_t trigger = 0;
+    uint8_t pickupCode = NO_PICKUP;
+};
+
+struct RoomRecord {
+    int16_t inScene = 0;
+    int16_t visited = 0;
+    int16_t modelTag = 0;
+    int16_t doorCount = 0;
+    int16_t doors[MAX_ROOM_DOORS] = {};
+    RecordHandle model = 0;
+};
+
+struct DoorRecord {
+    int16_t panelTag = 0;
+    int16_t frameTag = 0;
+    int16_t roomA = 0;
+    int16_t roomB = 0;
+    int16_t cellX = 0;
+    int16_t cellZ = 0;
+    int16_t state = DOOR_CLOSED;
+    int16_t ticks = 0;
+    RecordHandle panelModel = 0;
+    RecordHandle frameModel = 0;
+};
+
+struct TextureAnimRecord {
+    int16_t kind = 0;
+    char textureName[14] = {};
+    int16_t framesPlayed = 0;
+    int16_t running = 0;
+    RecordHandle texture = 0;
+};
+
+struct GhostRecord {
+    int16_t kind = 0;
+    int16_t state = 0;
+    int16_t damageTaken = 0;
+    int16_t frame = 0;
+    int16_t bobDirection = 1;
+    GfxVector position{};
+    int16_t vanishedTicks = 0;
+    RecordHandle sprite = 0;
+    RecordHandle polygon = 0;
+    RecordHandle material = 0;
+};
+
+struct FlameRecord {
+    int16_t kind = 0;
+    int16_t speed = 0;
+    GfxVector position{};
+    int16_t room = 0;
+    int16_t touching = 0;
+    RecordHandle sprite = 0;
+};
+
+// Pick-up and stinger records live one per heap block (malloc) in the floor's pointer lists,
+// which free them with free(); both are plain aggregates.
+struct PickupRecord {
+    int16_t code = 0;
+    int16_t room = 0;
+    int16_t cellX = 0;
+    int16_t cellZ = 0;
+    RecordHandle model = 0;
+};
+
+struct StingerRecord {
+    int16_t flapCount = 0;
+    int16_t bobDirection = 1;
+    int16_t cellX = 0;
+    int16_t cellZ = 0;
+    int16_t savedCellByte = 0;
+    int16_t kind = 0;
+    int16_t state = 0;
+    int16_t room = 0;
+    int16_t carriedPart = -1;
+    int16_t timer = 0;
+    int16_t damageTaken = 0;
+    GfxVector position{};
+    double heading = 0;
+    RecordHandle model = 0;
+    RecordHandle carriedPartModel = 0;
+};
+
+// The floor in memory. The fields up to `musicFile` and the hazard fields are the header's
+// file image; the map and arrays are held here (their file slots are written as zero), the
+// counts stay the header's own fields, and the lists hold heap records.
+struct FloorHeader {
+    int16_t floorNumber = 0;
+    int16_t width = 0;
+    int16_t height = 0;
+    int16_t elevatorDoor = -1;
+    int16_t cardDoors[MAX_CARD_DOORS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int16_t roomCount = 0;
+    int16_t doorCount = 0;
+    int16_t textureAnimCount = 0;
+    int16_t stingerCount = 0;
+    int16_t ghostCount = 0;
+    int16_t flameCount = 0;
+    int16_t pickupCount = 0;
+    int16_t currentRoom = 0;
+    int16_t startCellX = 0;
+    int16_t startCellZ = 0;
+    char floorModelFile[14] = {};
+    char musicFile[14] = {};
+    std::vector<MapCell> map;  // cell (x, z) is map[z * width + x]
+    std::vector<RoomRecord> rooms;
+    std::vector<DoorRecord> doors;
+    std::vector<TextureAnimRecord> textureAnims;
+    BossRecord boss;
+    std::vector<GhostRecord> ghosts;
+    std::vector<FlameRecord> flames;
+    PointerList stingers;  // StingerRecord*, capacity stingerCount
+    int16_t waterDirection = 0;
+    int16_t waterLevel = 0;
+    RecordHandle waterModel = 0;
+    int16_t lightsOff = 0;
+    int16_t lightsOffTicks = 0;
+    int16_t ceilingDirection = 0;
+    int16_t ceilingSteps = 0;
+    PointerList pickups;  // PickupRecord*, capacity MAX_PICKUPS
+};
+
+void EncodeBossRecord(const BossRecord& b, std::span<uint8_t, BOSS_RECORD_SIZE> out);
+void DecodeBossRecord(std::span<const uint8_t, BOSS_RECORD_SIZE> in, BossRecord& b);
+void EncodeMapCell(const MapCell& c, std::span<uint8_t, MAP_CELL_SIZE> out);
+void DecodeMapCell(std::span<const uint8_t, MAP_CELL_SIZE> in, MapCell& c);
+void EncodeRoomRecord(const RoomRecord& r, std::span<uint8_t, ROOM_RECORD_SIZE> out);
+void DecodeRoomRecord(std::span<const uint8_t, ROOM_RECORD_SIZE> in, RoomRecord& r);
+void EncodeDoorRecord(const DoorRecord& d, std::span<uint8_t, DOOR_RECORD_SIZE> out);
+void DecodeDoorRecord(std::span<const uint8_t, DOOR_RECORD_SIZE> in, DoorRecord& d);
+void EncodeTextureAnimRecord(const TextureAnimRecord& a, std::span<uint8_t, TEXTURE_ANIM_RECORD_SIZE> out);
+void DecodeTextureAnimRecord(std::span<const uint8_t, TEXTURE_ANIM_RECORD_SIZE> in, TextureAnimRecord& a);
+void EncodeGhostRecord(const GhostRecord& g, std::span<uint8_t, GHOST_RECORD_SIZE> out);
+void DecodeGhostRecord(std::span<const uint8_t, GHOST_RECORD_SIZE> in, GhostRecord& g);
+void EncodeFlameRecord(const FlameRecord& f, std::span<uint8_t, FLAME_RECORD_SIZE> out);
+void DecodeFlameRecord(std::span<const uint8_t, FLAME_RECORD_SIZE> in, FlameRecord& f);
+void EncodePickupRecord(const PickupRecord& p, std::span<uint8_t, PICKUP_RECORD_SIZE> out);
+void DecodePickupRecord(std::span<const uint8_t, PICKUP_RECORD_SIZE> in, PickupRecord& p);
+void EncodeStingerRecord(const StingerRecord& s, std::span<uint8_t, STINGER_RECORD_SIZE> out);
+void DecodeStingerRecord(std::span<const uint8_t, STINGER_RECORD_SIZE> in, StingerRecord& s);
+// The header's image: the map, array and list-items slots are written as zero, the lists'
+// capacity and count as they stand. Decoding fills the header's own fields only and leaves the
+// map, arrays and lists of `h` untouched.
+void EncodeFloorHeader(const FloorHeader& h, std::span<uint8_t, FLOOR_HEADER_SIZE> out);
+void DecodeFloorHeader(std::span<const uint8_t, FLOOR_HEADER_SIZE> in, FloorHeader& h);

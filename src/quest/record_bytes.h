@@ -1,0 +1,73 @@
+// Byte images of the quest records: little-endian, packed, each field at its fixed offset.
+// Records are copied field by field, so the in-memory structures keep their natural layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "quest/record_vector.h"
+
+using RecordHandle = uint32_t;  // a 32-bit id of a library object, or 0
+
+// Writes fields one after another into a byte image. Writing past the end is a programming
+// error: every record's writer ends exactly at its size, which the record tests check.
+class RecordWriter {
+  public:
+    explicit RecordWriter(std::span<uint8_t> bytes) : bytes_(bytes) {}
+
+    void U8(uint8_t v);
+    void I16(int16_t v);
+    void I32(int32_t v);
+    void U32(uint32_t v);
+    void F32(float v);
+    void F64(double v);
+    void Vector(const GfxVector& v);
+    void Handle(RecordHandle v) { U32(v); }
+    // The n bytes of a name field as they stand.
+    void Chars(const char* text, size_t n);
+    // Bytes that no field uses: zero.
+    void Unused(size_t n);
+
+    size_t Position() const { return pos_; }
+    // Every record's writer ends exactly at its size.
+    void Finish() const;
+
+  private:
+    uint8_t* Take(size_t n);
+
+    std::span<uint8_t> bytes_;
+    size_t pos_ = 0;
+};
+
+// Reads fields one after another from a byte image.
+class RecordReader {
+  public:
+    explicit RecordReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+    uint8_t U8();
+    int16_t I16();
+    int32_t I32();
+    uint32_t U32();
+    float F32();
+    double F64();
+    GfxVector Vector();
+    // A handle read from a file means nothing here: the slot is skipped and the field cleared,
+    // so that no stale value can ever reach a destroy.
+    void Handle(RecordHandle& v) {
+        Skip(4);
+        v = 0;
+    }
+    // A name field; the last byte is forced to zero so that the name is always terminated.
+    void Chars(char* text, size_t n);
+    void Skip(size_t n) { Take(n); }
+
+    size_t Position() const { return pos_; }
+    void Finish() const;
+
+  private:
+    const uint8_t* Take(size_t n);
+
+    std::span<const uint8_t> bytes_;
+    size_t pos_ = 0;
+};

@@ -1,0 +1,6 @@
+// The program's own resources that the platform draws for it: its cursors.
+#pragma once
+
+#include "platform/window/window.h"
+
+void DeclareProgramCursors(plat::HINSTANCE instance);

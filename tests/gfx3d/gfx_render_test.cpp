@@ -1,0 +1,286 @@
+// The rasteriser: golden images of test scenes, and the rules that the images rest on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gfx_golden.h"
+#include "gfx_scenes.h"
+
+namespace {
+
+using namespace gfx_test;
+
+class RenderTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        WriteSceneFiles(folder);
+        scene = GfxCreateScene();
+        GfxAddLightToScene(scene, GfxCreateLight(1, F(0.3), F(-0.5), F(-1), F(0.8)));
+        GfxAddLightToScene(scene, GfxCreateLight(1, F(-1), 0, 0, F(0.3)));
+    }
+
+    GfxModel Square(double r, double g, double b, double opacity, double x, double y, double z) {
+        folder.Write("square.rwx", SquareRwx(r, g, b, opacity));
+        GfxModel m = GfxReadModel("square.rwx");
+        GfxTransformModel(m, Placement(x, y, z), GFX_REPLACE);
+        GfxAddModelToScene(scene, m);
+        return m;
+    }
+
+    GfxModel Cube(double x, double y, double z, double turnY, double turnX) {
+        GfxModel m = GfxReadModel("cube.rwx");
+        EXPECT_TRUE(m) << GfxGetLastError();
+        GfxTransformModel(m, Placement(x, y, z, turnY, turnX), GFX_REPLACE);
+        GfxAddModelToScene(scene, m);
+        return m;
+    }
+
+    GfxModel Cone(double x, double y, double z, int32_t lighting) {
+        GfxBeginBuild();
+        GfxBeginBuildModel();
+        GfxSetBuildColour(F(0.9), F(0.3), F(0.2));
+        GfxSetBuildSurface(F(0.2), F(0.8), F(0.5));
+        GfxBuildCone(F(1.2), F(0.4), F(0.1), 12);
+        GfxModel m = GfxEndBuildModel();
+        GfxEndBuild();
+        GfxForEachPolygonWithInt(
+            m,
+            [](GfxPolygon p, int32_t mode) {
+                GfxSetMaterialLightingMode(GfxGetPolygonMaterial(p), mode);
+                return p;
+            },
+            lighting);
+        GfxTransformModel(m, Placement(x, y, z, 30, -60), GFX_REPLACE);
+        GfxAddModelToScene(scene, m);
+        return m;
+    }
+
+    void LitTexturedScene() {
+        Cube(0.45, 0, -3, 35, 25);
+        Cone(-0.7, -0.3, -3.5, GFX_LIGHTING_SMOOTH);
+        Cone(-0.6, 0.5, -4, GFX_LIGHTING_FLAT);
+    }
+
+    GfxScene scene;
+};
+
+TEST_F(RenderTest, LitAndTextured16) {
+    LitTexturedScene();
+    GfxCamera cam = MakeCamera(160, 120, 0.3);
+    Render(cam, scene);
+    EXPECT_EQ(CompareWithGolden(*GfxGetCameraImage(cam), "lit_textured_16"), "");
+}
+
+TEST_F(RenderTest, LitAndTextured8ThroughThePalette) {
+    GfxCloseLibrary();
+    GfxSetDisplayDepth(8);
+    ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
+    GfxSetDisplayDepth(16);
+    int16_t palette = 0;
+    GfxGetDeviceInfo(GFX_INFO_PALETTE, &palette, 2);
+    EXPECT_NE(palette, 0);
+    GfxSetSearchPath(folder.Path().c_str(), GFX_PATH_REPLACE);
+    scene = GfxCreateScene();
+    GfxAddLightToScene(scene, GfxCreateLight(1, F(0.3), F(-0.5), F(-1), F(0.8)));
+    // A palette of the program's: a 6 x 6 x 6 colour cube from entry 10.
+    std::vector<GfxPaletteEntry> entries;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                entries.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
+                                   static_cast<uint8_t>(b * 51), 0});
+    ASSERT_EQ(GfxSetPaletteEntries(10, 216, entries.data(), 0), 1);
+    EXPECT_EQ(GfxSetPaletteEntries(100, 216, entries.data(), 0), 0);  // past the end
+    LitTexturedScene();
+    GfxCamera cam = MakeCamera(160, 120, 0.3);
+    Render(cam, scene);
+    const GfxImage* img = GfxGetCameraImage(cam);
+    ASSERT_EQ(img->depth, 8);
+    EXPECT_EQ(CompareWithGolden(*img, "lit_textured_8"), "");
+}
+
+TEST_F(RenderTest, MaskedSpriteFacesTheCamera) {
+    Square(0.1, 0.2, 0.8, 1, 0, 0, -6);
+    GfxTexture ghost = GfxLoadNamedTexture("ghost");
+    ASSERT_TRUE(ghost);
+    GfxSetTextureFrame(ghost, 1);
+    GfxModel sprite = GfxCreateSpriteModel(ghost);
+    GfxMatrix m = Placement(0, 0, 0);
+    GfxScaleMatrix(m, GFX_ONE, F(1.8), GFX_ONE, GFX_REPLACE);
+    GfxTranslateMatrix(m, F(-0.3), 0, F(-4), GFX_AFTER);
+    GfxTransformModel(sprite, m, GFX_REPLACE);
+    GfxAddModelToScene(scene, sprite);
+    GfxCamera cam = MakeCamera(120, 90, 0.3);
+    // Seen from the side the sprite still shows its whole face.
+    GfxSetCameraPosition(cam, F(2), 0, F(-2));
+    GfxSetCameraLookAt(cam, F(-2.3), 0, F(-2));
+    Render(cam, scene);
+    EXPECT_EQ(CompareWithGolden(*GfxGetCameraImage(cam), "masked_sprite_16"), "");
+}
+
+TEST_F(RenderTest, OpacityBlendsWithWhatIsBehind) {
+    Square(0.1, 0.8, 0.1, 1, -0.5, 0, -5);
+    Square(0.9, 0.1, 0.1, 0.5, 0.5, 0.3, -4);
+    Square(0.9, 0.9, 0.9, 1, -0.4, 0, -7);  // hidden behind the green square
+    GfxCamera cam = MakeCamera(80, 60, 0.3);
+    Render(cam, scene);
+    const GfxImage* img = GfxGetCameraImage(cam);
+    EXPECT_EQ(CompareWithGolden(*img, "opacity_16"), "");
+}
+
+TEST_F(RenderTest, BackdropSitsAtItsOffsetBehindTheModels) {
+    std::vector<uint8_t> bits(64 * 48 * 2);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const uint16_t v = static_cast<uint16_t>(((x / 2) << 11) | ((y + 8) << 5) | 12);
+            std::memcpy(&bits[(y * 64 + x) * 2], &v, 2);
+        }
+    }
+    const GfxBitmapSource source{64, 48, 128, 16, bits.data(), nullptr};
+    GfxRaster backdrop = GfxCreateRasterFromBitmap(18, &source);
+    ASSERT_TRUE(backdrop);
+    GfxCamera cam = MakeCamera(80, 60, 0.3);
+    GfxSetCameraBackdrop(cam, backdrop);
+    GfxSetCameraBackdropOffset(cam, 10, 5);
+    EXPECT_EQ(GfxGetCameraBackdrop(cam), backdrop);
+    Cone(0, 0, -4, GFX_LIGHTING_FLAT);
+    Render(cam, scene);
+    EXPECT_EQ(CompareWithGolden(*GfxGetCameraImage(cam), "backdrop_16"), "");
+    GfxDestroyRaster(backdrop);
+    EXPECT_FALSE(GfxGetCameraBackdrop(cam));
+}
+
+TEST_F(RenderTest, OutlineLooksDifferentFromFilled) {
+    GfxModel filled = Cone(0.5, 0, -4, GFX_LIGHTING_FLAT);
+    GfxModel outline = GfxDuplicateModel(filled);
+    GfxTransformModel(outline, Placement(-0.5, 0, -4, 30, -60), GFX_REPLACE);
+    GfxForEachPolygonWithInt(outline, GfxSetPolygonMode, GFX_POLYGON_OUTLINE);
+    GfxCamera cam = MakeCamera(80, 60, 0.3);
+    Render(cam, scene);
+    EXPECT_EQ(CompareWithGolden(*GfxGetCameraImage(cam), "outline_16"), "");
+}
+
+// The quest's half-size view: a quarter of the image rendered, shown doubled in the window.
+TEST_F(RenderTest, HalfSizeViewportIsShownStretchedToTheWindow) {
+    LitTexturedScene();
+    GfxCamera cam = GfxCreateCamera(160, 100, 0);
+    GfxSetCameraViewWindow(cam, F(0.48), F(0.3));
+    GfxWindowSizeBlock block{160, 100, cam};
+    GfxControlDevice(GFX_CONTROL_WINDOW_SIZE, 0, &block, 12);
+    GfxSetCameraViewport(cam, 0, 0, 80, 50);
+    GfxSetCameraOutputRect(cam, 0, 0, 80, 50);
+    Render(cam, scene);
+    std::vector<uint16_t> window(160 * 100);
+    GfxImage target{160, 100, 320, 16, reinterpret_cast<uint8_t*>(window.data()), nullptr};
+    ASSERT_EQ(GfxStretchCameraOutput(cam, &target), 1);
+    const GfxImage* img = GfxGetCameraImage(cam);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            uint16_t src;
+            std::memcpy(&src, img->pixels + (y / 2) * img->pitch + (x / 2) * 2, 2);
+            ASSERT_EQ(window[y * 160 + x], src) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(CompareWithGolden(target, "half_size_16"), "");
+
+    // The show hook gets the output rectangle and the window size.
+    static int32_t shown[6];
+    GfxDeviceHooks hooks;
+    hooks.show = [](void*, const GfxImage*, int32_t x, int32_t y, int32_t w, int32_t h, int32_t ww,
+                    int32_t wh) {
+        const int32_t v[6] = {x, y, w, h, ww, wh};
+        std::memcpy(shown, v, sizeof v);
+        return 1;
+    };
+    GfxSetDeviceHooks(&hooks);
+    EXPECT_EQ(GfxShowCamera(cam, nullptr), 1);
+    GfxSetDeviceHooks(nullptr);
+    EXPECT_EQ(std::vector<int32_t>(shown, shown + 6), (std::vector<int32_t>{0, 0, 80, 50, 160, 100}));
+}
+
+uint16_t Pixel(GfxCamera cam, int x, int y) {
+    const GfxImage* img = GfxGetCameraImage(cam);
+    uint16_t v;
+    std::memcpy(&v, img->pixels + y * img->pitch + x * 2, 2);
+    return v;
+}
+
+uint32_t Unpack565(uint16_t v) {
+    const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+TEST_F(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
+    GfxModel far = Square(0, 0, 1, 1, 0, 0, -6);
+    GfxModel near = Square(1, 0, 0, 1, 0, 0, -4);
+    GfxCamera cam = MakeCamera(40, 30, 0.3);
+    Render(cam, scene);
+    const uint16_t red = Pixel(cam, 20, 15);
+    EXPECT_EQ(red, 0xF800);
+    GfxRemoveModelFromScene(far);
+    GfxAddModelToScene(scene, far);  // now drawn after the near square
+    Render(cam, scene);
+    EXPECT_EQ(Pixel(cam, 20, 15), red);
+    // Hidden models are not drawn, and hide their subtree.
+    GfxSetModelState(near, GFX_HIDDEN);
+    Render(cam, scene);
+    EXPECT_EQ(Pixel(cam, 20, 15), 0x001F);
+    GfxRemoveModelFromScene(far);
+    GfxAddChildModel(near, far);
+    Render(cam, scene);
+    EXPECT_EQ(Pixel(cam, 20, 15), Pixel(cam, 0, 0));  // only the background
+}
+
+TEST_F(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
+    GfxModel near = Square(1, 0, 0, 1, 0, 0, -4);
+    GfxModel far = Square(0, 0, 1, 1, 0, 0, -6);
+    GfxCamera cam = MakeCamera(40, 30, 0.3);
+    Render(cam, scene);
+    GfxRemoveModelFromScene(near);
+    Render(cam, scene, false);  // the far square shows: the last frame's depth is gone
+    EXPECT_EQ(Pixel(cam, 20, 15), 0x001F);
+    GfxRemoveModelFromScene(far);
+    Render(cam, scene, false);
+    EXPECT_EQ(Pixel(cam, 20, 15), 0x001F);  // the colour was kept
+}
+
+// A ghost at half opacity stays seen in front of a wall that the scene draws after it.
+TEST_F(RenderTest, TranslucentPolygonsBlendWithWhatIsBehindWhateverTheOrder) {
+    Square(1, 0, 0, 0.5, 0, 0, -4);
+    Square(0, 0, 1, 1, 0, 0, -6);
+    GfxCamera cam = MakeCamera(40, 30, 0.3);
+    Render(cam, scene);
+    const uint32_t rgb = Unpack565(Pixel(cam, 20, 15));
+    EXPECT_NEAR(static_cast<int>(rgb >> 16), 128, 8);
+    EXPECT_NEAR(static_cast<int>(rgb & 255), 128, 8);
+}
+
+// The gun: drawn after the scene, in front of it even where the scene is nearer.
+TEST_F(RenderTest, RenderModelDrawsOverTheScene) {
+    Square(0, 0, 1, 1, 0, 0, -2);
+    folder.Write("gun.rwx", SquareRwx(1, 1, 0, 1));
+    GfxModel gun = GfxReadModel("gun.rwx");
+    GfxTransformModel(gun, Placement(0, 0, -5), GFX_REPLACE);
+    GfxCamera cam = MakeCamera(40, 30, 0.3);
+    GfxBeginCameraUpdate(cam, nullptr);
+    GfxClearCamera(cam);
+    GfxRenderScene(scene);
+    GfxRenderModel(gun);
+    GfxEndCameraUpdate(cam);
+    EXPECT_EQ(Pixel(cam, 20, 15), 0xFFE0);
+}
+
+TEST_F(RenderTest, SameSceneSamePixels) {
+    LitTexturedScene();
+    GfxCamera a = MakeCamera(64, 48, 0.3), b = MakeCamera(64, 48, 0.3);
+    Render(a, scene);
+    Render(b, scene);
+    Render(b, scene);
+    const GfxImage* ia = GfxGetCameraImage(a);
+    const GfxImage* ib = GfxGetCameraImage(b);
+    EXPECT_EQ(std::memcmp(ia->pixels, ib->pixels, static_cast<size_t>(ia->pitch) * ia->height), 0);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The folders of the sample data set, as the game's settings file names them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace mkdata {
+
+struct DataTree {
+    std::filesystem::path root;  // the hard-disk and CD path of the settings file
+    std::filesystem::path resource() const { return root / "RESOURCE"; }
+    std::filesystem::path textures() const { return root / "TEXTURES"; }
+    std::filesystem::path floors() const { return root / "FLOORS"; }
+    std::filesystem::path sounds() const { return root / "SOUNDS"; }
+    std::filesystem::path saveload() const { return root / "SAVELOAD"; }
+    std::filesystem::path movies() const { return root / "MOVIES"; }
+};
+
+// Writes bytes to a file, replacing it; false on failure.
+bool WriteFileBytes(const std::filesystem::path& path, const void* data, size_t size);
+bool WriteFileText(const std::filesystem::path& path, const std::string& text);
+
+// One writer per subject of the data set; each returns false (after saying why on stderr) on failure.
+bool WriteSettings(const DataTree& tree);
+bool WriteArchives(const DataTree& tree);  // archives.cpp
+bool WriteStageData(const DataTree& tree);  // stage_data.cpp
+bool WriteSounds(const DataTree& tree);
+
+}  // namespace mkdata

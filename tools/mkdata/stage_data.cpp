@@ -1,0 +1,62 @@
+// The stage data files "resource.008", "resource.009" and "resource.010" (levels 0, 1, 2) in
+// the RESOURCE folder, written with the game's own record and chunk writers.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data_tree.h"
+#include "quest/floor_file.h"
+#include "quest/stage_data.h"
+#include "shell/chunk_file.h"
+#include "shell/game_random.h"
+#include "stage_source.h"
+
+namespace mkdata {
+
+namespace {
+
+constexpr int LEVEL_COUNT = 3;
+constexpr int16_t FLOOR_CHUNKS = 9;
+constexpr int16_t STAGE_FILE_SLOTS = 2 + FLOOR_COUNT * FLOOR_CHUNKS;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool WriteStageFile(const std::filesystem::path& path, const StageSource& stage) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool ok = WriteChunk("CHDR", STAGE_FILE_SLOTS, 0, 0, nullptr, file.get()) == 0 &&
+              WriteGlobalTablesChunk(stage.tables, file.get()) == 0 &&
+              WriteRobotRecords(stage.robots, ROBOT_TYPE_COUNT, file.get()) == 0;
+    for (int n = 1; ok && n <= FLOOR_COUNT; ++n)
+        ok = WriteFloorChunks(stage.floors[n - 1], static_cast<int16_t>(n), file.get()) == 0;
+    ok = std::fclose(file.release()) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "mkdata: failed writing %s\n", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+void FreeStageSource(StageSource& stage) {
+    for (FloorHeader& floor : stage.floors)
+        FreeFloorRecords(floor);
+}
+
+bool WriteStageData(const DataTree& tree) {
+    GameSrand(1);  // the same data on every run
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        auto stage = std::make_unique<StageSource>();
+        char name[32];
+        std::snprintf(name, sizeof name, "resource.0%02d", STAGE_FILE_FIRST + level);
+        const bool ok = ReadStageSource(level, *stage) && WriteStageFile(tree.resource() / name, *stage);
+        FreeStageSource(*stage);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace mkdata
