@@ -53,31 +53,18 @@ TEST(BitmapTest, HeaderIsReadLittleEndianFromItsFortyBytes) {
     EXPECT_FALSE(ReadBitmapInfoHeader(bytes, 39, h));
 }
 
-TEST(BitmapTest, DeviceBitmapsHaveEvenRowsAndSaneSizes) {
-    DeviceBitmap b;
-    ASSERT_TRUE(MakeDeviceBitmap(3, 2, 8, b));
-    EXPECT_EQ(b.pitch, 4);
-    ASSERT_TRUE(MakeDeviceBitmap(3, 2, 16, b));
-    EXPECT_EQ(b.pitch, 6);
-    EXPECT_EQ(b.bits.size(), 12u);
-    EXPECT_FALSE(MakeDeviceBitmap(0, 2, 16, b));
-    EXPECT_FALSE(MakeDeviceBitmap(2, -1, 16, b));
-    EXPECT_FALSE(MakeDeviceBitmap(MAX_BITMAP_SIDE + 1, 1, 8, b));
-    EXPECT_FALSE(MakeDeviceBitmap(2, 2, 24, b));
-}
-
 // Odd widths exercise the row padding; both row orders give the same picture.
 TEST(BitmapTest, BothRowOrdersConvertTheSamePictureAtSixteenBits) {
     for (bool topDown : {false, true}) {
         const Dib dib =
             MakeDib(5, 3, topDown, [](int32_t x, int32_t y) { return static_cast<uint8_t>(y * 10 + x); });
-        DeviceBitmap out;
-        ASSERT_TRUE(MakeDeviceBitmap(5, 3, 16, out));
+        Surface out;
+        InitSurface(out, 5, 3, 16);
         ASSERT_TRUE(ConvertDib8(dib.header, dib.colours.data(), dib.bits.data(), dib.bits.size(),
-                                LogicalPalette{}, out.View()));
+                                LogicalPalette{}, SurfacePixels(out)));
         for (int32_t y = 0; y < 3; ++y) {
             for (int32_t x = 0; x < 5; ++x) {
-                EXPECT_EQ(GetViewPixel(out.View(), x, y),
+                EXPECT_EQ(GetViewPixel(SurfacePixels(out), x, y),
                           PackRgb565(TableColour(dib, static_cast<uint8_t>(y * 10 + x))))
                     << topDown << " " << x << "," << y;
             }
@@ -92,31 +79,31 @@ TEST(BitmapTest, EightBitsTakeTheNearestColourOfTheRealisedPalette) {
     dib.colours[1] = RGBQUAD{255, 255, 0, 0};    // cyan: the cube's (0, 5, 5)
     dib.colours[2] = RGBQUAD{100, 100, 100, 0};  // grey: the cube's (2, 2, 2)
     dib.colours[3] = RGBQUAD{255, 255, 255, 0};  // white: static entry 255
-    DeviceBitmap out;
-    ASSERT_TRUE(MakeDeviceBitmap(4, 1, 8, out));
-    ASSERT_TRUE(
-        ConvertDib8(dib.header, dib.colours.data(), dib.bits.data(), dib.bits.size(), palette, out.View()));
-    EXPECT_EQ(GetViewPixel(out.View(), 0, 0), 0u);
-    EXPECT_EQ(GetViewPixel(out.View(), 1, 0), 10u + 5 * 6 + 5);
-    EXPECT_EQ(GetViewPixel(out.View(), 2, 0), 10u + 2 * 36 + 2 * 6 + 2);
-    EXPECT_EQ(GetViewPixel(out.View(), 3, 0), 255u);
+    Surface out;
+    InitSurface(out, 4, 1, 8);
+    ASSERT_TRUE(ConvertDib8(dib.header, dib.colours.data(), dib.bits.data(), dib.bits.size(), palette,
+                            SurfacePixels(out)));
+    EXPECT_EQ(GetViewPixel(SurfacePixels(out), 0, 0), 0u);
+    EXPECT_EQ(GetViewPixel(SurfacePixels(out), 1, 0), 10u + 5 * 6 + 5);
+    EXPECT_EQ(GetViewPixel(SurfacePixels(out), 2, 0), 10u + 2 * 36 + 2 * 6 + 2);
+    EXPECT_EQ(GetViewPixel(SurfacePixels(out), 3, 0), 255u);
 }
 
 TEST(BitmapTest, ValuesPastAShortColourTableShowBlack) {
     Dib dib = MakeDib(2, 1, true, [](int32_t x, int32_t) { return static_cast<uint8_t>(x == 0 ? 1 : 200); });
     dib.header.biClrUsed = 2;
-    DeviceBitmap out;
-    ASSERT_TRUE(MakeDeviceBitmap(2, 1, 16, out));
+    Surface out;
+    InitSurface(out, 2, 1, 16);
     ASSERT_TRUE(ConvertDib8(dib.header, dib.colours.data(), dib.bits.data(), dib.bits.size(),
-                            LogicalPalette{}, out.View()));
-    EXPECT_EQ(GetViewPixel(out.View(), 0, 0), PackRgb565(TableColour(dib, 1)));
-    EXPECT_EQ(GetViewPixel(out.View(), 1, 0), 0u);
+                            LogicalPalette{}, SurfacePixels(out)));
+    EXPECT_EQ(GetViewPixel(SurfacePixels(out), 0, 0), PackRgb565(TableColour(dib, 1)));
+    EXPECT_EQ(GetViewPixel(SurfacePixels(out), 1, 0), 0u);
 }
 
 TEST(BitmapTest, BadBitmapsAreRefusedWithNothingWritten) {
     const Dib good = MakeDib(5, 3, false, [](int32_t, int32_t) { return uint8_t{7}; });
-    DeviceBitmap out;
-    ASSERT_TRUE(MakeDeviceBitmap(5, 3, 16, out));
+    Surface out;
+    InitSurface(out, 5, 3, 16);
     struct Case {
         const char* what;
         std::function<void(Dib&)> spoil;
@@ -134,14 +121,14 @@ TEST(BitmapTest, BadBitmapsAreRefusedWithNothingWritten) {
         Dib dib = good;
         c.spoil(dib);
         EXPECT_FALSE(ConvertDib8(dib.header, dib.colours.data(), dib.bits.data(), dib.bits.size() - c.cut,
-                                 LogicalPalette{}, out.View()))
+                                 LogicalPalette{}, SurfacePixels(out)))
             << c.what;
-        for (uint8_t byte : out.bits)
+        for (uint8_t byte : out.pixels)
             ASSERT_EQ(byte, 0) << c.what;
     }
     // The last row may come without its padding.
     EXPECT_TRUE(ConvertDib8(good.header, good.colours.data(), good.bits.data(), good.bits.size() - 3,
-                            LogicalPalette{}, out.View()));
+                            LogicalPalette{}, SurfacePixels(out)));
 }
 
 }  // namespace

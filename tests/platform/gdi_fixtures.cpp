@@ -51,11 +51,11 @@ const plat::LogicalPalette& GameLikePalette() {
     return Palette();
 }
 
-plat::DeviceBitmap BlankBitmap(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixel) {
-    plat::DeviceBitmap bitmap;
-    plat::MakeDeviceBitmap(width, height, bitsPerPixel, bitmap);
-    plat::FillViewRect(bitmap.View(), plat::PixelViewBounds(bitmap.View()),
-                       plat::PixelViewBounds(bitmap.View()), pixel);
+plat::Surface BlankBitmap(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixel) {
+    plat::Surface bitmap;
+    plat::InitSurface(bitmap, width, height, bitsPerPixel);
+    plat::FillViewRect(SurfacePixels(bitmap), plat::PixelViewBounds(SurfacePixels(bitmap)),
+                       plat::PixelViewBounds(SurfacePixels(bitmap)), pixel);
     return bitmap;
 }
 

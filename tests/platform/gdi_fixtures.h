@@ -34,7 +34,7 @@ class GameLikePaletteTest : public ::testing::Test {
 inline constexpr plat::PixelRect kNoClip{-100000, -100000, 100000, 100000};
 
 // A bitmap of the given size and depth filled with one pixel value.
-plat::DeviceBitmap BlankBitmap(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixel = 0);
+plat::Surface BlankBitmap(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixel = 0);
 
 // A 640 x 480 test card as an 8-bit bottom-up device-independent bitmap in the game-like
 // palette's colours: blocks of colour, one-pixel grid lines, a one-pixel checkerboard and

@@ -20,11 +20,11 @@ using testing_support::PixelOf;
 using PenTest = testing_support::GameLikePaletteTest;
 
 // The set pixels of a small 16-bit picture as text rows ('#' set, '.' clear).
-std::string Picture(DeviceBitmap& b) {
+std::string Picture(Surface& b) {
     std::string text;
     for (int32_t y = 0; y < b.height; ++y) {
         for (int32_t x = 0; x < b.width; ++x)
-            text += GetViewPixel(b.View(), x, y) ? '#' : '.';
+            text += GetViewPixel(SurfacePixels(b), x, y) ? '#' : '.';
         text += '\n';
     }
     return text;
@@ -41,39 +41,39 @@ TEST_F(PenTest, ThinLinesLeaveOutTheirEndPoint) {
         {0, 0, 2, 2, "#....\n.#...\n.....\n"}, {2, 1, 2, 1, ".....\n.....\n.....\n"},
     };
     for (const Case& c : cases) {
-        DeviceBitmap b = BlankBitmap(5, 3, 16);
-        DrawPenLine(b.View(), kNoClip, c.x0, c.y0, c.x1, c.y1, PenSpec{PS_SOLID, 1, 0xFFFF});
+        Surface b = BlankBitmap(5, 3, 16);
+        DrawPenLine(SurfacePixels(b), kNoClip, c.x0, c.y0, c.x1, c.y1, PenSpec{PS_SOLID, 1, 0xFFFF});
         EXPECT_EQ(Picture(b), c.picture) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
     }
 }
 
 TEST_F(PenTest, JoinedLinesSetEveryCornerOnce) {
-    DeviceBitmap b = BlankBitmap(6, 5, 16);
+    Surface b = BlankBitmap(6, 5, 16);
     const int32_t path[][2] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}, {1, 1}};
     for (int i = 0; i < 4; ++i) {
         // Exclusive or: a pixel set twice would vanish.
         PenSpec pen{PS_SOLID, 1, 0x0001};
-        DeviceBitmap one = BlankBitmap(6, 5, 16);
-        DrawPenLine(one.View(), kNoClip, path[i][0], path[i][1], path[i + 1][0], path[i + 1][1], pen);
-        BlitPixels(b.View(), kNoClip, 0, 0, 6, 5, one.View(), 0, 0, RasterOp::SrcInvert);
+        Surface one = BlankBitmap(6, 5, 16);
+        DrawPenLine(SurfacePixels(one), kNoClip, path[i][0], path[i][1], path[i + 1][0], path[i + 1][1], pen);
+        BlitPixels(SurfacePixels(b), kNoClip, 0, 0, 6, 5, SurfacePixels(one), 0, 0, RasterOp::SrcInvert);
     }
     EXPECT_EQ(Picture(b), "......\n.####.\n.#..#.\n.####.\n......\n");
 }
 
 TEST_F(PenTest, LinesFromFarOutsideAreClippedAndAbsurdOnesIgnored) {
-    DeviceBitmap b = BlankBitmap(5, 3, 16);
-    DrawPenLine(b.View(), kNoClip, -1000000, 1, 1000000, 1, PenSpec{PS_SOLID, 1, 0xFFFF});
-    DrawPenLine(b.View(), PixelRect{0, 0, 2, 3}, 0, 2, 5, 2, PenSpec{PS_SOLID, 1, 0xFFFF});
+    Surface b = BlankBitmap(5, 3, 16);
+    DrawPenLine(SurfacePixels(b), kNoClip, -1000000, 1, 1000000, 1, PenSpec{PS_SOLID, 1, 0xFFFF});
+    DrawPenLine(SurfacePixels(b), PixelRect{0, 0, 2, 3}, 0, 2, 5, 2, PenSpec{PS_SOLID, 1, 0xFFFF});
     EXPECT_EQ(Picture(b), ".....\n#####\n##...\n");
-    DeviceBitmap c = BlankBitmap(5, 3, 16);
-    DrawPenLine(c.View(), kNoClip, INT32_MIN, 0, INT32_MAX, 0, PenSpec{PS_SOLID, 3, 0xFFFF});
-    DrawPenLine(c.View(), kNoClip, 0, 0, 4, 0, PenSpec{PS_NULL, 1, 0xFFFF});
+    Surface c = BlankBitmap(5, 3, 16);
+    DrawPenLine(SurfacePixels(c), kNoClip, INT32_MIN, 0, INT32_MAX, 0, PenSpec{PS_SOLID, 3, 0xFFFF});
+    DrawPenLine(SurfacePixels(c), kNoClip, 0, 0, 4, 0, PenSpec{PS_NULL, 1, 0xFFFF});
     EXPECT_EQ(Picture(c), ".....\n.....\n.....\n");
 }
 
 TEST_F(PenTest, WidePensCoverThreePixelsAcrossWithRoundEnds) {
-    DeviceBitmap b = BlankBitmap(9, 7, 16);
-    DrawPenLine(b.View(), kNoClip, 2, 3, 6, 3, PenSpec{PS_SOLID, 3, 0xFFFF});
+    Surface b = BlankBitmap(9, 7, 16);
+    DrawPenLine(SurfacePixels(b), kNoClip, 2, 3, 6, 3, PenSpec{PS_SOLID, 3, 0xFFFF});
     EXPECT_EQ(Picture(b), ".........\n.........\n.#######.\n.#######.\n.#######.\n.........\n.........\n");
 }
 
@@ -95,12 +95,12 @@ TEST_F(PenTest, RectanglesOutlineFillOrStayHollow) {
          "#########\n#########\n#########\n###ooo###\n###ooo###\n#########\n#########\n#########\n"},
     };
     for (const Case& c : cases) {
-        DeviceBitmap b = BlankBitmap(9, 8, 16);
-        DrawPenRectangle(b.View(), kNoClip, 1, 1, 8, 7, c.pen, c.filled ? &fill : nullptr);
+        Surface b = BlankBitmap(9, 8, 16);
+        DrawPenRectangle(SurfacePixels(b), kNoClip, 1, 1, 8, 7, c.pen, c.filled ? &fill : nullptr);
         std::string text;
         for (int32_t y = 0; y < 8; ++y) {
             for (int32_t x = 0; x < 9; ++x) {
-                const uint32_t p = GetViewPixel(b.View(), x, y);
+                const uint32_t p = GetViewPixel(SurfacePixels(b), x, y);
                 text += p == 0xFFFF ? '#' : p == fill ? 'o' : '.';
             }
             text += '\n';
@@ -109,8 +109,8 @@ TEST_F(PenTest, RectanglesOutlineFillOrStayHollow) {
     }
 }
 
-void DrawPensAndRectangles(DeviceBitmap& canvas, int32_t bits) {
-    const PixelView v = canvas.View();
+void DrawPensAndRectangles(Surface& canvas, int32_t bits) {
+    const PixelView v = SurfacePixels(canvas);
     const PixelRect all = PixelViewBounds(v);
     const uint32_t yellow = PixelOf(RGB(255, 255, 0), bits), blue = PixelOf(RGB(0, 0, 255), bits);
     const uint32_t green = PixelOf(RGB(0, 100, 0), bits), lime = PixelOf(RGB(0, 255, 0), bits);
@@ -133,9 +133,9 @@ void DrawPensAndRectangles(DeviceBitmap& canvas, int32_t bits) {
 
 TEST_F(PenTest, GoldenPensAndRectangles) {
     for (int32_t bits : {16, 8}) {
-        DeviceBitmap canvas = BlankBitmap(96, 64, bits, PixelOf(RGB(192, 192, 192), bits));
+        Surface canvas = BlankBitmap(96, 64, bits, PixelOf(RGB(192, 192, 192), bits));
         DrawPensAndRectangles(canvas, bits);
-        EXPECT_TRUE(MatchesGolden("pens_" + std::to_string(bits), canvas.View()));
+        EXPECT_TRUE(MatchesGolden("pens_" + std::to_string(bits), SurfacePixels(canvas)));
     }
 }
 
@@ -145,14 +145,14 @@ TEST_F(PenTest, GoldenNeedleThroughAMask) {
     for (int32_t bits : {16, 8}) {
         const int32_t w = 143, h = 58;
         const uint32_t black = PixelOf(RGB(0, 0, 0), bits), white = PixelOf(RGB(255, 255, 255), bits);
-        DeviceBitmap background = BlankBitmap(w, h, bits);
-        DeviceBitmap mask = BlankBitmap(w, h, bits, white);
+        Surface background = BlankBitmap(w, h, bits);
+        Surface mask = BlankBitmap(w, h, bits, white);
         for (int32_t y = 0; y < h; ++y) {
             for (int32_t x = 0; x < w; ++x) {
-                PutViewPixel(background.View(), x, y,
+                PutViewPixel(SurfacePixels(background), x, y,
                              PixelOf(RGB(0, static_cast<uint8_t>(60 + y * 2), 120), bits));
                 const double r = std::hypot(x - 56.0, y - 95.0);
-                if (r > 70 && r < 118) PutViewPixel(mask.View(), x, y, black);
+                if (r > 70 && r < 118) PutViewPixel(SurfacePixels(mask), x, y, black);
             }
         }
         const double a0 = std::atan2(-72.0, -50.0), a1 = std::atan2(-59.0, 88.0);
@@ -163,17 +163,18 @@ TEST_F(PenTest, GoldenNeedleThroughAMask) {
         ASSERT_EQ(ey, -22);
         const PixelRect all{0, 0, w, h};
 
-        DeviceBitmap work = background;
-        DeviceBitmap temp = BlankBitmap(w, h, bits, white);
-        DrawPenLine(temp.View(), all, 56, 95, ex, ey, PenSpec{PS_SOLID, 3, black});
-        BlitPixels(temp.View(), all, 0, 0, w, h, mask.View(), 0, 0, RasterOp::SrcPaint);
-        BlitPixels(work.View(), all, 0, 0, w, h, temp.View(), 0, 0, RasterOp::SrcAnd);
+        Surface work = background;
+        Surface temp = BlankBitmap(w, h, bits, white);
+        DrawPenLine(SurfacePixels(temp), all, 56, 95, ex, ey, PenSpec{PS_SOLID, 3, black});
+        BlitPixels(SurfacePixels(temp), all, 0, 0, w, h, SurfacePixels(mask), 0, 0, RasterOp::SrcPaint);
+        BlitPixels(SurfacePixels(work), all, 0, 0, w, h, SurfacePixels(temp), 0, 0, RasterOp::SrcAnd);
         temp = BlankBitmap(w, h, bits, black);
-        DrawPenLine(temp.View(), all, 56, 95, ex, ey, PenSpec{PS_SOLID, 3, PixelOf(RGB(128, 0, 0), bits)});
-        DeviceBitmap m = mask;
-        BlitPixels(m.View(), all, 0, 0, w, h, temp.View(), 0, 0, RasterOp::SrcErase);
-        BlitPixels(work.View(), all, 0, 0, w, h, m.View(), 0, 0, RasterOp::SrcPaint);
-        EXPECT_TRUE(MatchesGolden("needle_" + std::to_string(bits), work.View()));
+        DrawPenLine(SurfacePixels(temp), all, 56, 95, ex, ey,
+                    PenSpec{PS_SOLID, 3, PixelOf(RGB(128, 0, 0), bits)});
+        Surface m = mask;
+        BlitPixels(SurfacePixels(m), all, 0, 0, w, h, SurfacePixels(temp), 0, 0, RasterOp::SrcErase);
+        BlitPixels(SurfacePixels(work), all, 0, 0, w, h, SurfacePixels(m), 0, 0, RasterOp::SrcPaint);
+        EXPECT_TRUE(MatchesGolden("needle_" + std::to_string(bits), SurfacePixels(work)));
     }
 }
 

@@ -61,26 +61,27 @@ TEST_F(TextTest, OpaqueTextFillsExactlyItsCellAndAlignmentMovesIt) {
     TextFontPtr font = OpenTextFont("Arial", 18, FW_NORMAL);
     const TextExtent e = MeasureText(*font, "Wx", 2);
     for (uint32_t align : {TA_LEFT, TA_CENTER, TA_RIGHT}) {
-        DeviceBitmap b = BlankBitmap(120, 40, 16);
+        Surface b = BlankBitmap(120, 40, 16);
         TextStyle style;
         style.align = align | TA_TOP;
         style.opaque = true;
         style.textColour = RgbColour{255, 255, 255};
         style.textPixel = 0xFFFF;
         style.backgroundPixel = 0x001F;
-        DrawTextPixels(b.View(), PixelViewBounds(b.View()), *font, 60, 10, "Wx", 2, style);
+        DrawTextPixels(SurfacePixels(b), PixelViewBounds(SurfacePixels(b)), *font, 60, 10, "Wx", 2, style);
         const int32_t left = align == TA_LEFT ? 60 : align == TA_CENTER ? 60 - e.cx / 2 : 60 - e.cx;
         for (int32_t y = 0; y < 40; ++y) {
             for (int32_t x = 0; x < 120; ++x) {
                 const bool inside = x >= left && x < left + e.cx && y >= 10 && y < 10 + e.cy;
-                ASSERT_EQ(GetViewPixel(b.View(), x, y) != 0, inside) << align << ": " << x << "," << y;
+                ASSERT_EQ(GetViewPixel(SurfacePixels(b), x, y) != 0, inside)
+                    << align << ": " << x << "," << y;
             }
         }
     }
 }
 
-void DrawTextCard(DeviceBitmap& canvas, int32_t bits) {
-    const PixelView v = canvas.View();
+void DrawTextCard(Surface& canvas, int32_t bits) {
+    const PixelView v = SurfacePixels(canvas);
     const PixelRect all = PixelViewBounds(v);
     testing_support::PaintTextCardBackground(v);
     DrawPenLine(v, all, 100, 0, 100, canvas.height, PenSpec{PS_SOLID, 1, PixelOf(RGB(128, 128, 128), bits)});
@@ -102,28 +103,28 @@ void DrawTextCard(DeviceBitmap& canvas, int32_t bits) {
 
 TEST_F(TextTest, GoldenTextInBothFontsAndAlignments) {
     for (int32_t bits : {16, 8}) {
-        DeviceBitmap canvas = BlankBitmap(200, 144, bits);
+        Surface canvas = BlankBitmap(200, 144, bits);
         DrawTextCard(canvas, bits);
-        EXPECT_TRUE(MatchesGolden("text_" + std::to_string(bits), canvas.View()));
+        EXPECT_TRUE(MatchesGolden("text_" + std::to_string(bits), SurfacePixels(canvas)));
     }
 }
 
 // A counter as the cockpit draws it: centred text clipped to a box one pixel lower than the font.
 TEST_F(TextTest, TextIsClippedToTheBox) {
     TextFontPtr font = OpenTextFont("Arial", 18, FW_NORMAL);
-    DeviceBitmap b = BlankBitmap(90, 30, 16);
+    Surface b = BlankBitmap(90, 30, 16);
     TextStyle style;
     style.align = TA_CENTER | TA_TOP;
     style.opaque = true;
     style.textColour = RgbColour{0, 255, 255};
     style.textPixel = 0x07FF;
     style.backgroundPixel = 0x0010;
-    DrawTextPixels(b.View(), PixelRect{4, 4, 86, 21}, *font, 45, 4, "000000", 6, style);
+    DrawTextPixels(SurfacePixels(b), PixelRect{4, 4, 86, 21}, *font, 45, 4, "000000", 6, style);
     for (int32_t x = 0; x < 90; ++x) {
-        EXPECT_EQ(GetViewPixel(b.View(), x, 3), 0u);
-        EXPECT_EQ(GetViewPixel(b.View(), x, 21), 0u);
+        EXPECT_EQ(GetViewPixel(SurfacePixels(b), x, 3), 0u);
+        EXPECT_EQ(GetViewPixel(SurfacePixels(b), x, 21), 0u);
     }
-    EXPECT_NE(GetViewPixel(b.View(), 45, 20), 0u);
+    EXPECT_NE(GetViewPixel(SurfacePixels(b), 45, 20), 0u);
 }
 
 }  // namespace

@@ -36,17 +36,6 @@ int64_t DibRowBytes(int32_t width, int32_t bitCount) {
     return ((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4;
 }
 
-bool MakeDeviceBitmap(int32_t width, int32_t height, int32_t bitsPerPixel, DeviceBitmap& out) {
-    if (width <= 0 || height <= 0 || width > MAX_BITMAP_SIDE || height > MAX_BITMAP_SIDE) return false;
-    if (bitsPerPixel != 8 && bitsPerPixel != 16) return false;
-    out.width = width;
-    out.height = height;
-    out.bitsPerPixel = bitsPerPixel;
-    out.pitch = (width * (bitsPerPixel / 8) + 1) & ~1;
-    out.bits.assign(static_cast<size_t>(out.pitch) * static_cast<size_t>(height), 0);
-    return true;
-}
-
 bool ConvertDib8(const BITMAPINFOHEADER& header, const RGBQUAD* colours, const uint8_t* bits, size_t bitsSize,
                  const LogicalPalette& palette, const PixelView& out) {
     if (header.biBitCount != 8 || header.biCompression != BI_RGB || header.biPlanes != 1) return false;

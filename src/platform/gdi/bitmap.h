@@ -1,11 +1,10 @@
-// Device-dependent bitmaps (pixels in the desktop's format) and their making from 8-bit
-// device-independent bitmaps: a 40-byte header, a colour table of up to 256 entries, rows
+// Device-independent bitmaps and their conversion into device pixels (device-dependent bitmaps
+// are Surfaces, surface.h): 8-bit a 40-byte header, a colour table of up to 256 entries, rows
 // padded to 4 bytes, bottom-up for a positive height and top-down for a negative one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/gdi/palette.h"
 #include "platform/gdi/pixel_view.h"
@@ -45,23 +44,6 @@ constexpr size_t BITMAPINFOHEADER_SIZE = 40;
 bool ReadBitmapInfoHeader(const uint8_t* bytes, size_t size, BITMAPINFOHEADER& out);
 // Bytes per stored row of a device-independent bitmap (padded to 4 bytes).
 int64_t DibRowBytes(int32_t width, int32_t bitCount);
-
-// A bitmap in a device's format. Rows are padded to 2 bytes, as bitmaps report them.
-struct DeviceBitmap {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bitsPerPixel = 0;
-    int32_t pitch = 0;
-    std::vector<uint8_t> bits;
-
-    PixelView View() { return PixelView{bits.data(), width, height, pitch, bitsPerPixel}; }
-};
-
-// The largest side we make: far above any screen, small enough that sizes never overflow.
-constexpr int32_t MAX_BITMAP_SIDE = 16384;
-
-// A black bitmap of the given size and depth (8 or 16); false for a bad size or depth.
-bool MakeDeviceBitmap(int32_t width, int32_t height, int32_t bitsPerPixel, DeviceBitmap& out);
 
 // Converts an 8-bit BI_RGB bitmap (header, colour table, stored rows of bitsSize bytes) into a
 // view of width x |height| pixels. At 8 bits per pixel every colour of the table takes the

@@ -1,17 +1,15 @@
-// Colour values as the game passes them to pens, brushes and text: plain RGB, palette-relative
-// RGB (matched against the selected logical palette on a palette device) and palette indices.
-// Also the RGB565 packing of the 16-bit desktop.
+// Colour values as the game passes them to pens, brushes and text: plain RGB (platform/types.h),
+// palette-relative RGB (matched against the selected logical palette on a palette device) and palette
+// indices. Also the RGB565 packing of the 16-bit desktop.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/gdi/surface.h"
+#include "platform/types.h"
+
 namespace plat {
 
-using COLORREF = uint32_t;
-
-constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
-}
 // Palette-relative: on a palette device the nearest colour of the selected logical palette.
 constexpr COLORREF PALETTERGB(uint8_t r, uint8_t g, uint8_t b) {
     return 0x02000000u | RGB(r, g, b);
@@ -21,15 +19,6 @@ constexpr COLORREF PALETTEINDEX(uint16_t i) {
     return 0x01000000u | i;
 }
 
-constexpr uint8_t GetRValue(COLORREF c) {
-    return static_cast<uint8_t>(c);
-}
-constexpr uint8_t GetGValue(COLORREF c) {
-    return static_cast<uint8_t>(c >> 8);
-}
-constexpr uint8_t GetBValue(COLORREF c) {
-    return static_cast<uint8_t>(c >> 16);
-}
 constexpr bool IsPaletteIndex(COLORREF c) {
     return (c >> 24) == 0x01;
 }
@@ -51,7 +40,7 @@ constexpr RgbColour RgbOf(COLORREF c) {
 // 8-bit channels to RGB565 by truncation, and back by repeating the high bits, so that black,
 // white and the pure colours survive a round trip.
 constexpr uint16_t PackRgb565(RgbColour c) {
-    return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
+    return Rgb565(c.r, c.g, c.b);
 }
 constexpr RgbColour UnpackRgb565(uint32_t p) {
     const uint32_t r5 = (p >> 11) & 31u, g6 = (p >> 5) & 63u, b5 = p & 31u;

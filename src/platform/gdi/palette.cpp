@@ -3,16 +3,25 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/gdi/surface.h"
+
 namespace plat {
 
 namespace {
 
-constexpr std::array<RgbColour, 20> kStaticColours = {{
-    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
-}};
+// The 20 static colours in order: system entries 0-9, then 246-255.
+const std::array<RgbColour, 20>& StaticColours() {
+    static const std::array<RgbColour, 20> colours = [] {
+        const std::array<PaletteEntry, 256> standard = StandardSystemPalette();
+        std::array<RgbColour, 20> c{};
+        for (uint32_t k = 0; k < 20; ++k) {
+            const PaletteEntry& e = standard[k < 10 ? k : 236 + k];
+            c[k] = RgbColour{e.red, e.green, e.blue};
+        }
+        return c;
+    }();
+    return colours;
+}
 
 // System index of static colour k (0-19).
 constexpr uint8_t StaticIndex(uint32_t k) {
@@ -35,8 +44,8 @@ struct SystemPaletteState {
 SystemPaletteState& Sys() {
     static SystemPaletteState state = [] {
         SystemPaletteState s;
-        for (uint32_t k = 0; k < kStaticColours.size(); ++k) {
-            s.colours[StaticIndex(k)] = kStaticColours[k];
+        for (uint32_t k = 0; k < StaticColours().size(); ++k) {
+            s.colours[StaticIndex(k)] = StaticColours()[k];
             s.inUse[StaticIndex(k)] = true;
         }
         return s;
@@ -98,9 +107,9 @@ bool MakeLogicalPalette(const LOGPALETTE& lp, LogicalPalette& out) {
 const LogicalPalette& DefaultPalette() {
     static const LogicalPalette palette = [] {
         LogicalPalette p;
-        for (uint32_t k = 0; k < kStaticColours.size(); ++k) {
+        for (uint32_t k = 0; k < StaticColours().size(); ++k) {
             p.entries.push_back(
-                PALETTEENTRY{kStaticColours[k].r, kStaticColours[k].g, kStaticColours[k].b, 0});
+                PALETTEENTRY{StaticColours()[k].r, StaticColours()[k].g, StaticColours()[k].b, 0});
             p.systemIndex.push_back(StaticIndex(k));
         }
         return p;
@@ -113,8 +122,8 @@ void ResetSystemPalette() {
     const uint32_t version = s.version;
     s.colours.fill(RgbColour{});
     s.inUse.fill(false);
-    for (uint32_t k = 0; k < kStaticColours.size(); ++k) {
-        s.colours[StaticIndex(k)] = kStaticColours[k];
+    for (uint32_t k = 0; k < StaticColours().size(); ++k) {
+        s.colours[StaticIndex(k)] = StaticColours()[k];
         s.inUse[StaticIndex(k)] = true;
     }
     s.use = SYSPAL_STATIC;
@@ -139,8 +148,8 @@ uint32_t ChangeSystemPaletteUse(uint32_t use) {
     if (use == previous) return previous;
     s.use = use;
     if (use == SYSPAL_STATIC) {
-        for (uint32_t k = 0; k < kStaticColours.size(); ++k) {
-            s.colours[StaticIndex(k)] = kStaticColours[k];
+        for (uint32_t k = 0; k < StaticColours().size(); ++k) {
+            s.colours[StaticIndex(k)] = StaticColours()[k];
             s.inUse[StaticIndex(k)] = true;
         }
     } else {

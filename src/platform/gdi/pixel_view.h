@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/gdi/surface.h"
+
 namespace plat {
 
 struct PixelView {
@@ -43,6 +45,12 @@ inline PixelRect PixelViewBounds(const PixelView& v) {
 inline bool PixelViewValid(const PixelView& v) {
     return v.pixels && v.width > 0 && v.height > 0 && (v.bitsPerPixel == 8 || v.bitsPerPixel == 16) &&
            v.pitch >= v.width * (v.bitsPerPixel / 8);
+}
+
+// The pixels of a surface (the desktop, a bitmap, a camera image) as a view.
+inline PixelView SurfacePixels(Surface& surface) {
+    return PixelView{surface.pixels.data(), surface.width, surface.height, surface.pitch,
+                     surface.bitsPerPixel};
 }
 
 // Unchecked accessors: callers clip first.
