@@ -11,8 +11,12 @@
 namespace plat {
 namespace {
 
-uint32_t Combine(uint32_t rop, uint32_t dst, uint32_t src) {
+uint32_t Combine(uint32_t rop, uint32_t dst, uint32_t src, uint32_t ones) {
     switch (rop) {
+        case SRCERASE:
+            return src & ~dst & ones;
+        case NOTSRCCOPY:
+            return ~src & ones;
         case SRCAND:
             return dst & src;
         case SRCPAINT:
@@ -29,15 +33,16 @@ uint32_t Combine(uint32_t rop, uint32_t dst, uint32_t src) {
 bool BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t xSrc, int32_t ySrc,
             uint32_t rop) {
     if (!dst || !dst->surface || width < 0 || height < 0) return false;
-    if (rop < SRCCOPY || rop > WHITENESS) return false;
+    if (rop < SRCCOPY || rop > DSTINVERT) return false;
     Surface& to = *dst->surface;
-    if (rop == BLACKNESS || rop == WHITENESS) {
+    const uint32_t ones = to.bitsPerPixel == 8 ? 0xFFu : 0xFFFFu;
+    if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT) {
         uint32_t pixel = ColorToPixel(to, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
         RECT area{x, y, x + width, y + height};
         for (const RECT& r : ClipLogicalRect(dst, area)) {
             for (int32_t py = r.top; py < r.bottom; ++py)
                 for (int32_t px = r.left; px < r.right; ++px)
-                    WritePixel(to, px, py, pixel);
+                    WritePixel(to, px, py, rop == DSTINVERT ? ~ReadPixel(to, px, py) & ones : pixel);
         }
         if (&to == &GetDesktopSurface()) MarkDesktopChanged();
         return true;
@@ -94,7 +99,7 @@ bool BitBlt(HDC dst, int32_t x, int32_t y, int32_t width, int32_t height, HDC sr
                     if (!sameDepth)
                         s = from.bitsPerPixel == 8 ? colourMap[s] : ColorToPixel(to, PixelToColor(from, s));
                     uint32_t d = rop == SRCCOPY ? 0 : ReadPixel(to, px, py);
-                    WritePixel(to, px, py, Combine(rop, d, s));
+                    WritePixel(to, px, py, Combine(rop, d, s, ones));
                 }
             }
         }

@@ -14,6 +14,11 @@ constexpr uint32_t SRCPAINT = 3;   // destination OR source
 constexpr uint32_t SRCINVERT = 4;  // destination XOR source
 constexpr uint32_t BLACKNESS = 5;
 constexpr uint32_t WHITENESS = 6;
+constexpr uint32_t SRCERASE = 7;    // source AND NOT destination
+constexpr uint32_t NOTSRCCOPY = 8;  // NOT source
+constexpr uint32_t DSTINVERT = 9;   // NOT destination
+
+// StretchBlt: gdi_draw_calls.h.
 
 // Copies width x height pixels from (xSrc, ySrc) of src to (x, y) of dst, both logical. Parts
 // of the source outside its surface are not copied; the destination's clip applies. Between

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_object.h"
+#include "platform/gdi/gdi_palette_calls.h"
 #include "platform/gdi/rect.h"
 
 namespace plat {
@@ -27,7 +28,7 @@ void FillSurfaceRect(Surface& surface, const RECT& rect, uint32_t pixel) {
 int32_t FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!hdc || !rect || !brush || brush->kind != GdiKind::Brush || !hdc->surface) return 0;
     if (brush->hollow) return 1;
-    uint32_t pixel = ColorToPixel(*hdc->surface, brush->color);
+    uint32_t pixel = ColourToDevicePixel(hdc, brush->color);
     for (const RECT& r : ClipLogicalRect(hdc, *rect))
         FillSurfaceRect(*hdc->surface, r, pixel);
     if (hdc->surface == &GetDesktopSurface()) MarkDesktopChanged();

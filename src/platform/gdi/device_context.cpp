@@ -16,6 +16,9 @@ void Select(HGDIOBJ& slot, HGDIOBJ object) {
 
 void SelectDefaults(DeviceContext* dc) {
     Select(dc->brush, GetStockObject(WHITE_BRUSH));
+    Select(dc->pen, GetStockObject(BLACK_PEN));
+    Select(dc->font, GetStockObject(SYSTEM_FONT));
+    Select(dc->palette, GetStockObject(DEFAULT_PALETTE));
 }
 
 void DropSelections(DeviceContext* dc) {

@@ -35,6 +35,8 @@ struct DeviceContext {
     int32_t bkMode = 2;  // OPAQUE
     int32_t textAlign = 0;
     POINT penPosition{0, 0};
+    int32_t stretchMode = 1;         // BLACKONWHITE (gdi_draw_calls.h)
+    bool paletteBackground = false;  // how SelectPalette asked RealizePalette to realise
 };
 
 constexpr int32_t TRANSPARENT = 1;

@@ -47,7 +47,7 @@ HGDIOBJ GetStockObject(int32_t which) {
         case DEFAULT_BITMAP:
             return defaultBitmap;
         default:
-            return nullptr;
+            return GetDrawingStockObject(which);
     }
 }
 

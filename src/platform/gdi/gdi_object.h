@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/gdi/surface.h"
 #include "platform/types.h"
 
 namespace plat {
+
+struct TextFont;
+struct LogicalPalette;
 
 enum class GdiKind : uint8_t { Brush, Bitmap, Pen, Font, Palette };
 
@@ -22,6 +26,14 @@ struct GdiObject {
 
     // Bitmap: its pixels.
     Surface surface;
+
+    // Pen: style and width; its colour is color (gdi_draw_calls.h).
+    uint32_t penStyle = 0;
+    int32_t penWidth = 1;
+    // Font: the opened face (gdi_text_calls.h).
+    std::shared_ptr<TextFont> font;
+    // Palette: its entries and where they were realised (gdi_palette_calls.h).
+    std::shared_ptr<LogicalPalette> palette;
 };
 
 // Stock objects (our own numbering).
@@ -33,6 +45,13 @@ constexpr int32_t BLACK_BRUSH = 4;
 constexpr int32_t NULL_BRUSH = 5;
 constexpr int32_t HOLLOW_BRUSH = NULL_BRUSH;
 constexpr int32_t DEFAULT_BITMAP = 6;  // the 1x1 bitmap a new memory device context holds
+// Pens, fonts and the default palette: GetDrawingStockObject (gdi_draw_calls.h) makes them.
+constexpr int32_t WHITE_PEN = 7;
+constexpr int32_t BLACK_PEN = 8;
+constexpr int32_t NULL_PEN = 9;
+constexpr int32_t SYSTEM_FONT = 10;
+constexpr int32_t DEFAULT_PALETTE = 11;
+HGDIOBJ GetDrawingStockObject(int32_t which);
 
 HGDIOBJ GetStockObject(int32_t which);  // null for an unknown number
 HBRUSH CreateSolidBrush(COLORREF color);
