@@ -134,6 +134,18 @@ void BuildPalettes() {
     s.gbbPalette = LoadArchivePalette("gbb");
 }
 
+// The shut-down steps that undo registration, the cursor and the palettes; a start-up that fails half way
+// takes them too, so that nothing it made outlives it.
+void ReleaseShellResources(HINSTANCE instance, HINSTANCE previous) {
+    if (!previous) {
+        for (int i = 0; i < WINDOW_CLASS_COUNT; ++i)
+            UnregisterClass(CLASS_TABLE[i].name, instance);
+    }
+    DestroyCursor(GetHandCursor());
+    SetHandCursor(nullptr);
+    DeletePalettes();
+}
+
 }  // namespace
 
 const char* GetWindowClassName(int index) {
@@ -181,6 +193,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
             // Only the status overlay's two classes are checked, as they always were.
             if (!RegisterRow(CLASS_TABLE[i], instance) && i < 2) {
                 ReportStartFailure("cannot register the window classes");
+                ReleaseShellResources(instance, previous);
                 return 1;
             }
         }
@@ -196,6 +209,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
         // The main window already runs the sound: end the way a missing archive does.
         ReportStartFailure("cannot read the settings file zandrel.ini");
         QuitProgram(nullptr);
+        ReleaseShellResources(instance, previous);
         return 1;
     }
     const std::string path = folder + "\\resource.000";
@@ -205,6 +219,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
                    MB_OK | MB_ICONERROR);
         ReportStartFailure(("cannot open " + path).c_str());
         QuitProgram(nullptr);
+        ReleaseShellResources(instance, previous);
         return 1;
     }
     if (!ReadArchiveIndex(slots.archiveFile)) {
@@ -212,6 +227,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
         _lclose(slots.archiveFile);
         slots.archiveFile = HFILE_ERROR;
         QuitProgram(nullptr);
+        ReleaseShellResources(instance, previous);
         return 1;
     }
     BuildPalettes();
@@ -229,13 +245,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
         DispatchMessage(&msg);
     }
 
-    if (!previous) {
-        for (int i = 0; i < WINDOW_CLASS_COUNT; ++i)
-            UnregisterClass(CLASS_TABLE[i].name, instance);
-    }
-    DestroyCursor(GetHandCursor());
-    SetHandCursor(nullptr);
-    DeletePalettes();
+    ReleaseShellResources(instance, previous);
     _lclose(slots.archiveFile);
     slots.archiveFile = HFILE_ERROR;
     return static_cast<int16_t>(msg.wParam & 0xFFFF);
