@@ -25,6 +25,13 @@ const Record* ListRecord(const PointerList& list, int i) {
     return static_cast<const Record*>(GetPointerAt(&list, static_cast<int16_t>(i)));
 }
 
+// A cell byte that an occupant keeps to put back when it leaves: only its low byte counts.
+bool IsSavedCellByteValid(const FloorHeader& f, int16_t saved) {
+    const int occupancy = saved & 0xFF;
+    return occupancy < f.roomCount || occupancy == CELL_WALL ||
+           (occupancy >= DOOR_CELL_BASE && occupancy < DOOR_CELL_BASE + f.doorCount);
+}
+
 const char* CheckHeader(const FloorHeader& f) {
     if (!InRange(f.floorNumber, 1, FLOOR_COUNT)) return "floor number out of range";
     if (f.width < MIN_MAP_SIDE || f.height < MIN_MAP_SIDE) return "map smaller than 3 x 3";
@@ -94,6 +101,7 @@ const char* CheckArrays(const FloorHeader& f) {
     if (!InRange(boss.bossType, 0, BOSS_TYPE_COUNT - 1)) return "boss type out of range";
     if (!IsCellInside(f, boss.cellX, boss.cellZ)) return "boss cell outside the map";
     if (!InRange(boss.room, 0, f.roomCount - 1)) return "boss room out of range";
+    if (!IsSavedCellByteValid(f, boss.savedCellByte)) return "boss's saved cell byte names no room or door";
     return nullptr;
 }
 
@@ -110,6 +118,8 @@ const char* CheckLists(const FloorHeader& f) {
         if (!InRange(s->room, 0, f.roomCount - 1)) return "stinger room out of range";
         if (!IsCellInside(f, s->cellX, s->cellZ)) return "stinger cell outside the map";
         if (!InRange(s->carriedPart, -1, MAX_ROBOT_PARTS - 1)) return "stinger's part out of range";
+        if (!IsSavedCellByteValid(f, s->savedCellByte))
+            return "stinger's saved cell byte names no room or door";
     }
     return nullptr;
 }
@@ -120,5 +130,12 @@ const char* CheckFloor(const FloorHeader& f) {
     for (auto check : {CheckHeader, CheckSizes, CheckMap, CheckArrays, CheckLists}) {
         if (const char* why = check(f)) return why;
     }
+    return nullptr;
+}
+
+const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor) {
+    if (!IsCellInside(floor, robot.cellX, robot.cellZ)) return "robot cell outside the map";
+    if (!IsSavedCellByteValid(floor, robot.savedCellByte))
+        return "robot's saved cell byte names no room or door";
     return nullptr;
 }

@@ -13,10 +13,6 @@ FloorHeader floorHeader;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 struct Tag {
     char text[CHUNK_TAG_SIZE + 1] = {};
 };
@@ -166,7 +162,7 @@ int16_t ReadFloorChunks(std::FILE* file, int16_t n, FloorHeader& floor) {
 }
 
 int16_t ReadFloor(const char* path, int16_t n) {
-    std::unique_ptr<std::FILE, FileCloser> file(plat::fopen(path, "rb"));
+    UniqueFile file(plat::fopen(path, "rb"));
     if (!file) return -1;
     return ReadFloorChunks(file.get(), n, floorHeader);
 }

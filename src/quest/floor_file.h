@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "quest/floor_records.h"
+#include "quest/quest_records.h"
 
 extern FloorHeader floorHeader;
 
@@ -32,6 +33,11 @@ void FreeFloorRecords(FloorHeader& floor);
 // index in the header, the map and the records inside its table, the start cell and current
 // room in range, and walls all round the map.
 const char* CheckFloor(const FloorHeader& floor);
+
+// Why a robot loaded from a save cannot stand on the floor, or null when it can: its cell must
+// lie in the map and the cell byte it keeps must name a room, a door or a wall. (A new quest
+// places the robot on the start cell instead.)
+const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor);
 
 // The map cell (x, z), or null outside the map.
 MapCell* GetMapCell(FloorHeader& floor, int x, int z);

@@ -79,7 +79,7 @@ void GetBoss(RecordReader& r, BossRecord& b) {
 
 // A pointer list's image: the items pointer (meaningless in a file), capacity, count.
 void PutListImage(RecordWriter& w, const PointerList& list) {
-    w.Handle(0);
+    w.U32(0);
     w.I16(list.capacity);
     w.I16(list.count);
 }
@@ -326,13 +326,13 @@ void EncodeFloorHeader(const FloorHeader& h, std::span<uint8_t, FLOOR_HEADER_SIZ
     w.I16(h.startCellZ);
     w.Chars(h.floorModelFile, sizeof h.floorModelFile);
     w.Chars(h.musicFile, sizeof h.musicFile);
-    w.Handle(0);  // map
-    w.Handle(0);  // rooms
-    w.Handle(0);  // doors
-    w.Handle(0);  // textureAnims
+    w.U32(0);  // map
+    w.U32(0);  // rooms
+    w.U32(0);  // doors
+    w.U32(0);  // textureAnims
     PutBoss(w, h.boss);
-    w.Handle(0);  // ghosts
-    w.Handle(0);  // flames
+    w.U32(0);  // ghosts
+    w.U32(0);  // flames
     PutListImage(w, h.stingers);
     w.I16(h.waterDirection);
     w.I16(h.waterLevel);

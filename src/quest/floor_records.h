@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "gfx3d/gfx_types.h"
 #include "quest/record_bytes.h"
-#include "quest/record_vector.h"
 #include "shell/pointer_list.h"
 
 constexpr int FLOOR_HEADER_SIZE = 294;
@@ -72,16 +72,16 @@ struct BossRecord {
     int32_t deathsNeeded = 0;
     BossFrameRange frameRanges[BOSS_FRAME_RANGES];
     char spriteTextureFile[14] = {};
-    RecordHandle spriteTexture = 0;
+    GfxTexture spriteTexture;
     char flashTextureFile[14] = {};
-    RecordHandle flashTexture = 0;
+    GfxTexture flashTexture;
     int16_t flashFrames = 0;
     GfxVector position{};
     int16_t room = 0;
-    RecordHandle sprite = 0;
-    RecordHandle polygon = 0;
+    GfxModel sprite;
+    GfxPolygon polygon;
     GfxVector toPlayer{};
-    RecordHandle material = 0;
+    GfxMaterial material;
 };
 
 struct MapCell {
@@ -96,7 +96,7 @@ struct RoomRecord {
     int16_t modelTag = 0;
     int16_t doorCount = 0;
     int16_t doors[MAX_ROOM_DOORS] = {};
-    RecordHandle model = 0;
+    GfxModel model;
 };
 
 struct DoorRecord {
@@ -108,8 +108,8 @@ struct DoorRecord {
     int16_t cellZ = 0;
     int16_t state = DOOR_CLOSED;
     int16_t ticks = 0;
-    RecordHandle panelModel = 0;
-    RecordHandle frameModel = 0;
+    GfxModel panelModel;
+    GfxModel frameModel;
 };
 
 struct TextureAnimRecord {
@@ -117,7 +117,7 @@ struct TextureAnimRecord {
     char textureName[14] = {};
     int16_t framesPlayed = 0;
     int16_t running = 0;
-    RecordHandle texture = 0;
+    GfxTexture texture;
 };
 
 struct GhostRecord {
@@ -128,9 +128,9 @@ struct GhostRecord {
     int16_t bobDirection = 1;
     GfxVector position{};
     int16_t vanishedTicks = 0;
-    RecordHandle sprite = 0;
-    RecordHandle polygon = 0;
-    RecordHandle material = 0;
+    GfxModel sprite;
+    GfxPolygon polygon;
+    GfxMaterial material;
 };
 
 struct FlameRecord {
@@ -139,7 +139,7 @@ struct FlameRecord {
     GfxVector position{};
     int16_t room = 0;
     int16_t touching = 0;
-    RecordHandle sprite = 0;
+    GfxModel sprite;
 };
 
 // Pick-up and stinger records live one per heap block (malloc) in the floor's pointer lists,
@@ -149,7 +149,7 @@ struct PickupRecord {
     int16_t room = 0;
     int16_t cellX = 0;
     int16_t cellZ = 0;
-    RecordHandle model = 0;
+    GfxModel model;
 };
 
 struct StingerRecord {
@@ -166,8 +166,8 @@ struct StingerRecord {
     int16_t damageTaken = 0;
     GfxVector position{};
     double heading = 0;
-    RecordHandle model = 0;
-    RecordHandle carriedPartModel = 0;
+    GfxModel model;
+    GfxModel carriedPartModel;
 };
 
 // The floor in memory. The fields up to `musicFile` and the hazard fields are the header's
@@ -201,7 +201,7 @@ struct FloorHeader {
     PointerList stingers;  // StingerRecord*, capacity stingerCount
     int16_t waterDirection = 0;
     int16_t waterLevel = 0;
-    RecordHandle waterModel = 0;
+    GfxModel waterModel;
     int16_t lightsOff = 0;
     int16_t lightsOffTicks = 0;
     int16_t ceilingDirection = 0;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gfx3d/gfx_types.h"
 #include "quest/record_bytes.h"
-#include "quest/record_vector.h"
 
 constexpr int WEAPON_RECORD_SIZE = 64;
 constexpr int ROBOT_RECORD_SIZE = 658;
@@ -39,8 +39,8 @@ struct WeaponRecord {
     int16_t ammoPerPickup = 0;
     char textureFile[14] = {};
     char shotModelFile[14] = {};
-    RecordHandle shotModel = 0;
-    RecordHandle texture = 0;
+    GfxModel shotModel;
+    GfxTexture texture;
 };
 
 struct RobotRecord {
@@ -75,12 +75,12 @@ struct RobotRecord {
     int16_t pointsBossKill = 0;
     int16_t pointsPickup = 0;
     int16_t pointsItemUse = 0;
-    RecordHandle model = 0;
-    RecordHandle camera = 0;
-    RecordHandle gunHolderModel = 0;
-    RecordHandle gunHolderMaterial = 0;
-    RecordHandle gunHolderMatrix = 0;
-    RecordHandle shotTexture = 0;
+    GfxModel model;
+    GfxCamera camera;
+    GfxModel gunHolderModel;
+    GfxMaterial gunHolderMaterial;
+    GfxMatrix gunHolderMatrix;
+    GfxTexture shotTexture;
     GfxVector pickPoint{};
     int16_t pickKind = PICK_NONE;
     int16_t pickIndex = 0;
@@ -90,7 +90,7 @@ struct StingerKind {
     int16_t wanderTicks = 0;
     int16_t hitPoints = 0;
     char modelFile[28] = {};
-    RecordHandle model = 0;
+    GfxModel model;
 };
 
 struct GhostKind {
@@ -100,19 +100,19 @@ struct GhostKind {
     int16_t attackRange = 0;
     char textureFile[14] = {};
     char soundFile[14] = {};
-    RecordHandle texture = 0;
+    GfxTexture texture;
 };
 
 struct FlameKind {
     int16_t axis = 0;
     int16_t damage = 0;
     char textureFile[28] = {};
-    RecordHandle texture = 0;
+    GfxTexture texture;
 };
 
 struct PickupTexture {
     char textureFile[14] = {};
-    RecordHandle texture = 0;
+    GfxTexture texture;
 };
 
 struct GlobalTables {
@@ -120,7 +120,7 @@ struct GlobalTables {
     GhostKind ghostKinds[GHOST_KIND_COUNT];
     FlameKind flameKinds[FLAME_KIND_COUNT];
     PickupTexture pickupTextures[PICKUP_CODE_COUNT];
-    RecordHandle scene = 0;
+    GfxScene scene;
 };
 
 void EncodeWeaponRecord(const WeaponRecord& r, std::span<uint8_t, WEAPON_RECORD_SIZE> out);

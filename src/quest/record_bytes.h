@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "quest/record_vector.h"
-
-using RecordHandle = uint32_t;  // a 32-bit id of a library object, or 0
+#include "gfx3d/gfx_types.h"
 
 // Writes fields one after another into a byte image. Writing past the end is a programming
 // error: every record's writer ends exactly at its size, which the record tests check.
@@ -23,7 +21,11 @@ class RecordWriter {
     void F32(float v);
     void F64(double v);
     void Vector(const GfxVector& v);
-    void Handle(RecordHandle v) { U32(v); }
+    // A library handle as it stands: its 32-bit id.
+    template <class Kind>
+    void Handle(GfxHandle<Kind> h) {
+        U32(h.id);
+    }
     // The n bytes of a name field as they stand.
     void Chars(const char* text, size_t n);
     // Bytes that no field uses: zero.
@@ -54,9 +56,10 @@ class RecordReader {
     GfxVector Vector();
     // A handle read from a file means nothing here: the slot is skipped and the field cleared,
     // so that no stale value can ever reach a destroy.
-    void Handle(RecordHandle& v) {
+    template <class Kind>
+    void Handle(GfxHandle<Kind>& h) {
         Skip(4);
-        v = 0;
+        h = {};
     }
     // A name field; the last byte is forced to zero so that the name is always terminated.
     void Chars(char* text, size_t n);

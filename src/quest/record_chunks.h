@@ -5,7 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
+
+// A file closed when it goes out of scope, on every path.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The length in bytes that the chunk's header gives, of the first chunk that the directory
 // lists under tag; -1 when the tag is not listed or the directory or header cannot be read.

@@ -4,11 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "gfx3d/gfx3d.h"
 #include "platform/system/files.h"
 #include "quest/floor_file.h"
-#include "quest/quest_camera_link.h"
 #include "quest/record_chunks.h"
 #include "shell/chunk_file.h"
+#include "shell/install_settings.h"
 
 RobotRecord robotRecord;
 GlobalTables globalTables;
@@ -24,15 +25,10 @@ struct QuestStart {
 
 QuestStart questStart;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 }  // namespace
 
 int16_t ReadRobotRecord(const char* path, int16_t index) {
-    File file(plat::fopen(path, "rb"));
+    UniqueFile file(plat::fopen(path, "rb"));
     if (!file) return -1;
     std::vector<uint8_t> bytes;
     if (ReadRecordChunk("TROM", ROBOT_RECORD_SIZE, index, 1, bytes, file.get()) != 0) return -1;
@@ -53,12 +49,12 @@ int16_t WriteRobotRecords(const RobotRecord* records, int16_t count, std::FILE* 
 }
 
 int16_t WriteRobotRecord(std::FILE* file) {
-    GetQuestCameraLookAt(robotRecord.camera, &robotRecord.lookAt);
+    GfxGetCameraLookAt(robotRecord.camera, &robotRecord.lookAt);
     return WriteRobotRecords(&robotRecord, 1, file);
 }
 
 int16_t ReadGlobalTables(const char* path) {
-    File file(plat::fopen(path, "rb"));
+    UniqueFile file(plat::fopen(path, "rb"));
     if (!file) return -1;
     std::vector<uint8_t> bytes;
     if (ReadRecordChunk("GLBL", GLOBAL_TABLES_SIZE, 0, 1, bytes, file.get()) != 0) return -1;
@@ -75,6 +71,16 @@ int16_t WriteGlobalTablesChunk(const GlobalTables& tables, std::FILE* file) {
 
 int16_t WriteGlobalTables(std::FILE* file) {
     return WriteGlobalTablesChunk(globalTables, file);
+}
+
+int16_t GetStageFilePath(int16_t level, std::string& path) {
+    if (level < 0 || level > 2) return -1;
+    std::string folder;
+    if (GetResourcePath(folder) != 0) return -1;
+    char name[32];
+    std::snprintf(name, sizeof name, "\\resource.0%02d", STAGE_FILE_FIRST + level);
+    path = folder + name;
+    return 0;
 }
 
 void SetQuestStart(int16_t mode, int16_t recordIndex, int16_t floor, const char* path) {
@@ -110,6 +116,8 @@ void PlaceRobotAtStart() {
     robot.position.y = GFX_ONE;
     robot.position.z = -(robot.cellZ * GFX_ONE + GFX_ONE / 2);
     robot.lookAt.y = 0;
-    NormaliseQuestVector(&robot.lookAt);
-    PlaceQuestCamera(robot.camera, robot.position, robot.lookAt);
+    // A record that looks straight up or nowhere cannot be levelled: it faces ahead instead.
+    if (GfxNormaliseVector(&robot.lookAt, &robot.lookAt) == 0) robot.lookAt = GfxVector{0, 0, -GFX_ONE};
+    GfxSetCameraPosition(robot.camera, &robot.position);
+    GfxSetCameraLookAt(robot.camera, &robot.lookAt);
 }

@@ -35,6 +35,12 @@ int16_t WriteGlobalTables(std::FILE* file);
 int16_t WriteRobotRecords(const RobotRecord* records, int16_t count, std::FILE* file);
 int16_t WriteGlobalTablesChunk(const GlobalTables& tables, std::FILE* file);
 
+// The stage data file of quest level 0..2: the RESOURCE folder and "\resource.0%02d" printed
+// with 8 + level. 0, or -1 when the settings cannot be read or the level is out of range (path
+// then unchanged). A floor change builds this before it takes the running quest down, so that a
+// missing settings file leaves the quest running.
+int16_t GetStageFilePath(int16_t level, std::string& path);
+
 // The start parameters; the path has no length limit.
 void SetQuestStart(int16_t mode, int16_t recordIndex, int16_t floor, const char* path);
 void GetQuestStart(int16_t* mode, int16_t* recordIndex, int16_t* floor, std::string& path);

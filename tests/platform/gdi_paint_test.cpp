@@ -79,6 +79,25 @@ TEST_F(Gdi, FillsAndBlitsStayInsideTheClipAndTheSurface) {
     ReleaseDC(nullptr, screen);
 }
 
+TEST(GdiEightBit, TrueColourBitmapsLandOnTheNearestSystemColour) {
+    InitDesktop(16, 16, 8);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmapOfDepth(2, 1, 16);
+    WritePixel(bmp->surface, 0, 0, Rgb565(250, 5, 0));
+    WritePixel(bmp->surface, 1, 0, Rgb565(255, 255, 255));
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HDC screen = GetDC(nullptr);
+    ASSERT_TRUE(BitBlt(screen, 3, 4, 2, 1, mem, 0, 0, SRCCOPY));
+    const Surface& d = GetDesktopSurface();
+    EXPECT_EQ(ReadPixel(d, 3, 4), 249u);  // red
+    EXPECT_EQ(ReadPixel(d, 4, 4), 255u);  // white
+    EXPECT_EQ(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE, RC_PALETTE);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(Gdi, RectangleSubtractionKeepsPiecesDisjoint) {
     std::vector<RECT> parts{RECT{0, 0, 10, 10}};
     SubtractFromRects(parts, RECT{3, 3, 6, 6});

@@ -254,6 +254,13 @@ TEST_F(Input, ClicksActivateTheirTopLevelWindowAndFocusMovesWithActivation) {
     harness.Click(50, 50);
     EXPECT_EQ(Take(), (std::vector<std::string>{"B:ACTIVATE", "B:KILLFOCUS", "A:ACTIVATE", "A:SETFOCUS"}));
     EXPECT_EQ(GetFocus(), a);
+    // The top-level windows from the desktop down, the active one first.
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    Rec().logged = {WM_QUERYNEWPALETTE};
+    SetActiveWindow(b);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B:QUERYNEWPALETTE"}));
+    SetActiveWindow(a);
     DestroyWindow(a);
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(GetFocus(), b);

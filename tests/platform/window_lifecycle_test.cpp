@@ -115,6 +115,17 @@ std::vector<DestroyCase> DestroyCases() {
              DestroyWindow(o);
          },
          {"P:DESTROY", "P:NCDESTROY", "O:DESTROY", "O:NCDESTROY"}},
+        {"destroyed inside WM_ERASEBKGND while its own context paints",
+         [] {
+             MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, "RecOwn");
+             Rec().act = [](HWND h, uint32_t m, WPARAM, LPARAM, LRESULT&) {
+                 if (m == WM_ERASEBKGND) DestroyWindow(h);
+                 return false;
+             };
+             Rec().log.clear();
+             Pump();
+         },
+         {"W:DESTROY", "W:NCDESTROY"}},
         {"a child destroying its parent in its WM_DESTROY",
          [] {
              static HWND p;

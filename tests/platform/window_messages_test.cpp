@@ -2,8 +2,11 @@
 // nothing else waits, timers coalesced and alive in modal loops, WM_QUIT, the idle hook.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <thread>
 
+#include "platform/sdl/sdl_display.h"
 #include "platform/system/clock.h"
 #include "support/platform_harness.h"
 #include "window_recorder.h"
@@ -111,9 +114,7 @@ TEST_F(Queue, TimersAndPostsFlowInsideAModalLoop) {
         if (h == modal && m == 5000) {
             PostMessage(ticking, 1690, 0, 0);
             SetIdleHook([&] { harness.Advance(10); });
-            MSG msg;
-            while (!done && GetMessage(&msg, nullptr, 0, 0) > 0)
-                DispatchMessage(&msg);
+            EXPECT_TRUE(RunModalLoop([&] { return done; }));
             return true;
         }
         if (h == ticking && m == WM_TIMER && ++ticksInside == 3) done = true;
@@ -143,6 +144,137 @@ TEST_F(Queue, AScriptDrivesTheProgramsOwnLoop) {
     while (GetMessage(&m, nullptr, 0, 0) > 0)
         DispatchMessage(&m);
     EXPECT_EQ(Rec().log, (std::vector<std::string>{"W:TIMER", "W:OTHER", "W:TIMER"}));
+}
+
+TEST_F(Queue, AQuitInsideAModalLoopEndsItAndReachesTheOuterLoop) {
+    PostQuitMessage(5);
+    EXPECT_FALSE(RunModalLoop([] { return false; }));
+    MSG m;
+    EXPECT_EQ(GetMessage(&m, nullptr, 0, 0), 0);
+    EXPECT_EQ(m.wParam, 5u);
+}
+
+// A program that opens a window after a while, from its own loop; the script waits for it
+// by class, presses a key there, and the program quits.
+TEST_F(Queue, AScriptWaitsForAWindowAndTypesIntoIt) {
+    HWND first = MakeWindow("First", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    SetTimer(first, 1, 250, nullptr);
+    Rec().act = [](HWND h, uint32_t m, WPARAM w, LPARAM, LRESULT&) {
+        if (m == WM_TIMER) {
+            KillTimer(h, w);
+            MakeWindow("Second", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, "RecDbl");
+        }
+        if (m == WM_KEYDOWN && w == VK_ESCAPE) PostQuitMessage(9);
+        return false;
+    };
+    harness.Script({harness.Until([] { return FindWindow("recdbl", nullptr) != nullptr; }, 1000),
+                    [&] { harness.Key(VK_ESCAPE); }, harness.Wait(10)});
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(m.wParam, 9u);
+    EXPECT_GE(harness.Now(), 250u);
+    EXPECT_LT(harness.Now(), 300u);
+    char name[16];
+    EXPECT_EQ(GetClassName(FindWindow(nullptr, "second"), name, sizeof name), 6);
+    EXPECT_STREQ(name, "RecDbl");
+    EXPECT_EQ(GetActiveWindow(), FindWindow("RecDbl", "Second"));
+}
+
+// The platform's messages must never be taken for one of the game's private messages.
+TEST(MessageNumbers, NeverMeetTheGamesPrivateNumbers) {
+    const uint32_t ours[] = {WM_CREATE,
+                             WM_DESTROY,
+                             WM_NCDESTROY,
+                             WM_MOVE,
+                             WM_SIZE,
+                             WM_ACTIVATE,
+                             WM_SETFOCUS,
+                             WM_KILLFOCUS,
+                             WM_ENABLE,
+                             WM_SETTEXT,
+                             WM_GETTEXT,
+                             WM_GETTEXTLENGTH,
+                             WM_PAINT,
+                             WM_CLOSE,
+                             WM_QUIT,
+                             WM_ERASEBKGND,
+                             WM_SHOWWINDOW,
+                             WM_ACTIVATEAPP,
+                             WM_SETCURSOR,
+                             WM_CAPTURECHANGED,
+                             WM_SYSCOMMAND,
+                             WM_COMMAND,
+                             WM_TIMER,
+                             WM_DRAWITEM,
+                             WM_MEASUREITEM,
+                             WM_SETFONT,
+                             WM_GETFONT,
+                             WM_INITDIALOG,
+                             WM_QUERYNEWPALETTE,
+                             WM_PALETTECHANGED,
+                             WM_CTLCOLOREDIT,
+                             WM_CTLCOLORLISTBOX,
+                             WM_CTLCOLORSTATIC,
+                             WM_CTLCOLORBTN,
+                             WM_GETDLGCODE,
+                             WM_KEYDOWN,
+                             WM_KEYUP,
+                             WM_CHAR,
+                             WM_SYSKEYDOWN,
+                             WM_SYSKEYUP,
+                             WM_SYSCHAR,
+                             WM_MOUSEMOVE,
+                             WM_LBUTTONDOWN,
+                             WM_LBUTTONUP,
+                             WM_LBUTTONDBLCLK,
+                             WM_RBUTTONDOWN,
+                             WM_RBUTTONUP,
+                             WM_RBUTTONDBLCLK,
+                             WM_MBUTTONDOWN,
+                             WM_MBUTTONUP,
+                             WM_MBUTTONDBLCLK};
+    auto isGames = [](uint32_t n) {
+        return (n >= 300 && n <= 306) || (n >= 311 && n <= 313) || n == 315 || (n >= 573 && n <= 581) ||
+               n == 1156 || n == 1574 || n == 1580 || (n >= 1690 && n <= 1693) || n == 8787 || n == 47232 ||
+               n == 767676 || n == 953;
+    };
+    std::set<uint32_t> seen;
+    for (uint32_t n : ours) {
+        EXPECT_FALSE(isGames(n)) << n;
+        EXPECT_TRUE(seen.insert(n).second) << "used twice: " << n;
+    }
+    // The ranges handed to the controls and dialogs stay clear of them too.
+    for (uint32_t n = WM_CONTROL_FIRST; n < WM_DIALOG_FIRST + 0x100; ++n)
+        EXPECT_FALSE(isGames(n));
+}
+
+// On the real clock GetMessage waits; a post from another thread ends the wait, whether the
+// wait is on the queue alone or on SDL's events.
+TEST(RealClockQueue, APostFromAnotherThreadWakesTheWaitingLoop) {
+    for (bool withDisplay : {false, true}) {
+        SCOPED_TRACE(withDisplay ? "waiting on SDL's events" : "waiting on the queue");
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        UseVirtualClock(false);
+        ResetWindowManager();
+        if (withDisplay) {
+            ASSERT_TRUE(StartSdlDisplay("wake"));
+        }
+        std::thread poster([] { PostMessage(nullptr, 1692, 42, 0); });
+        MSG m;
+        int32_t r;
+        do {
+            r = GetMessage(&m, nullptr, 0, 0);  // SDL's own first events may come first
+        } while (r > 0 && m.message != 1692);
+        poster.join();
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(m.wParam, 42u);
+        EXPECT_EQ(m.hwnd, nullptr);
+        StopSdlDisplay();
+        ResetWindowManager();
+    }
 }
 
 using QueueDeathTest = ::testing::Test;

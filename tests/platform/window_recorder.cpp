@@ -69,6 +69,8 @@ const char* MessageName(uint32_t msg) {
             return "SYSCOMMAND";
         case WM_CLOSE:
             return "CLOSE";
+        case WM_QUERYNEWPALETTE:
+            return "QUERYNEWPALETTE";
         default:
             return "OTHER";
     }

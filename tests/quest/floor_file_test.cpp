@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -190,6 +191,23 @@ TEST_F(FloorFile, EmptyArraysGiveEmptyChunksAndEmptyListsNoChunk) {
     FreeFloorRecords(back);
 }
 
+TEST_F(FloorFile, FullPickupListRoundTrips) {
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+    FloorHeader& f = floorHeader;
+    const auto* first = static_cast<const PickupRecord*>(GetPointerAt(&f.pickups, 0));
+    while (f.pickups.count < MAX_PICKUPS) {
+        auto* p = static_cast<PickupRecord*>(std::calloc(1, sizeof(PickupRecord)));
+        *p = *first;
+        ASSERT_GT(PushPointer(&f.pickups, p), 0);
+    }
+    f.pickupCount = MAX_PICKUPS;
+    FloorHeader back;
+    ASSERT_EQ(RoundTrip(f, back), 0);
+    EXPECT_EQ(back.pickupCount, MAX_PICKUPS);
+    EXPECT_EQ(back.pickups.count, MAX_PICKUPS);
+    FreeFloorRecords(back);
+}
+
 TEST_F(FloorFile, ListShorterThanItsCountFailsTheWrite) {
     ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
     floorHeader.pickupCount = static_cast<int16_t>(floorHeader.pickups.count + 1);
@@ -317,6 +335,10 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"stinger kind 15", [=](FloorHeader& f) { stinger(f)->kind = 15; }},
         {"stinger part 30", [=](FloorHeader& f) { stinger(f)->carriedPart = 30; }},
         {"stinger room past the rooms", [=](FloorHeader& f) { stinger(f)->room = f.roomCount; }},
+        {"stinger keeps a room past the rooms",
+         [=](FloorHeader& f) { stinger(f)->savedCellByte = f.roomCount; }},
+        {"boss keeps a door past the doors",
+         [](FloorHeader& f) { f.boss.savedCellByte = static_cast<int16_t>(DOOR_CELL_BASE + f.doorCount); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
@@ -327,54 +349,69 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
     }
 }
 
+TEST_F(FloorFile, LoadedRobotMustStandOnTheFloor) {
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+    RobotRecord robot;
+    robot.cellX = 2;
+    robot.cellZ = 2;
+    robot.savedCellByte = 0;
+    EXPECT_EQ(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.savedCellByte = 0x7F00;  // only the low byte counts
+    EXPECT_EQ(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.savedCellByte = floorHeader.roomCount;
+    EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.savedCellByte = 0;
+    robot.cellZ = floorHeader.height;
+    EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr);
+}
+
 TEST_F(FloorFile, HandlesInTheFileNeverReachTheProgram) {
     ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
     FloorHeader& f = floorHeader;
-    const RecordHandle stale = 0xDEADBEEF;
-    f.waterModel = f.boss.spriteTexture = f.boss.flashTexture = f.boss.sprite = f.boss.polygon =
-        f.boss.material = stale;
+    MakeStale(f.waterModel, f.boss.spriteTexture, f.boss.flashTexture, f.boss.sprite, f.boss.polygon,
+              f.boss.material);
     for (RoomRecord& r : f.rooms)
-        r.model = stale;
+        MakeStale(r.model);
     for (DoorRecord& d : f.doors)
-        d.panelModel = d.frameModel = stale;
+        MakeStale(d.panelModel, d.frameModel);
     for (TextureAnimRecord& a : f.textureAnims)
-        a.texture = stale;
+        MakeStale(a.texture);
     for (GhostRecord& g : f.ghosts)
-        g.sprite = g.polygon = g.material = stale;
+        MakeStale(g.sprite, g.polygon, g.material);
     for (FlameRecord& fl : f.flames)
-        fl.sprite = stale;
+        MakeStale(fl.sprite);
     for (int i = 0; i < f.pickupCount; ++i)
-        static_cast<PickupRecord*>(f.pickups.items[i])->model = stale;
+        MakeStale(static_cast<PickupRecord*>(f.pickups.items[i])->model);
     for (int i = 0; i < f.stingerCount; ++i) {
         auto* s = static_cast<StingerRecord*>(f.stingers.items[i]);
-        s->model = s->carriedPartModel = stale;
+        MakeStale(s->model, s->carriedPartModel);
     }
     // Written as they stand...
     const std::vector<uint8_t> save = SaveBytes();
-    EXPECT_EQ(U32At(save, ChunkData(save, "R1  ") + 28), stale);
-    EXPECT_EQ(U32At(save, ChunkData(save, "31  ") + 42), stale);
+    EXPECT_EQ(U32At(save, ChunkData(save, "R1  ") + 28), STALE_ID);
+    EXPECT_EQ(U32At(save, ChunkData(save, "31  ") + 42), STALE_ID);
 
     // ...and cleared on reading, so no destroy ever sees them.
     FloorHeader back;
     File file(std::fopen(WriteNamed("stale.sav", save).c_str(), "rb"));
     ASSERT_EQ(ReadFloorChunks(file.get(), 1, back), 0);
     const BossRecord& b = back.boss;
-    EXPECT_EQ(back.waterModel | b.spriteTexture | b.flashTexture | b.sprite | b.polygon | b.material, 0u);
+    EXPECT_TRUE(AllClear(back.waterModel, b.spriteTexture, b.flashTexture, b.sprite, b.polygon, b.material));
     for (const RoomRecord& r : back.rooms)
-        EXPECT_EQ(r.model, 0u);
+        EXPECT_TRUE(AllClear(r.model));
     for (const DoorRecord& d : back.doors)
-        EXPECT_EQ(d.panelModel | d.frameModel, 0u);
+        EXPECT_TRUE(AllClear(d.panelModel, d.frameModel));
     for (const TextureAnimRecord& a : back.textureAnims)
-        EXPECT_EQ(a.texture, 0u);
+        EXPECT_TRUE(AllClear(a.texture));
     for (const GhostRecord& g : back.ghosts)
-        EXPECT_EQ(g.sprite | g.polygon | g.material, 0u);
+        EXPECT_TRUE(AllClear(g.sprite, g.polygon, g.material));
     for (const FlameRecord& fl : back.flames)
-        EXPECT_EQ(fl.sprite, 0u);
+        EXPECT_TRUE(AllClear(fl.sprite));
     for (int i = 0; i < back.pickupCount; ++i)
-        EXPECT_EQ(static_cast<PickupRecord*>(back.pickups.items[i])->model, 0u);
+        EXPECT_TRUE(AllClear(static_cast<PickupRecord*>(back.pickups.items[i])->model));
     for (int i = 0; i < back.stingerCount; ++i) {
         auto* s = static_cast<StingerRecord*>(back.stingers.items[i]);
-        EXPECT_EQ(s->model | s->carriedPartModel, 0u);
+        EXPECT_TRUE(AllClear(s->model, s->carriedPartModel));
     }
     FreeFloorRecords(back);
 }

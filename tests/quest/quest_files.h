@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "quest/record_chunks.h"
 #include "support/test_paths.h"
 
 namespace quest_files {
@@ -21,10 +22,7 @@ inline std::string StagePath(int level) {
     return (std::filesystem::path(testing_support::TestDataDir()) / "RESOURCE" / name).string();
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 // An anonymous file open for writing and reading.
 inline File Scratch() {
@@ -48,6 +46,17 @@ inline std::string WriteNamed(const std::string& name, const std::vector<uint8_t
     File f(std::fopen(path.c_str(), "wb"));
     if (f && !bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f.get());
     return path.string();
+}
+
+// Handles as a file might hold them, left over from another run.
+constexpr uint32_t STALE_ID = 0xDEADBEEF;
+template <class... Handle>
+void MakeStale(Handle&... h) {
+    ((h.id = STALE_ID), ...);
+}
+template <class... Handle>
+bool AllClear(const Handle&... h) {
+    return ((h.id == 0) && ...);
 }
 
 inline uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "gfx3d/gfx3d.h"
+#include "platform/system/files.h"
 #include "quest/floor_file.h"
 #include "quest/quest_files.h"
 #include "shell/chunk_file.h"
@@ -111,19 +113,19 @@ TEST_F(StageData, DamagedRecordsAreRefused) {
 TEST_F(StageData, HandlesInTheFileAreClearedOnReading) {
     RobotRecord r;
     r.partCount = 3;
-    r.model = r.camera = r.gunHolderModel = r.gunHolderMaterial = r.gunHolderMatrix = r.shotTexture = 0x1234;
+    MakeStale(r.model, r.camera, r.gunHolderModel, r.gunHolderMaterial, r.gunHolderMatrix, r.shotTexture);
     for (WeaponRecord& w : r.weapons)
-        w.shotModel = w.texture = 0x5678;
+        MakeStale(w.shotModel, w.texture);
     GlobalTables g;
-    g.scene = 9;
+    MakeStale(g.scene);
     for (StingerKind& k : g.stingerKinds)
-        k.model = 9;
+        MakeStale(k.model);
     for (GhostKind& k : g.ghostKinds)
-        k.texture = 9;
+        MakeStale(k.texture);
     for (FlameKind& k : g.flameKinds)
-        k.texture = 9;
+        MakeStale(k.texture);
     for (PickupTexture& t : g.pickupTextures)
-        t.texture = 9;
+        MakeStale(t.texture);
     File save = Scratch();
     ASSERT_EQ(WriteChunk("CHDR", 2, 0, 0, nullptr, save.get()), 0);
     ASSERT_EQ(WriteGlobalTablesChunk(g, save.get()), 0);
@@ -133,20 +135,19 @@ TEST_F(StageData, HandlesInTheFileAreClearedOnReading) {
     ASSERT_EQ(ReadRobotRecord(path.c_str(), 0), 0);
     ASSERT_EQ(ReadGlobalTables(path.c_str()), 0);
     const RobotRecord& back = robotRecord;
-    EXPECT_EQ(back.model | back.camera | back.gunHolderModel | back.gunHolderMaterial | back.gunHolderMatrix |
-                  back.shotTexture,
-              0u);
+    EXPECT_TRUE(AllClear(back.model, back.camera, back.gunHolderModel, back.gunHolderMaterial,
+                         back.gunHolderMatrix, back.shotTexture));
     for (const WeaponRecord& w : back.weapons)
-        EXPECT_EQ(w.shotModel | w.texture, 0u);
-    EXPECT_EQ(globalTables.scene, 0u);
+        EXPECT_TRUE(AllClear(w.shotModel, w.texture));
+    EXPECT_TRUE(AllClear(globalTables.scene));
     for (const StingerKind& k : globalTables.stingerKinds)
-        EXPECT_EQ(k.model, 0u);
+        EXPECT_TRUE(AllClear(k.model));
     for (const GhostKind& k : globalTables.ghostKinds)
-        EXPECT_EQ(k.texture, 0u);
+        EXPECT_TRUE(AllClear(k.texture));
     for (const FlameKind& k : globalTables.flameKinds)
-        EXPECT_EQ(k.texture, 0u);
+        EXPECT_TRUE(AllClear(k.texture));
     for (const PickupTexture& t : globalTables.pickupTextures)
-        EXPECT_EQ(t.texture, 0u);
+        EXPECT_TRUE(AllClear(t.texture));
 }
 
 TEST_F(StageData, StartParametersKeepAPathOfAnyLength) {
@@ -166,6 +167,26 @@ TEST_F(StageData, StartParametersKeepAPathOfAnyLength) {
     EXPECT_EQ(index, -1);
     EXPECT_EQ(floor, 4);
     EXPECT_EQ(path, "stage");
+}
+
+TEST_F(StageData, StageFilePathNamesTheLevelsFileInTheResourceFolder) {
+    const std::string before = plat::GetCurrentFolder();
+    ASSERT_TRUE(plat::SetCurrentFolder(testing_support::TestDataDir().c_str()));
+    const std::string names[] = {"RESOURCE\\resource.008", "RESOURCE\\resource.009",
+                                 "RESOURCE\\resource.010"};
+    for (int16_t level = 0; level < 3; ++level) {
+        std::string path;
+        ASSERT_EQ(GetStageFilePath(level, path), 0);
+        EXPECT_EQ(path.substr(path.size() - names[level].size()), names[level]);
+        EXPECT_EQ(ReadGlobalTables(path.c_str()), 0) << path;
+    }
+    std::string path = "kept";
+    EXPECT_EQ(GetStageFilePath(3, path), -1);
+    // Without a settings file there is no path, and the caller's is left alone.
+    ASSERT_TRUE(plat::SetCurrentFolder("/"));
+    EXPECT_EQ(GetStageFilePath(0, path), -1);
+    EXPECT_EQ(path, "kept");
+    ASSERT_TRUE(plat::SetCurrentFolder(before.c_str()));
 }
 
 TEST_F(StageData, RobotIsPlacedOnTheStartCellLookingLevel) {
@@ -193,6 +214,55 @@ TEST_F(StageData, RobotIsPlacedOnTheStartCellLookingLevel) {
     EXPECT_EQ(robotRecord.lookAt.x, 0);
     EXPECT_EQ(robotRecord.lookAt.y, 0);
     EXPECT_EQ(robotRecord.lookAt.z, -GFX_ONE);
+}
+
+}  // namespace
+
+namespace {
+
+class StageDataCamera : public StageData {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
+        camera = GfxCreateCamera(64, 40, 0);
+        ASSERT_TRUE(camera);
+    }
+    void TearDown() override {
+        GfxCloseLibrary();
+        StageData::TearDown();
+    }
+    GfxCamera camera;
+};
+
+TEST_F(StageDataCamera, SaveStoresTheWayTheCameraLooks) {
+    ASSERT_EQ(ReadRobotRecord(StagePath(0).c_str(), 0), 0);
+    robotRecord.camera = camera;
+    GfxSetCameraLookAt(camera, GFX_ONE, 0, 0);
+    File save = Scratch();
+    ASSERT_EQ(WriteChunk("CHDR", 1, 0, 0, nullptr, save.get()), 0);
+    ASSERT_EQ(WriteRobotRecord(save.get()), 0);
+    EXPECT_EQ(robotRecord.lookAt.x, GFX_ONE);
+    EXPECT_EQ(robotRecord.lookAt.z, 0);
+
+    ASSERT_EQ(ReadRobotRecord(WriteNamed("look.sav", Contents(save.get())).c_str(), 0), 0);
+    EXPECT_EQ(robotRecord.lookAt.x, GFX_ONE);
+    EXPECT_FALSE(robotRecord.camera);  // the saved handle is not taken back
+}
+
+TEST_F(StageDataCamera, PlacingTheRobotMovesAndTurnsTheCamera) {
+    ASSERT_EQ(ReadRobotRecord(StagePath(0).c_str(), 0), 0);
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 2), 0);
+    robotRecord.camera = camera;
+    robotRecord.lookAt = GfxVector{-3 * GFX_ONE, GFX_ONE, 0};
+    PlaceRobotAtStart();
+    GfxVector position, look;
+    GfxGetCameraPosition(camera, &position);
+    GfxGetCameraLookAt(camera, &look);
+    EXPECT_EQ(position.x, robotRecord.position.x);
+    EXPECT_EQ(position.y, GFX_ONE);
+    EXPECT_EQ(position.z, robotRecord.position.z);
+    EXPECT_EQ(look.x, -GFX_ONE);
+    EXPECT_EQ(look.y, 0);
 }
 
 }  // namespace

@@ -160,6 +160,21 @@ void PlatformHarness::Script(std::vector<Step> steps) {
     nextStep_ = 0;
     idleAfterScript_ = 0;
     SetIdleHook([this] {
+        if (waitingFor_) {
+            if (!waitingFor_()) {
+                if (waitLeftMs_ == 0) {
+                    ADD_FAILURE() << "a scripted wait ran out of time";
+                    waitingFor_ = nullptr;
+                    PostQuitMessage(0);
+                    return;
+                }
+                uint32_t step = std::min(waitStepMs_, waitLeftMs_);
+                waitLeftMs_ -= step;
+                Advance(step);
+                return;
+            }
+            waitingFor_ = nullptr;
+        }
         if (nextStep_ < steps_.size()) {
             // The step may replace the script; take it out first.
             Step s = steps_[nextStep_++];
@@ -173,6 +188,14 @@ void PlatformHarness::Script(std::vector<Step> steps) {
         }
         Advance(10);
     });
+}
+
+PlatformHarness::Step PlatformHarness::Until(std::function<bool()> done, uint32_t maxMs, uint32_t stepMs) {
+    return [this, done = std::move(done), maxMs, stepMs] {
+        waitingFor_ = done;
+        waitLeftMs_ = maxMs;
+        waitStepMs_ = stepMs ? stepMs : 1;
+    };
 }
 
 PlatformHarness::Step PlatformHarness::Wait(uint32_t ms) {

@@ -10,7 +10,8 @@
 //
 // For code that runs its own GetMessage loop (the whole program), give the steps to take each
 // time the loop would wait: h.Script({[&] { h.Key(VK_ESCAPE); }, h.Wait(1000), ...}); after
-// the last step the harness posts WM_QUIT.
+// the last step the harness posts WM_QUIT. h.Until([] { return FindWindow("MainDlg", nullptr); },
+// 5000) waits (in virtual time) for something to happen.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,9 @@ class PlatformHarness {
     using Step = std::function<void()>;
     void Script(std::vector<Step> steps);
     Step Wait(uint32_t ms);  // a step that lets ms of virtual time pass
+    // A step that lets time pass in steps of stepMs until done() holds; the test fails when
+    // that takes longer than maxMs.
+    Step Until(std::function<bool()> done, uint32_t maxMs, uint32_t stepMs = 10);
     // Idle moments after the script before the test fails (the program did not stop).
     int32_t idleLimit = 100000;
 
@@ -77,6 +81,9 @@ class PlatformHarness {
     void Inject(const plat::InputEvent& e);
     bool display_ = false;
     std::vector<Step> steps_;
+    std::function<bool()> waitingFor_;
+    uint32_t waitLeftMs_ = 0;
+    uint32_t waitStepMs_ = 10;
     size_t nextStep_ = 0;
     int32_t idleAfterScript_ = 0;
 };

@@ -23,7 +23,9 @@ bool WriteFileText(const std::filesystem::path& path, const std::string& text);
 // One writer per subject of the data set; each returns false (after saying why on stderr) on failure.
 bool WriteSettings(const DataTree& tree);
 bool WriteArchives(const DataTree& tree);  // archives.cpp
+bool WritePartsDatabase(const DataTree& tree);  // resource.002
 bool WriteStageData(const DataTree& tree);  // stage_data.cpp
 bool WriteSounds(const DataTree& tree);
+bool WriteMovies(const DataTree& tree);  // movies.cpp
 
 }  // namespace mkdata

@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
     const Writer writers[] = {
         mkdata::WriteSettings,
         mkdata::WriteArchives,
+        mkdata::WritePartsDatabase,
         mkdata::WriteStageData,
         mkdata::WriteSounds,
+        mkdata::WriteMovies,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;

@@ -6,6 +6,7 @@
 
 #include "data_tree.h"
 #include "quest/floor_file.h"
+#include "quest/record_chunks.h"
 #include "quest/stage_data.h"
 #include "shell/chunk_file.h"
 #include "shell/game_random.h"
@@ -19,12 +20,8 @@ constexpr int LEVEL_COUNT = 3;
 constexpr int16_t FLOOR_CHUNKS = 9;
 constexpr int16_t STAGE_FILE_SLOTS = 2 + FLOOR_COUNT * FLOOR_CHUNKS;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 bool WriteStageFile(const std::filesystem::path& path, const StageSource& stage) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    UniqueFile file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         std::fprintf(stderr, "mkdata: cannot write %s\n", path.c_str());
         return false;

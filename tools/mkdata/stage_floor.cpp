@@ -1,24 +1,6 @@
-// One floor of the stage sources: a map drawn as text and the records placed on it.
-//
-//   floor model=<floor model.rwx> music=<music.mid> start=<x,z>
-//   map                      rows of cells, up to a blank line:
-//     #                      a wall
-//     a..z                   a cell of room 0..25
-//     A..Z, 0..9             a door cell, the door named by that label in a door line
-//   door <label> <number 0..126> [card] [elevator]
-//   anim <kind 1|2> <texture name>
-//   ghost <kind> at=<x,z> [height=<y>]
-//   flame <kind> speed=<n> at=<x,z> [height=<y>]
-//   stinger <kind> at=<x,z> [timer=<ticks>]
-//   pickup <code> at=<x,z>
-//   trigger <30 water | 31 darkness | 32 ceiling | 50 next floor> at=<x,z>
-//   boss type=<0..4> at=<x,z> sprite=<texture> flash=<texture> height=<y> hit-points=<n>
-//     parts-per-attack=<n> respawn=<ticks> attack-interval=<ticks> walk-sound=<ticks>
-//     deaths-needed=<n> [flash-frames=<n>] idle=<first,last> attack=<first,last>
-//     hit0=<first,last> hit1= hit2= hit3=    (frames shown when hit by weapon 0..3)
-// A door joins the two rooms on its left and right, or above and below. Door numbers that no
-// door line gives, below the highest, are inert doors inside the corner wall. Room r is the
-// floor model's child tagged 100 + r; door d's panel and frame are tagged 300 + d and 500 + d.
+// One floor of the stage sources: a map drawn as text and the records placed on it; the format
+// is described in stages/README.md. Room r is the floor model's child tagged 100 + r; door d's
+// panel and frame are tagged 300 + d and 500 + d.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,9 +19,6 @@ namespace mkdata {
 
 namespace {
 
-constexpr int ROOM_TAG_BASE = 100;
-constexpr int DOOR_PANEL_TAG_BASE = 300;
-constexpr int DOOR_FRAME_TAG_BASE = 500;
 constexpr int FINAL_FLOOR = 5;
 constexpr int FINAL_DOOR = 96;
 

@@ -14,6 +14,12 @@
 
 namespace mkdata {
 
+// The tags by which the floor records name the floor model's children: the floor models that
+// mkdata writes must carry them.
+constexpr int ROOM_TAG_BASE = 100;        // room r: 100 + r
+constexpr int DOOR_PANEL_TAG_BASE = 300;  // door d's moving panel: 300 + d
+constexpr int DOOR_FRAME_TAG_BASE = 500;  // door d's frame: 500 + d
+
 struct StageSource {
     GlobalTables tables;
     RobotRecord robots[ROBOT_TYPE_COUNT];

@@ -51,6 +51,17 @@ void FreeDeviceContext(HDC hdc) {
     delete hdc;
 }
 
+void ResetDeviceContextObjects(HDC hdc) {
+    if (!hdc) return;
+    bool hadBitmap = hdc->bitmap != nullptr;
+    DropSelections(hdc);
+    SelectDefaults(hdc);
+    if (hadBitmap) {
+        Select(hdc->bitmap, GetStockObject(DEFAULT_BITMAP));
+        AimAtBitmap(hdc);
+    }
+}
+
 HDC CreateCompatibleDC(HDC) {
     auto* dc = new DeviceContext;
     dc->memory = true;

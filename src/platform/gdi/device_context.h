@@ -62,6 +62,8 @@ int32_t GetDeviceCaps(HDC hdc, int32_t index);
 // the given origin and clip, holding the default objects; FreeDeviceContext undoes it.
 HDC NewDesktopContext(POINT origin, std::vector<RECT> clip, WindowObject* window);
 void FreeDeviceContext(HDC hdc);
+// Puts the default objects back, so that what was selected can be deleted.
+void ResetDeviceContextObjects(HDC hdc);
 
 // The clip rectangles of hdc intersected with a logical rectangle, in surface pixels.
 std::vector<RECT> ClipLogicalRect(HDC hdc, const RECT& logical);

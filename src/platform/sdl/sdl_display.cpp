@@ -21,6 +21,7 @@ Uint32 wakeEvent = 0;
 bool fullScreen = false;
 SDL_Cursor* cursors[5] = {};
 std::vector<uint32_t> converted;  // an 8-bit desktop as ARGB8888
+int physicalDown[256] = {};       // per virtual key, how many physical keys hold it down
 
 struct KeyPair {
     SDL_Keycode key;
@@ -123,6 +124,15 @@ void Translate(const SDL_Event& e) {
             if (e.key.repeat) return;
             uint32_t vk = VirtualKeyOf(e.key.keysym.sym);
             if (!vk) return;
+            // Two physical keys share one virtual key (left and right Shift, both Enters): it is
+            // up when the last of them is released.
+            int& held = physicalDown[vk];
+            if (e.type == SDL_KEYDOWN) {
+                if (++held > 1) return;
+            } else {
+                if (held == 0) return;
+                if (--held > 0) return;
+            }
             PushInput(InputEvent{e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, vk});
             return;
         }
@@ -143,6 +153,9 @@ void Translate(const SDL_Event& e) {
                     PushInput(InputEvent{InputKind::AppActive});
                     return;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The window manager lets go of every held key.
+                    for (int& n : physicalDown)
+                        n = 0;
                     PushInput(InputEvent{InputKind::AppInactive});
                     return;
                 case SDL_WINDOWEVENT_EXPOSED:
@@ -268,6 +281,8 @@ void StopSdlDisplay() {
     SDL_DestroyWindow(window);
     window = nullptr;
     fullScreen = false;
+    for (int& n : physicalDown)
+        n = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -279,10 +294,13 @@ bool IsSdlFullScreen() {
     return fullScreen;
 }
 
-void SdlPresent() {
-    if (!renderer) return;
+namespace {
+
+// Draws the desktop into the window's back buffer: scaled to fit, aspect kept, black around.
+bool DrawDesktop() {
+    if (!renderer) return false;
     const Surface& d = GetDesktopSurface();
-    if (d.width <= 0 || !MakeTexture(d)) return;
+    if (d.width <= 0 || !MakeTexture(d)) return false;
     if (d.bitsPerPixel == 16) {
         SDL_UpdateTexture(texture, nullptr, d.pixels.data(), d.pitch);
     } else {
@@ -303,7 +321,38 @@ void SdlPresent() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    return true;
+}
+
+}  // namespace
+
+void SdlPresent() {
+    if (DrawDesktop()) SDL_RenderPresent(renderer);
+}
+
+void SdlResizeWindow(int32_t width, int32_t height) {
+    if (!window) return;
+    SDL_SetWindowSize(window, width, height);
+    // Let the renderer see the new size before anything is drawn.
+    SDL_PumpEvents();
+}
+
+bool SdlCaptureWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    if (!DrawDesktop()) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    // Read in window pixels, not through the logical (desktop) size.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetViewport(renderer, nullptr);
+    int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
     SDL_RenderPresent(renderer);
+    width = w;
+    height = h;
+    return rc == 0;
 }
 
 void SdlInjectKey(uint32_t vk, bool down) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/window/input.h"
 
@@ -25,5 +26,10 @@ void SdlInjectClose();
 
 // Shows the desktop now (the window manager does it when it is about to wait).
 void SdlPresent();
+
+// For tests: resizes the window, and reads back what the window shows (0xAARRGGBB, rows top
+// down) after drawing the desktop into it.
+void SdlResizeWindow(int32_t width, int32_t height);
+bool SdlCaptureWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
 
 }  // namespace plat

@@ -66,6 +66,17 @@ bool TakePaint(MSG* msg, HWND filter, uint32_t minMsg, uint32_t maxMsg) {
     return true;
 }
 
+// A program that never runs out of messages (timers due back to back) still shows its desktop
+// about sixty times a second.
+void PresentIfDue() {
+    static uint64_t lastPresentMs = 0;
+    if (IsVirtualClock() || !backend.present) return;
+    uint64_t now = wm::NowMs();
+    if (now - lastPresentMs < 16) return;
+    lastPresentMs = now;
+    if (TakeDesktopChanged()) backend.present();
+}
+
 // Nothing to retrieve: wait for something, or on the virtual clock let the test act.
 void WaitForWork() {
     if (IsVirtualClock()) {
@@ -178,6 +189,7 @@ bool PeekMessage(MSG* msg, HWND filter, uint32_t minMsg, uint32_t maxMsg, uint32
     if (!msg) return false;
     bool remove = (removeFlags & PM_REMOVE) != 0;
     if (backend.pollInput) backend.pollInput();
+    PresentIfDue();
     bool got = TakePosted(msg, filter, minMsg, maxMsg, remove) ||
                wm::TakeInput(msg, filter, minMsg, maxMsg, remove) || TakePaint(msg, filter, minMsg, maxMsg) ||
                (InRange(WM_TIMER, minMsg, maxMsg) && remove && wm::TakeDueTimer(msg, filter));
@@ -191,6 +203,21 @@ int32_t GetMessage(MSG* msg, HWND filter, uint32_t minMsg, uint32_t maxMsg) {
     while (!PeekMessage(msg, filter, minMsg, maxMsg, PM_REMOVE))
         WaitForWork();
     return msg->message == WM_QUIT ? 0 : 1;
+}
+
+bool RunModalLoop(const std::function<bool()>& done) {
+    MSG m;
+    while (!done()) {
+        int32_t r = GetMessage(&m, nullptr, 0, 0);
+        if (r == 0) {
+            PostQuitMessage(static_cast<int32_t>(m.wParam));
+            return false;
+        }
+        if (r < 0) return false;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return true;
 }
 
 uint32_t GetMessageTime() {
@@ -298,6 +325,7 @@ void ResetWindowManager() {
         HWND h = top.back();
         if (!DestroyWindow(h)) top.pop_back();
     }
+    wm::FreeRetiredDCs();
     wm::ResetQueue();
     wm::ResetTimers();
     wm::ResetInput();

@@ -279,6 +279,10 @@ constexpr uint32_t GW_OWNER = 4;
 constexpr uint32_t GW_CHILD = 5;
 HWND GetWindow(HWND hwnd, uint32_t relation);
 HWND GetDlgItem(HWND parent, int32_t id);
+// The first top-level window, top of the z-order first, with this class (any when null) and
+// this title (any when null); names match without regard to case.
+HWND FindWindow(const char* className, const char* title);
+int32_t GetClassName(HWND hwnd, char* buffer, int32_t size);  // copies at most size-1 chars
 int32_t GetDlgCtrlID(HWND hwnd);
 
 constexpr int32_t SW_HIDE = 0;
@@ -357,6 +361,11 @@ LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam);
 uint32_t GetMessageTime();  // the time of the message last retrieved
+
+// A modal loop (message boxes, dialogs): takes, translates and dispatches messages until done()
+// is true. A WM_QUIT taken meanwhile ends it and is posted again for the outer loop; the
+// result is then false.
+bool RunModalLoop(const std::function<bool()>& done);
 
 // Called by GetMessage on the virtual clock whenever it would wait: the test acts there
 // (injects input, advances the clock, reads pixels, posts WM_QUIT). Pass an empty function to

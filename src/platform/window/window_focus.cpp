@@ -133,6 +133,8 @@ HWND SetActiveWindow(HWND hwnd) {
     wm::SetAppActive(true);
     BringWindowToTop(top);
     SendMessage(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    // The newly active window may realise its palette now.
+    if (active == top) SendMessage(top, WM_QUERYNEWPALETTE, 0, 0);
     return old;
 }
 

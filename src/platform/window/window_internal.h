@@ -72,6 +72,7 @@ void InvalidateDesktopArea(const RECT& desktopRect, HWND except);  // exposed ar
 void RefreshOwnDCs();  // after the geometry or the z-order changed
 HWND FindWindowToPaint();
 void FreeWindowDCs(Window& w);
+void FreeRetiredDCs();
 
 // Timers (window_timer.cpp).
 void KillWindowTimers(HWND hwnd);

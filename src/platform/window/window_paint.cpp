@@ -1,6 +1,7 @@
 // Invalidation and painting: update regions (kept as bounding rectangles), WM_PAINT, the
 // class brush erasing, window borders, and device contexts for windows.
 #include <algorithm>
+#include <deque>
 
 #include "platform/gdi/brush.h"
 #include "platform/gdi/device_context.h"
@@ -95,6 +96,12 @@ HWND FindIn(HWND h) {
     return nullptr;
 }
 
+// Contexts of destroyed CS_OWNDC windows, kept for a while (see FreeWindowDCs).
+std::deque<HDC>& RetiredDCs() {
+    static auto* retired = new std::deque<HDC>;  // never destroyed: still in reach at exit
+    return *retired;
+}
+
 void AimWindowContext(HDC dc, const Window& w) {
     RECT c = wm::ClientOnDesktop(w);
     dc->origin = POINT{c.left, c.top};
@@ -151,8 +158,23 @@ HWND FindWindowToPaint() {
 }
 
 void FreeWindowDCs(Window& w) {
-    if (w.ownDC) FreeDeviceContext(w.ownDC);
+    if (!w.ownDC) return;
+    // A handler further up the stack may still hold the context (a window destroyed inside its
+    // own WM_ERASEBKGND, say): it draws nowhere from now on and is freed a while later.
+    w.ownDC->clip.clear();
+    ResetDeviceContextObjects(w.ownDC);
+    RetiredDCs().push_back(w.ownDC);
     w.ownDC = nullptr;
+    while (RetiredDCs().size() > 32) {
+        FreeDeviceContext(RetiredDCs().front());
+        RetiredDCs().pop_front();
+    }
+}
+
+void FreeRetiredDCs() {
+    for (HDC dc : RetiredDCs())
+        FreeDeviceContext(dc);
+    RetiredDCs().clear();
 }
 
 }  // namespace wm

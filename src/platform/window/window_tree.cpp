@@ -1,5 +1,7 @@
 // Windows: creation and destruction, the tree of parents, children and owners, geometry,
 // showing, moving, texts and window longs.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -353,6 +355,11 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND GetWindow(HWND hwnd, uint32_t relation) {
+    // The desktop's children are the top-level windows, top first.
+    if (hwnd == GetDesktopWindow()) {
+        auto& top = wm::TopLevel();
+        return relation == GW_CHILD && !top.empty() ? top.front() : nullptr;
+    }
     Window* w = wm::Get(hwnd);
     if (!w) return nullptr;
     switch (relation) {
@@ -379,6 +386,26 @@ HWND GetDlgItem(HWND parent, int32_t id) {
     for (HWND c : p->children)
         if (Window* cw = wm::Get(c); cw && cw->id == id) return c;
     return nullptr;
+}
+
+HWND FindWindow(const char* className, const char* title) {
+    for (HWND t : wm::TopLevel()) {
+        Window* w = wm::Get(t);
+        if (!w || w->destroying) continue;
+        if (className && (!w->cls || strcasecmp(w->cls->name.c_str(), className) != 0)) continue;
+        if (title && strcasecmp(w->title.c_str(), title) != 0) continue;
+        return t;
+    }
+    return nullptr;
+}
+
+int32_t GetClassName(HWND hwnd, char* buffer, int32_t size) {
+    Window* w = wm::Get(hwnd);
+    if (!w || !w->cls || !buffer || size <= 0) return 0;
+    size_t n = std::min(static_cast<size_t>(size - 1), w->cls->name.size());
+    std::memcpy(buffer, w->cls->name.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int32_t>(n);
 }
 
 int32_t GetDlgCtrlID(HWND hwnd) {

@@ -1,0 +1,3 @@
+#include "workshop/part_inventory.h"
+
+PartInventory partInventory;
