@@ -10,30 +10,30 @@ namespace {
 
 using namespace plat;
 
-constexpr CursorShape kAll[] = {CursorShape::Arrow,   CursorShape::Wait,    CursorShape::Hand,
-                                CursorShape::MoveXY,  CursorShape::RotateX, CursorShape::RotateY,
-                                CursorShape::RotateZ, CursorShape::Zoom};
+constexpr CursorPicture kAll[] = {CursorPicture::Arrow,   CursorPicture::Wait,    CursorPicture::Hand,
+                                  CursorPicture::MoveXY,  CursorPicture::RotateX, CursorPicture::RotateY,
+                                  CursorPicture::RotateZ, CursorPicture::Zoom};
 
 TEST(CursorTest, TheProgramsCursorsAreFoundByName) {
-    const std::pair<const char*, CursorShape> names[] = {
-        {"CrsHand", CursorShape::Hand},     {"CursorXY", CursorShape::MoveXY},
-        {"CursorRX", CursorShape::RotateX}, {"CursorRY", CursorShape::RotateY},
-        {"CursorRZ", CursorShape::RotateZ}, {"CursorZoom", CursorShape::Zoom},
-        {"crshand", CursorShape::Hand},  // resource names ignore case
+    const std::pair<const char*, CursorPicture> names[] = {
+        {"CrsHand", CursorPicture::Hand},     {"CursorXY", CursorPicture::MoveXY},
+        {"CursorRX", CursorPicture::RotateX}, {"CursorRY", CursorPicture::RotateY},
+        {"CursorRZ", CursorPicture::RotateZ}, {"CursorZoom", CursorPicture::Zoom},
+        {"crshand", CursorPicture::Hand},  // resource names ignore case
     };
     for (const auto& [name, expected] : names) {
-        CursorShape shape{};
-        ASSERT_TRUE(CursorShapeFromName(name, shape)) << name;
+        CursorPicture shape{};
+        ASSERT_TRUE(CursorPictureFromName(name, shape)) << name;
         EXPECT_EQ(shape, expected) << name;
     }
-    CursorShape shape{};
-    EXPECT_FALSE(CursorShapeFromName("CursorQ", shape));
-    EXPECT_FALSE(CursorShapeFromName("CrsHand2", shape));
-    EXPECT_FALSE(CursorShapeFromName("", shape));
+    CursorPicture shape{};
+    EXPECT_FALSE(CursorPictureFromName("CursorQ", shape));
+    EXPECT_FALSE(CursorPictureFromName("CrsHand2", shape));
+    EXPECT_FALSE(CursorPictureFromName("", shape));
 }
 
 TEST(CursorTest, EveryHotSpotLiesOnItsPictureAndThePicturesDiffer) {
-    for (CursorShape s : kAll) {
+    for (CursorPicture s : kAll) {
         const CursorImage& image = GetCursorImage(s);
         ASSERT_EQ(image.pixels.size(), static_cast<size_t>(CURSOR_SIZE * CURSOR_SIZE));
         ASSERT_GE(image.hotX, 0);
@@ -51,14 +51,14 @@ TEST(CursorTest, EveryHotSpotLiesOnItsPictureAndThePicturesDiffer) {
         }
         EXPECT_TRUE(left <= image.hotX && image.hotX <= right && top <= image.hotY && image.hotY <= bottom)
             << static_cast<int>(s);
-        for (CursorShape t : kAll) {
+        for (CursorPicture t : kAll) {
             if (t != s) {
                 EXPECT_TRUE(image.pixels != GetCursorImage(t).pixels)
                     << static_cast<int>(s) << static_cast<int>(t);
             }
         }
     }
-    const std::vector<uint32_t> argb = CursorImageArgb(GetCursorImage(CursorShape::Arrow));
+    const std::vector<uint32_t> argb = CursorImageArgb(GetCursorImage(CursorPicture::Arrow));
     EXPECT_EQ(argb[0], 0xFF000000u);                // the arrow's tip
     EXPECT_EQ(argb[CURSOR_SIZE - 1], 0x00000000u);  // clear
 }

@@ -126,22 +126,22 @@ CursorImage RotationCursor(double rx, double ry, Shape axis) {
         15, 15);
 }
 
-CursorImage MakeCursor(CursorShape shape) {
-    switch (shape) {
-        case CursorShape::Arrow:
+CursorImage MakeCursor(CursorPicture picture) {
+    switch (picture) {
+        case CursorPicture::Arrow:
             return FromArt({"X...........", "XX..........", "XoX.........", "XooX........", "XoooX.......",
                             "XooooX......", "XoooooX.....", "XooooooX....", "XoooooooX...", "XooooooooX..",
                             "XoooooooooX.", "XooooooXXXXX", "XoooXooX....", "XooX.XooX...", "XoX..XooX...",
                             "XX....XooX..", "X.....XooX..", ".......XooX.", ".......XooX.", "........XX.."},
                            0, 0);
-        case CursorShape::Wait:
+        case CursorPicture::Wait:
             return FromArt(
                 {"XXXXXXXXXXXXX", "XoooooooooooX", "XXXXXXXXXXXXX", ".XoooooooooX.", ".XoXoXoXoXoX.",
                  ".XooXoXoXooX.", "..XooXoXooX..", "...XooXooX...", "....XoooX....", ".....XoX.....",
                  ".....XoX.....", "....XoooX....", "...XoooooX...", "..XoooXoooX..", ".XoooXoXoooX.",
                  ".XooXoXoXooX.", ".XoXoXoXoXoX.", "XXXXXXXXXXXXX", "XoooooooooooX", "XXXXXXXXXXXXX"},
                 6, 10);
-        case CursorShape::Hand:
+        case CursorPicture::Hand:
             return FromArt(
                 {"......XX.........", ".....XooX........", ".....XooX........", ".....XooX........",
                  ".....XooX........", ".....XooXXX......", ".....XooXooXXX...", ".....XooXooXooXX.",
@@ -150,7 +150,7 @@ CursorImage MakeCursor(CursorShape shape) {
                  ".....XoooooooooX.", ".....XooooooooX..", "......XoooooooX..", "......XoooooooX..",
                  "......XXXXXXXXX.."},
                 6, 0);
-        case CursorShape::MoveXY: {
+        case CursorPicture::MoveXY: {
             const double c = 15.5, reach = 13.0;
             return FromShapes(
                 {Stroke(c - reach + 4, c, c + reach - 4, c, 2.0),
@@ -159,15 +159,15 @@ CursorImage MakeCursor(CursorShape shape) {
                  Arrowhead(c, c - reach, -kPi / 2, 6, 4)},
                 15, 15);
         }
-        case CursorShape::RotateX:
+        case CursorPicture::RotateX:
             return RotationCursor(5.0, 10.0, Stroke(3.5, 15.5, 27.5, 15.5, 2.0));
-        case CursorShape::RotateY:
+        case CursorPicture::RotateY:
             return RotationCursor(10.0, 5.0, Stroke(15.5, 3.5, 15.5, 27.5, 2.0));
-        case CursorShape::RotateZ:
+        case CursorPicture::RotateZ:
             return RotationCursor(9.0, 9.0, [](double x, double y) {
                 return (x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5) <= 4.0;
             });
-        case CursorShape::Zoom:
+        case CursorPicture::Zoom:
             return FromShapes(
                 {EllipseArc(12.5, 12.5, 7.5, 7.5, -kPi, kPi, 2.0), Stroke(18.5, 18.5, 26.5, 26.5, 4.0)}, 12,
                 12);
@@ -177,13 +177,14 @@ CursorImage MakeCursor(CursorShape shape) {
 
 }  // namespace
 
-const CursorImage& GetCursorImage(CursorShape shape) {
+const CursorImage& GetCursorImage(CursorPicture picture) {
     static const std::array<CursorImage, 8> images = {
-        MakeCursor(CursorShape::Arrow),   MakeCursor(CursorShape::Wait),    MakeCursor(CursorShape::Hand),
-        MakeCursor(CursorShape::MoveXY),  MakeCursor(CursorShape::RotateX), MakeCursor(CursorShape::RotateY),
-        MakeCursor(CursorShape::RotateZ), MakeCursor(CursorShape::Zoom),
+        MakeCursor(CursorPicture::Arrow),   MakeCursor(CursorPicture::Wait),
+        MakeCursor(CursorPicture::Hand),    MakeCursor(CursorPicture::MoveXY),
+        MakeCursor(CursorPicture::RotateX), MakeCursor(CursorPicture::RotateY),
+        MakeCursor(CursorPicture::RotateZ), MakeCursor(CursorPicture::Zoom),
     };
-    return images[static_cast<size_t>(shape)];
+    return images[static_cast<size_t>(picture)];
 }
 
 namespace {
@@ -199,18 +200,18 @@ bool SameNameIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool CursorShapeFromName(const std::string& name, CursorShape& shape) {
-    static const std::array<std::pair<const char*, CursorShape>, 6> names = {{
-        {"CrsHand", CursorShape::Hand},
-        {"CursorXY", CursorShape::MoveXY},
-        {"CursorRX", CursorShape::RotateX},
-        {"CursorRY", CursorShape::RotateY},
-        {"CursorRZ", CursorShape::RotateZ},
-        {"CursorZoom", CursorShape::Zoom},
+bool CursorPictureFromName(const std::string& name, CursorPicture& picture) {
+    static const std::array<std::pair<const char*, CursorPicture>, 6> names = {{
+        {"CrsHand", CursorPicture::Hand},
+        {"CursorXY", CursorPicture::MoveXY},
+        {"CursorRX", CursorPicture::RotateX},
+        {"CursorRY", CursorPicture::RotateY},
+        {"CursorRZ", CursorPicture::RotateZ},
+        {"CursorZoom", CursorPicture::Zoom},
     }};
     for (const auto& [n, s] : names) {
         if (SameNameIgnoringCase(name, n)) {
-            shape = s;
+            picture = s;
             return true;
         }
     }

@@ -8,7 +8,7 @@
 
 namespace plat {
 
-enum class CursorShape {
+enum class CursorPicture {
     Arrow,    // the system arrow
     Wait,     // the system hourglass
     Hand,     // "CrsHand": a pointing hand
@@ -33,11 +33,11 @@ struct CursorImage {
     CursorPixel At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-const CursorImage& GetCursorImage(CursorShape shape);
+const CursorImage& GetCursorImage(CursorPicture picture);
 
-// The shape of one of the program's named cursors ("CrsHand", "CursorXY", ...; resource names ignore case);
+// The picture of one of the program's named cursors ("CrsHand", "CursorXY", ...; resource names ignore case);
 // false for any other name.
-bool CursorShapeFromName(const std::string& name, CursorShape& shape);
+bool CursorPictureFromName(const std::string& name, CursorPicture& picture);
 
 // The picture as 32-bit pixels 0xAARRGGBB (alpha 0 where clear), for a colour cursor.
 std::vector<uint32_t> CursorImageArgb(const CursorImage& image);
