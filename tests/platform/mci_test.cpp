@@ -11,10 +11,13 @@
 
 #include "movie_fixture.h"
 #include "platform/gdi/surface.h"
+#include "platform/movie/movie_reader.h"
 #include "platform/sound/audio_output.h"
 #include "platform/system/clock.h"
+#include "platform/system/files.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -398,6 +401,40 @@ TEST_F(MciTest, ADestroyedWindowIsNotDrawnOnAndTheNoticeIsDropped) {
     harness->RunFor(kLengthMs, 50);
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(Simple(id, MCI_CLOSE), MCIERR_NONE);
+}
+
+// A movie of the data set, found whatever the case of its name, stretched unevenly as the logo
+// screen shows its third movie.
+TEST_F(MciTest, ASampleMoviePlaysThroughToItsNotice) {
+    const std::string path = testing_support::TestDataDir() + "/movies/S14.AVI";
+    std::unique_ptr<MovieReader> reader;
+    ASSERT_EQ(MovieReader::Open(ResolvePath(path), MovieOutputFormat{}, &reader), MOVIE_OK);
+    const uint64_t lengthMs = reader->Info().durationMicros / 1000;
+    reader.reset();
+
+    MCIDEVICEID id = Open(path);
+    ASSERT_NE(id, 0u);
+    MciRectParams put;
+    put.rc = RECT{10, 5, 160, 180};
+    ASSERT_EQ(SendMciCommand(id, MCI_PUT, MCI_DGV_PUT_DESTINATION | MCI_DGV_RECT, &put), MCIERR_NONE);
+    MciWindowParams show;
+    show.hwnd = window;
+    show.nCmdShow = SW_SHOWNORMAL;
+    ASSERT_EQ(SendMciCommand(id, MCI_WINDOW, MCI_DGV_WINDOW_HWND | MCI_DGV_WINDOW_STATE, &show), MCIERR_NONE);
+    auto picture = [&] {
+        std::vector<uint32_t> p;
+        for (int32_t y = 0; y < 180; y += 4)
+            for (int32_t x = 0; x < 160; x += 4)
+                p.push_back(harness->RawPixel(kWindowX + 10 + x, kWindowY + 5 + y));
+        return p;
+    };
+    std::vector<uint32_t> first = picture();
+    ASSERT_EQ(Play(id, MCI_NOTIFY, window), MCIERR_NONE);
+    harness->RunFor(uint32_t(lengthMs / 2), 10);
+    EXPECT_NE(picture(), first);
+    harness->RunFor(uint32_t(lengthMs - lengthMs / 2) + 1, 10);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].code, MCI_NOTIFY_SUCCESSFUL);
 }
 
 // On an 8-bit desktop the frames come out as the nearest colours of the system palette.
