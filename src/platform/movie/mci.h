@@ -87,8 +87,10 @@ struct MciRectParams {
     HWND callback = nullptr;
     RECT rc{0, 0, 0, 0};
 };
-// Any show state but SW_HIDE shows the video. The text is kept for a caption flag that does not
-// exist here.
+// The video is drawn only in a display window given here (a null hwnd: nowhere), at the
+// destination rectangle of MCI_PUT (by default the movie's own size at the client origin). Any
+// show state but SW_HIDE shows it; placing or showing draws the current frame at once. The text
+// is carried for callers that pass one; no flag uses it.
 struct MciWindowParams {
     HWND callback = nullptr;
     HWND hwnd = nullptr;
