@@ -6,9 +6,11 @@
 
 #include "gfx3d/gfx3d.h"
 #include "platform/gdi/blit.h"
+#include "platform/gdi/brush.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_draw_calls.h"
 #include "platform/gdi/gdi_object.h"
+#include "platform/gdi/gdi_palette_calls.h"
 #include "platform/gdi/pen_drawing.h"
 #include "platform/window/window.h"
 #include "quest/stage_data.h"
@@ -433,10 +435,63 @@ TEST_F(ViewLayer, CameraAxesInAModelsFrame) {
 TEST_F(ViewLayer, CopySystemPaletteFillsTheSettableEntries) {
     PlatformHarness eightBit(640, 480, 8);
     ASSERT_EQ(OpenGraphicsLibrary(), 1);
-    CopySystemPalette();  // only checks it is safe; the entries are the device palette's
     int16_t palette = 0;
     GfxGetDeviceInfo(GFX_INFO_PALETTE, &palette, sizeof palette);
     EXPECT_NE(palette, 0);  // the library was opened for the 8-bit display
+    const GfxCamera camera = GfxCreateCamera(2, 2, 0);
+    const GfxImage* image = GfxGetCameraImage(camera);
+    ASSERT_EQ(image->depth, 8);
+    // Entries 10 to 245 change from the library's own to the system's; the rest stay.
+    GfxPaletteEntry entry{1, 2, 3, 0};
+    GfxSetPaletteEntries(100, 1, &entry, 0);
+    const GfxPaletteEntry before0 = image->palette[0];
+    CopySystemPalette();
+    for (int i : {10, 100, 245}) {
+        plat::PALETTEENTRY s{};
+        plat::HDC dc = plat::GetDC(nullptr);
+        plat::GetSystemPaletteEntries(dc, static_cast<uint32_t>(i), 1, &s);
+        plat::ReleaseDC(nullptr, dc);
+        EXPECT_EQ(image->palette[i].red, s.peRed) << i;
+        EXPECT_EQ(image->palette[i].green, s.peGreen) << i;
+        EXPECT_EQ(image->palette[i].blue, s.peBlue) << i;
+    }
+    EXPECT_EQ(image->palette[0].red, before0.red);
+}
+
+TEST_F(ViewLayer, BackdropsForTheWorkshopViewsOnly) {
+    ASSERT_EQ(OpenGraphicsLibrary(), 1);
+    // A bitmap's pixels become the backdrop that clearing the camera draws.
+    plat::HBITMAP bitmap = plat::CreateBitmapOfDepth(4, 4, 16);
+    plat::HDC memory = plat::CreateCompatibleDC(nullptr);
+    plat::HGDIOBJ old = plat::SelectObject(memory, bitmap);
+    plat::HBRUSH red = plat::CreateSolidBrush(plat::RGB(255, 0, 0));
+    plat::RECT all{0, 0, 4, 4};
+    plat::FillRect(memory, &all, red);
+    plat::SelectObject(memory, old);
+    plat::DeleteDC(memory);
+    plat::DeleteObject(red);
+    const GfxRaster raster = CreateRasterFromGdiBitmap(18, bitmap);
+    ASSERT_TRUE(raster);
+    EXPECT_FALSE(CreateRasterFromGdiBitmap(18, nullptr));
+    const GfxCamera camera = GfxCreateCamera(4, 4, 0);
+    GfxSetCameraBackdrop(camera, raster);
+    GfxBeginCameraUpdate(camera, nullptr);
+    GfxClearCamera(camera);
+    GfxEndCameraUpdate(camera);
+    const GfxImage* image = GfxGetCameraImage(camera);
+    EXPECT_EQ(image->pixels[0] | (image->pixels[1] << 8), 0xF800);
+    plat::DeleteObject(bitmap);
+
+    // The quest view gets none, and neither does a workshop view whose bitmap is missing (no
+    // archive is open here).
+    for (int16_t view : {VIEW_QUEST, VIEW_PARTS}) {
+        ViewContext& v = GetView(view);
+        v.camera = GfxCreateCamera(4, 4, 0);
+        GfxSetCameraBackdrop(v.camera, raster);
+        SetViewBackdrop(view);
+        EXPECT_FALSE(GfxGetCameraBackdrop(v.camera)) << view;
+        EXPECT_FALSE(v.backdropRaster) << view;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct ImageSurface {
     plat::Surface surface;
     plat::HDC dc = nullptr;
     bool drawnOn = false;  // GDI had the surface since the image was last shown
+    GfxCamera camera;      // whose image GDI was given
 };
 
 std::unordered_map<const GfxImage*, std::unique_ptr<ImageSurface>> surfaces;
@@ -68,7 +69,8 @@ int32_t ShowImage(void* deviceContext, const GfxImage* image, int32_t x, int32_t
     ImageSurface* s = SurfaceFor(image);
     if (!dc || !s || width <= 0 || height <= 0) return 0;
     // What GDI drew belongs to the image; otherwise the image is the newer of the two.
-    if (s->drawnOn) {
+    // (A camera destroyed while drawn on may have left its entry to a new image at its address.)
+    if (s->drawnOn && GfxGetCameraImage(s->camera) == image) {
         SurfaceToImage(*s, *image);
         s->drawnOn = false;
     } else {
@@ -83,11 +85,12 @@ int32_t ShowImage(void* deviceContext, const GfxImage* image, int32_t x, int32_t
                : 0;
 }
 
-void* ImageDeviceContext(GfxCamera, const GfxImage* image) {
+void* ImageDeviceContext(GfxCamera camera, const GfxImage* image) {
     ImageSurface* s = SurfaceFor(image);
     if (!s) return nullptr;
-    if (!s->drawnOn) ImageToSurface(*image, *s);
+    if (!s->drawnOn || !(s->camera == camera)) ImageToSurface(*image, *s);
     s->drawnOn = true;
+    s->camera = camera;
     return s->dc;
 }
 

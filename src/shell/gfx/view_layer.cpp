@@ -45,8 +45,9 @@ int32_t RenderViewOn(const ViewContext& v, plat::HDC dc) {
     return GfxShowCamera(v.camera, dc);
 }
 
-// A raster with the pixels of a GDI bitmap.
-GfxRaster RasterFromBitmap(int32_t mode, plat::HBITMAP bitmap) {
+}  // namespace
+
+GfxRaster CreateRasterFromGdiBitmap(int32_t mode, plat::HBITMAP bitmap) {
     if (!bitmap || bitmap->kind != plat::GdiKind::Bitmap) return {};
     const plat::Surface& s = bitmap->surface;
     std::array<GfxPaletteEntry, 256> palette;
@@ -61,8 +62,6 @@ GfxRaster RasterFromBitmap(int32_t mode, plat::HBITMAP bitmap) {
     source.palette = palette.data();
     return GfxCreateRasterFromBitmap(mode, &source);
 }
-
-}  // namespace
 
 bool IsViewNumber(int16_t view) {
     return view >= 0 && view < VIEW_COUNT;
@@ -160,6 +159,7 @@ void RenderQuestFrame() {
     if (robotRecord.currentWeapon != -1) GfxRenderModel(robotRecord.gunHolderModel);
     DrawSightCrosshair(static_cast<plat::HDC>(GfxGetCameraDeviceContext(camera)));
     GfxEndCameraUpdate(camera);
+    if (!v.window) return;  // a null window's context would be the whole desktop's
     v.deviceContext = plat::GetDC(v.window);
     GfxShowCamera(camera, v.deviceContext);
     plat::ReleaseDC(v.window, v.deviceContext);
@@ -198,7 +198,7 @@ void SetViewBackdrop(int16_t view) {
     if (view == VIEW_PARTS || view == VIEW_ASSEMBLY) {
         v.backdropBitmap = LoadArchiveBitmap("BkAss6");
         // Without the bitmap the view simply has no backdrop.
-        v.backdropRaster = RasterFromBitmap(mode, v.backdropBitmap);
+        v.backdropRaster = CreateRasterFromGdiBitmap(mode, v.backdropBitmap);
         raster = v.backdropRaster;
     }
     GfxSetCameraBackdrop(v.camera, raster);

@@ -61,6 +61,8 @@ void CheckColourDepth(int16_t view);
 void ShowColourDepthNotice(plat::HWND owner, int16_t bits);
 // The number of colours the notice gives for a depth: 1 << (bits % 32).
 int32_t ColourCountForDepth(int16_t bits);
+// A raster (mode 8 or 18) with the pixels of a GDI bitmap; null for no bitmap.
+GfxRaster CreateRasterFromGdiBitmap(int32_t mode, plat::HBITMAP bitmap);
 // Views 0 and 1 get the "BkAss6" backdrop; others none.
 void SetViewBackdrop(int16_t view);
 // Destroys the scene and then, only with a scene, the camera's backdrop and the camera; then
