@@ -322,6 +322,28 @@ TEST_F(ViewLayer, RenderViewShowsTheSceneStretchedInTheWindow) {
     DestroyView(s.scene, s.camera, {}, nullptr, &ready);
 }
 
+TEST_F(ViewLayer, RenderViewOnAnEightBitDisplay) {
+    PlatformHarness eightBit(640, 480, 8);
+    const plat::HWND window = MakeViewWindow(100, 60, 64, 48);
+    ASSERT_EQ(OpenGraphicsLibrary(), 1);
+    // Images of palette indices are shown as they are: the library's palette must be the
+    // system's, as the game makes it right after opening.
+    CopySystemPalette();
+    UseGeneratedData();
+    MarkerScene s = MakeMarkerScene(32, 24, window);
+    ViewContext& v = GetView(VIEW_PARTS);
+    v.scene = s.scene;
+    v.camera = s.camera;
+    v.window = window;
+    v.deviceContext = plat::GetDC(window);
+    EXPECT_EQ(RenderView(VIEW_PARTS), 1);
+    EXPECT_EQ(WindowPixel(eightBit, window, 0, 0), BLUE);  // a static colour: exact
+    const plat::COLORREF marker = WindowPixel(eightBit, window, 32, 24);
+    EXPECT_GE(plat::GetRValue(marker), 160);
+    EXPECT_LE(plat::GetBValue(marker), 64);
+    DestroyView(s.scene, s.camera, {}, nullptr, nullptr);
+}
+
 TEST_F(ViewLayer, PaintViewValidatesAViewThatIsNotReady) {
     const plat::HWND window = MakeViewWindow(10, 10, 20, 20);
     GetView(VIEW_PARTS).window = window;
