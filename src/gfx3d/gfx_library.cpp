@@ -1,12 +1,11 @@
 #include "gfx3d/gfx_library.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
 #include "gfx3d/gfx_objects.h"
+#include "platform/system/files.h"
 
 namespace {
 
@@ -184,58 +183,28 @@ int32_t GfxSetSearchPath(const char* path, int32_t mode) {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The data was named for a file system that ignores case: match each component without it
-// when the exact name does not exist.
-std::string ResolveCaseBlind(const std::string& folder, const std::string& relative) {
-    namespace fs = std::filesystem;
+// A folder and a name within it, resolved by the platform's one rule for the game's paths
+// ("\" and "/" both separate folders, case-blind matching where the exact name is missing).
+std::string ResolveFile(const std::string& folder, const std::string& name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path += name;
+    path = plat::ResolvePath(path);
     std::error_code ec;
-    fs::path current = folder.empty() ? fs::path(".") : fs::path(folder);
-    std::string rest = relative;
-    std::replace(rest.begin(), rest.end(), '\\', '/');
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find('/', start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string part = rest.substr(start, end - start);
-        start = end + 1;
-        if (part.empty()) continue;
-        fs::path exact = current / part;
-        if (fs::exists(exact, ec)) {
-            current = exact;
-            continue;
-        }
-        bool found = false;
-        const std::string want = Lower(part);
-        for (fs::directory_iterator it(current, ec), last; !ec && it != last; it.increment(ec)) {
-            if (Lower(it->path().filename().string()) == want) {
-                current = it->path();
-                found = true;
-                break;
-            }
-        }
-        if (!found) return {};
-    }
-    return fs::is_regular_file(current, ec) ? current.string() : std::string{};
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string{};
 }
 
 }  // namespace
 
 std::string GfxFindFile(const std::string& name) {
     if (name.empty()) return {};
-    std::string n = name;
-    std::replace(n.begin(), n.end(), '\\', '/');
-    if (n.front() == '/') return ResolveCaseBlind("/", n.substr(1));
+    if (name.front() == '/' || name.front() == '\\') return ResolveFile("", name);
     for (const std::string& folder : state.searchPath) {
-        std::string found = ResolveCaseBlind(folder, n);
+        if (folder.empty()) continue;
+        std::string found = ResolveFile(folder, name);
         if (!found.empty()) return found;
     }
-    return ResolveCaseBlind("", n);
+    return ResolveFile("", name);
 }
 
 int32_t GfxRandom() {

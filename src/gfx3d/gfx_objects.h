@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -160,9 +161,11 @@ struct GfxLibraryState {
     std::vector<uint8_t> nearestColour;  // RGB565 -> palette index
     bool stopIteration = false;
     int32_t walkDepth = 0;
-    std::vector<std::vector<uint32_t>> walkLists;  // one per nesting level, reused
-    GfxCamera currentCamera;                       // between GfxBeginCameraUpdate and GfxEndCameraUpdate
-    GfxScene currentScene;                         // the lights GfxRenderModel uses
+    // One per nesting level, reused; a deque, so that a walk started inside another one
+    // leaves the outer walk's list where it is.
+    std::deque<std::vector<uint32_t>> walkLists;
+    GfxCamera currentCamera;  // between GfxBeginCameraUpdate and GfxEndCameraUpdate
+    GfxScene currentScene;    // the lights GfxRenderModel uses
     GfxModelObj* buildModel = nullptr;
     bool building = false;
     GfxFixed buildColour[3] = {GFX_ONE, GFX_ONE, GFX_ONE};

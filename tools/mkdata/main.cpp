@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         mkdata::WriteStageData,
         mkdata::WriteSounds,
         mkdata::WriteMovies,
+        mkdata::WriteFixedModels,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;

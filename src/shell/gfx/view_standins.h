@@ -1,0 +1,22 @@
+// What the view layer calls in parts of the game still to come. Each stand-in is a weak
+// definition in view_standins.cpp, so the real one takes its place when it is linked in; the
+// file goes once they all exist.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi/device_context.h"
+#include "platform/types.h"
+
+// The archive's bitmaps: a bitmap by name (null until the archive bitmaps exist), and their
+// deletion.
+plat::HBITMAP LoadArchiveBitmap(const char* name);
+int32_t DeleteCountedObject(plat::HGDIOBJ object);
+
+// The quest: the library's search path (the textures folder, then the floors folder), the
+// screen-effect plane kept in front of the camera, the sight cross, and the count of rendered
+// quest frames.
+void SetModelSearchPaths();
+void PlaceOverlayPlane();
+void DrawSightCrosshair(plat::HDC dc);
+extern uint32_t questFrameCount;

@@ -1,0 +1,104 @@
+// The fixed models of the quest, kept as readable model scripts in models/ and copied into the
+// data set, and the texture they name: the gun holder, the flash overlay plane and the map
+// marker into TEXTURES, the water surface and its "water" texture into FLOORS.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "data_tree.h"
+
+namespace mkdata {
+
+namespace {
+
+std::filesystem::path ModelSourceFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "models";
+}
+
+bool CopyModel(const char* name, const std::filesystem::path& folder) {
+    std::ifstream in(ModelSourceFolder() / name, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "mkdata: cannot read the model source %s\n", name);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return WriteFileText(folder / name, text.str());
+}
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// A 24-bit image, rows top-down in pixels (red, green, blue), written bottom-up.
+std::vector<uint8_t> Bmp24(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height);
+    std::vector<uint8_t> b;
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, 54 + pixelBytes);
+    Put32(b, 0);
+    Put32(b, 54);
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(width));
+    Put32(b, static_cast<uint32_t>(height));
+    Put16(b, 1);
+    Put16(b, 24);
+    Put32(b, 0);
+    Put32(b, pixelBytes);
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, 0);
+    Put32(b, 0);
+    for (int32_t y = height - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+            b.push_back(rgb[i + 2]);
+            b.push_back(rgb[i + 1]);
+            b.push_back(rgb[i]);
+        }
+        for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad)
+            b.push_back(0);
+    }
+    return b;
+}
+
+// "water": four 16 x 16 frames of blue ripples, each frame the ripples moved on by a quarter.
+bool WriteWaterTexture(const std::filesystem::path& folder) {
+    constexpr int32_t SIZE = 16;
+    constexpr int32_t FRAMES = 4;
+    std::vector<uint8_t> rgb;
+    for (int32_t f = 0; f < FRAMES; ++f) {
+        for (int32_t y = 0; y < SIZE; ++y) {
+            for (int32_t x = 0; x < SIZE; ++x) {
+                const int32_t wave = (x + y + f * SIZE / FRAMES) % SIZE;
+                const int32_t crest = wave < SIZE / 2 ? wave : SIZE - wave;  // 0..8
+                rgb.push_back(static_cast<uint8_t>(20 + crest * 6));
+                rgb.push_back(static_cast<uint8_t>(60 + crest * 10));
+                rgb.push_back(static_cast<uint8_t>(150 + crest * 12));
+            }
+        }
+    }
+    const std::vector<uint8_t> bytes = Bmp24(SIZE, SIZE * FRAMES, rgb);
+    return WriteFileBytes(folder / "water.bmp", bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+bool WriteFixedModels(const DataTree& tree) {
+    for (const char* name : {"gun.rwx", "p2d.rwx", "arrow.rwx"})
+        if (!CopyModel(name, tree.textures())) return false;
+    return CopyModel("watern.rwx", tree.floors()) && WriteWaterTexture(tree.floors());
+}
+
+}  // namespace mkdata
