@@ -27,5 +27,7 @@ bool WritePartsDatabase(const DataTree& tree);  // resource.002
 bool WriteStageData(const DataTree& tree);  // stage_data.cpp
 bool WriteSounds(const DataTree& tree);
 bool WriteMovies(const DataTree& tree);  // movies.cpp
+bool WriteRobotModels(const DataTree& tree);  // robot_models.cpp
+bool WriteAnimationArchive(const DataTree& tree);  // robot_dances.cpp: resource.006
 
 }  // namespace mkdata

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         mkdata::WriteStageData,
         mkdata::WriteSounds,
         mkdata::WriteMovies,
+        mkdata::WriteRobotModels,
+        mkdata::WriteAnimationArchive,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
