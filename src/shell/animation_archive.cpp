@@ -53,7 +53,7 @@ void FreeIndex() {
 // Reads the index; false when it does not fit the file.
 bool ReadIndex(std::FILE* f) {
     int16_t n = 0;
-    if (!ReadI16(f, &n) || n < 0) return false;
+    if (!ReadI16(f, &n) || n < 0 || n > ANIMATION_MAX_COUNT) return false;
     archive.names = static_cast<char**>(TrackedAlloc(static_cast<int32_t>(sizeof(char*)) * (n ? n : 1)));
     archive.offsets = static_cast<int32_t*>(TrackedAlloc(4 * (n ? n : 1)));
     if (!archive.names || !archive.offsets) return false;
@@ -118,7 +118,7 @@ GfxMatrix** ReadFrames(int32_t offset, int16_t* frameCount, int16_t* partCount) 
     if (std::fseek(archive.file, offset, SEEK_SET) != 0) return nullptr;
     int16_t f = 0, k = 0;
     if (!ReadI16(archive.file, &f) || !ReadI16(archive.file, &k)) return nullptr;
-    if (f < 0 || k < 0) return nullptr;
+    if (f < 0 || f > ANIMATION_MAX_FRAMES || k < 0) return nullptr;
     const int64_t bytes = int64_t{f} * k * ANIMATION_MATRIX_SIZE;
     if (bytes > int64_t{archive.fileSize} - offset - ANIMATION_ENTRY_HEADER_SIZE) return nullptr;
     auto** frames =

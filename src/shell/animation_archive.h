@@ -31,6 +31,10 @@ struct AnimationArchive {
 // Sizes of an animation entry in the file.
 constexpr int32_t ANIMATION_ENTRY_HEADER_SIZE = 4;
 constexpr int32_t ANIMATION_MATRIX_SIZE = 48;
+// The index takes a tracked block per name and a loaded animation one per frame: these bounds
+// keep both well inside the tracked heap's 7000 blocks, beside the parts database.
+constexpr int16_t ANIMATION_MAX_COUNT = 1000;
+constexpr int16_t ANIMATION_MAX_FRAMES = 2000;
 
 struct LoadedAnimation {
     GfxModel model;
@@ -45,8 +49,9 @@ AnimationArchive& GetAnimationArchive();
 const LoadedAnimation& GetLoadedAnimation();
 
 // 1 on success. 0 silently when the settings cannot be read; 0 after the box "Unable to open
-// resouce file" when the file cannot be opened; 0 when its index is damaged. An archive that is
-// already open is closed first, and a loaded animation is freed. The file is only read.
+// resouce file" when the file cannot be opened; 0 when its index is damaged or holds more than
+// ANIMATION_MAX_COUNT entries. An archive that is already open is closed first, and a loaded
+// animation is freed. The file is only read.
 int16_t OpenAnimationArchive();
 // Closes the file and frees the index; nothing when it is not open. A loaded animation stays
 // loaded until FreeAnimation.
@@ -55,8 +60,9 @@ void CloseAnimationArchive();
 // Loads the named animation (matched exactly, with case) and reads its model "<name>.rwx" along
 // the graphics library's search path. Null and nothing changed while an animation is loaded or
 // the archive is closed; null after a box captioned with the archive's path when the name is not
-// in it; null with nothing loaded when the entry does not fit the file. When only the model
-// cannot be read the result is null and the frames stay loaded until FreeAnimation.
+// in it; null with nothing loaded when the entry does not fit the file or has more than
+// ANIMATION_MAX_FRAMES frames. When only the model cannot be read the result is null and the
+// frames stay loaded until FreeAnimation.
 GfxModel LoadAnimation(const char* name);
 // Destroys the loaded animation's matrices and model; nothing when none is loaded.
 void FreeAnimation();

@@ -326,9 +326,11 @@ TEST_F(AnimationArchiveTest, DamagedEntriesFailCleanly) {
         {"more frames than stored", withCounts(4, 2)},
         {"more parts than stored", withCounts(3, 3)},
         {"largest counts", withCounts(0x7fff, 0x7fff)},
+        {"more frames than the tracked heap holds", withCounts(ANIMATION_MAX_FRAMES + 1, 0)},
         {"last matrix cut short", good.substr(0, good.size() - 1)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         OpenBytes(c.bytes);
         EXPECT_FALSE(LoadAnimation("x")) << c.what;
         EXPECT_EQ(GetAnimationFrameCount(), -1) << c.what;
@@ -345,6 +347,27 @@ TEST_F(AnimationArchiveTest, DamagedEntriesFailCleanly) {
     EXPECT_TRUE(LoadAnimation("x"));
     EXPECT_EQ(GetAnimationFrameCount(), 0);
     EXPECT_EQ(StepAnimation(1), 0);
+    FreeAnimation();
+    // The most frames allowed, with no parts: a tracked block each, all given back.
+    OpenBytes(withCounts(ANIMATION_MAX_FRAMES, 0).substr(0, entry + 4));
+    EXPECT_TRUE(LoadAnimation("x"));
+    EXPECT_EQ(GetAnimationFrameCount(), ANIMATION_MAX_FRAMES);
+    FreeAnimation();
+    CloseAnimationArchive();
+    EXPECT_EQ(TrackedOutstandingBytes(), 0);
+}
+
+TEST_F(AnimationArchiveTest, AnIndexTooLargeForTheTrackedHeapIsRejected) {
+    std::vector<Animation> many;
+    for (int i = 0; i <= ANIMATION_MAX_COUNT; ++i)
+        many.push_back({"a" + std::to_string(i), 0, 0});
+    t.Write("RESOURCE/resource.006", ArchiveBytes(many));
+    EXPECT_EQ(OpenAnimationArchive(), 0);
+    EXPECT_FALSE(GetAnimationArchive().open);
+    many.pop_back();
+    OpenBytes(ArchiveBytes(many));
+    EXPECT_EQ(GetAnimationArchive().count, ANIMATION_MAX_COUNT);
+    EXPECT_TRUE(captions.empty());
 }
 
 TEST_F(AnimationArchiveTest, ClosingOrReopeningTheArchive) {
