@@ -1,6 +1,8 @@
 #include "shell/animation_archive.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/system/files.h"
@@ -11,6 +13,7 @@
 namespace {
 
 AnimationArchive archive;
+LoadedAnimation animation;
 
 bool ReadI16(std::FILE* f, int16_t* v) {
     uint8_t b[2];
@@ -25,6 +28,14 @@ bool ReadI32(std::FILE* f, int32_t* v) {
     *v = static_cast<int32_t>(uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) |
                               (uint32_t{b[3]} << 24));
     return true;
+}
+
+// The file's size, or -1 when it cannot be measured or does not fit 32 bits.
+int32_t MeasureFile(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(f);
+    if (size < 0 || size > std::numeric_limits<int32_t>::max() || std::fseek(f, 0, SEEK_SET) != 0) return -1;
+    return static_cast<int32_t>(size);
 }
 
 void FreeIndex() {
@@ -42,7 +53,7 @@ void FreeIndex() {
 // Reads the index; false when it does not fit the file.
 bool ReadIndex(std::FILE* f) {
     int16_t n = 0;
-    if (!ReadI16(f, &n) || n < 0) return false;
+    if (!ReadI16(f, &n) || n < 0 || n > ANIMATION_MAX_COUNT) return false;
     archive.names = static_cast<char**>(TrackedAlloc(static_cast<int32_t>(sizeof(char*)) * (n ? n : 1)));
     archive.offsets = static_cast<int32_t*>(TrackedAlloc(4 * (n ? n : 1)));
     if (!archive.names || !archive.offsets) return false;
@@ -61,29 +72,130 @@ bool ReadIndex(std::FILE* f) {
     return true;
 }
 
+// A file value as 16.16: x 65536 truncated toward zero; values beyond the range saturate and a
+// value that is not a number gives 0.
+GfxFixed FloatToFixed(float value) {
+    const double v = static_cast<double>(value) * 65536.0;
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<GfxFixed>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<GfxFixed>::min();
+    return static_cast<GfxFixed>(v);
+}
+
+// Reads one stored matrix into a new library matrix; null when the read or the creation fails.
+GfxMatrix ReadFrameMatrix(std::FILE* f) {
+    uint8_t b[ANIMATION_MATRIX_SIZE];
+    if (std::fread(b, 1, sizeof b, f) != sizeof b) return {};
+    const GfxMatrix m = GfxCreateMatrix();
+    if (!m) return {};
+    for (int i = 0; i < 12; ++i) {
+        const uint32_t bits = uint32_t{b[4 * i]} | (uint32_t{b[4 * i + 1]} << 8) |
+                              (uint32_t{b[4 * i + 2]} << 16) | (uint32_t{b[4 * i + 3]} << 24);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        GfxSetMatrixElement(m, i / 3, i % 3, FloatToFixed(value));
+    }
+    return m;
+}
+
+// Destroys the frames made so far: every matrix created (a frame's unmade tail is null) and the
+// arrays.
+void FreeFrames(GfxMatrix** frames, int16_t frameCount, int16_t partCount) {
+    if (!frames) return;
+    for (int16_t i = 0; i < frameCount; ++i) {
+        if (!frames[i]) continue;
+        for (int16_t j = 0; j < partCount; ++j)
+            if (frames[i][j]) GfxDestroyMatrix(frames[i][j]);
+        TrackedFree(frames[i]);
+    }
+    TrackedFree(frames);
+}
+
+// Reads F and K and the F x K matrices at the offset; null when the entry does not fit the file
+// or memory runs out, with nothing left behind.
+GfxMatrix** ReadFrames(int32_t offset, int16_t* frameCount, int16_t* partCount) {
+    if (offset < 0 || offset > archive.fileSize - ANIMATION_ENTRY_HEADER_SIZE) return nullptr;
+    if (std::fseek(archive.file, offset, SEEK_SET) != 0) return nullptr;
+    int16_t f = 0, k = 0;
+    if (!ReadI16(archive.file, &f) || !ReadI16(archive.file, &k)) return nullptr;
+    if (f < 0 || f > ANIMATION_MAX_FRAMES || k < 0) return nullptr;
+    const int64_t bytes = int64_t{f} * k * ANIMATION_MATRIX_SIZE;
+    if (bytes > int64_t{archive.fileSize} - offset - ANIMATION_ENTRY_HEADER_SIZE) return nullptr;
+    auto** frames =
+        static_cast<GfxMatrix**>(TrackedAlloc(static_cast<int32_t>(sizeof(GfxMatrix*)) * (f ? f : 1)));
+    if (!frames) return nullptr;
+    for (int16_t i = 0; i < f; ++i)
+        frames[i] = nullptr;
+    for (int16_t i = 0; i < f; ++i) {
+        frames[i] =
+            static_cast<GfxMatrix*>(TrackedAlloc(static_cast<int32_t>(sizeof(GfxMatrix)) * (k ? k : 1)));
+        if (!frames[i]) {
+            FreeFrames(frames, f, k);
+            return nullptr;
+        }
+        for (int16_t j = 0; j < k; ++j)
+            frames[i][j] = GfxMatrix{};
+        for (int16_t j = 0; j < k; ++j) {
+            frames[i][j] = ReadFrameMatrix(archive.file);
+            if (!frames[i][j]) {
+                FreeFrames(frames, f, k);
+                return nullptr;
+            }
+        }
+    }
+    *frameCount = f;
+    *partCount = k;
+    return frames;
+}
+
+// The animation's model. The view layer's model reader (with its own box on failure) takes this
+// place once it is part of the shell.
+GfxModel ReadAnimationModel(const char* fileName) {
+    return GfxReadModel(fileName);
+}
+
+// Gives every animated part the current frame's matrix; a part whose child is missing is skipped.
+void ApplyCurrentFrame() {
+    if (!animation.model) return;
+    const GfxMatrix* parts = animation.frames[animation.currentFrame];
+    for (int16_t j = 0; j < animation.partCount; ++j) {
+        const GfxModel child = GfxFindChildModel(animation.model, j + 1);
+        if (child) GfxTransformModel(child, parts[j], 1);
+    }
+}
+
 }  // namespace
 
 AnimationArchive& GetAnimationArchive() {
     return archive;
 }
 
+const LoadedAnimation& GetLoadedAnimation() {
+    return animation;
+}
+
 int16_t OpenAnimationArchive() {
     CloseAnimationArchive();
+    // Opening leaves no animation loaded; one still loaded is released rather than forgotten.
+    FreeAnimation();
     std::string folder;
     if (GetResourcePath(folder) != 0) return 0;
     const std::string path = folder + "\\resource.006";
-    std::FILE* f = plat::fopen(path.c_str(), "r+b");
+    // Read-only: nothing is ever written to the archive, and the data may lie on a read-only disc.
+    std::FILE* f = plat::fopen(path.c_str(), "rb");
     if (!f) {
         plat::MessageBox(nullptr, "Unable to open resouce file", "resource.006", plat::MB_OK);
         return 0;
     }
-    if (!ReadIndex(f)) {
+    const int32_t size = MeasureFile(f);
+    if (size < 0 || !ReadIndex(f)) {
         FreeIndex();
         std::fclose(f);
         return 0;
     }
     archive.file = f;
-    archive.animationLoaded = false;
+    archive.path = path;
+    archive.fileSize = size;
     archive.open = true;
     return 1;
 }
@@ -94,4 +206,66 @@ void CloseAnimationArchive() {
     std::fclose(archive.file);
     archive.file = nullptr;
     FreeIndex();
+}
+
+GfxModel LoadAnimation(const char* name) {
+    if (archive.animationLoaded || !archive.open || !name) return {};
+    int16_t found = -1;
+    for (int16_t i = 0; i < archive.count && found < 0; ++i)
+        if (std::strcmp(archive.names[i], name) == 0) found = i;
+    if (found < 0) {
+        const std::string text = std::string("Animation not found: ") + name;
+        plat::MessageBox(nullptr, text.c_str(), archive.path.c_str(), plat::MB_OK);
+        return {};
+    }
+    int16_t frameCount = 0, partCount = 0;
+    GfxMatrix** frames = ReadFrames(archive.offsets[found], &frameCount, &partCount);
+    if (!frames) return {};
+    animation.frames = frames;
+    animation.frameCount = frameCount;
+    animation.partCount = partCount;
+    animation.model = ReadAnimationModel((std::string(name) + ".rwx").c_str());
+    archive.animationLoaded = true;
+    return animation.model;
+}
+
+void FreeAnimation() {
+    if (!archive.animationLoaded) return;
+    FreeFrames(animation.frames, animation.frameCount, animation.partCount);
+    if (animation.model) GfxDestroyModel(animation.model);
+    animation.model = {};
+    animation.frames = nullptr;
+    animation.frameCount = 0;
+    animation.partCount = 0;
+    archive.animationLoaded = false;
+}
+
+int16_t StepAnimation(int16_t loop) {
+    if (!archive.animationLoaded || animation.frameCount < 2) return 0;
+    if (loop) {
+        animation.currentFrame = static_cast<int16_t>((animation.currentFrame + 1) % animation.frameCount);
+        // Frame 0 is the rest pose: looping runs 1 .. F - 1.
+        if (animation.currentFrame == 0) animation.currentFrame = 1;
+    } else {
+        if (animation.currentFrame + 1 >= animation.frameCount) return 0;
+        ++animation.currentFrame;
+    }
+    ApplyCurrentFrame();
+    return 1;
+}
+
+int16_t StepAnimationBack(int16_t loop) {
+    if (!archive.animationLoaded || animation.frameCount < 2) return 0;
+    if (!loop && animation.currentFrame <= 1) return 0;
+    int16_t frame = static_cast<int16_t>(animation.currentFrame - 1);
+    // A frame left past the end by an earlier, longer animation steps back from the last one.
+    if (frame >= animation.frameCount) frame = static_cast<int16_t>(animation.frameCount - 1);
+    if (loop && frame < 1) frame = static_cast<int16_t>(animation.frameCount - 1);
+    animation.currentFrame = frame;
+    ApplyCurrentFrame();
+    return 1;
+}
+
+int16_t GetAnimationFrameCount() {
+    return archive.animationLoaded ? animation.frameCount : -1;
 }

@@ -28,5 +28,7 @@ bool WriteStageData(const DataTree& tree);  // stage_data.cpp
 bool WriteSounds(const DataTree& tree);
 bool WriteMovies(const DataTree& tree);  // movies.cpp
 bool WriteFixedModels(const DataTree& tree);  // fixed_models.cpp
+bool WriteRobotModels(const DataTree& tree);  // robot_models.cpp
+bool WriteAnimationArchive(const DataTree& tree);  // robot_dances.cpp: resource.006
 
 }  // namespace mkdata

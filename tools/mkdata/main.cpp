@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
         mkdata::WriteSounds,
         mkdata::WriteMovies,
         mkdata::WriteFixedModels,
+        mkdata::WriteRobotModels,
+        mkdata::WriteAnimationArchive,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;
