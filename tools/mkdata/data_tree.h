@@ -27,5 +27,6 @@ bool WritePartsDatabase(const DataTree& tree);  // resource.002
 bool WriteStageData(const DataTree& tree);  // stage_data.cpp
 bool WriteSounds(const DataTree& tree);
 bool WriteMovies(const DataTree& tree);  // movies.cpp
+bool WriteMusic(const DataTree& tree);   // music.cpp
 
 }  // namespace mkdata
