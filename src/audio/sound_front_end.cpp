@@ -1,6 +1,8 @@
 #include "audio/sound_front_end.h"
 #include "platform/window/window.h"
 
+#include <cstring>
+
 #include "audio/midi_player.h"
 #include "audio/sound_player.h"
 #include "platform/system/clock.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr int32_t EFFECT_VOLUME_FLOOR = 2114;
 constexpr int32_t EFFECT_VOLUME_STEP = 31;
 constexpr uint32_t MUSIC_SCALE = 65535;
+constexpr size_t MAX_MUSIC_NAME = 13;
 // How long past an effect's own length a wait for it goes on.
 constexpr uint32_t WAIT_MARGIN_MS = 1000;
 
@@ -28,9 +31,10 @@ int32_t PlayerEffectVolume() {
     return volume;
 }
 
-// Music names come from floor data: a bare file name, never a way out of the SOUNDS folder.
+// Music names come from floor data: a bare file name of at most 13 characters (the floor's
+// field), never a way out of the SOUNDS folder.
 bool IsBareFileName(const char* name) {
-    if (*name == '\0') return false;
+    if (*name == '\0' || strnlen(name, MAX_MUSIC_NAME + 1) > MAX_MUSIC_NAME) return false;
     for (const char* c = name; *c != '\0'; ++c) {
         if (*c == '\\' || *c == '/' || *c == ':') return false;
     }

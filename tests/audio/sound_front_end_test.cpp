@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "audio/effect_names.h"
+#include "audio/midi_fixture.h"
 #include "audio/sound_player.h"
 #include "audio/wave_fixture.h"
 #include "platform/sound/audio_output.h"
@@ -29,7 +30,8 @@ struct FrontEndTest : ::testing::Test {
         dir.Write("SOUNDS/match.wav", wavefix::PcmWave(8, 1, 22050, wavefix::Steps8(5000, 100)));
         dir.Write("SOUNDS/door.wav", wavefix::PcmWave(16, 1, 11025, Bytes(30000, 0x10)));
         dir.Write("SOUNDS/Crashwh.wav", wavefix::PcmWave(8, 1, 11025, Bytes(3000, 0x70)));
-        dir.Write("SOUNDS/song.mid", Bytes{'M', 'T', 'h', 'd'});
+        dir.Write("SOUNDS/song.mid", midifix::Song({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}}));
+        dir.Write("SOUNDS/broken.mid", Bytes{'M', 'T', 'h', 'd'});
         oldCwd = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
     }
@@ -76,6 +78,13 @@ TEST_F(FrontEndTest, EffectsPlayStopAndEnd) {
     EXPECT_EQ(StopMusic(), 1);
     EXPECT_EQ(PlayMusic("../SOUNDS/song.mid"), 0);
     EXPECT_EQ(PlayMusic(""), 0);
+    EXPECT_EQ(PlayMusic("broken.mid"), 0);
+    // A floor's music name has at most 13 characters: a longer one is not looked for.
+    dir.Write("SOUNDS/longer_name1.mid", midifix::Song({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}}));
+    EXPECT_EQ(PlayMusic("longer_name1.mid"), 0);
+    EXPECT_EQ(StopMusic(), 1);
+    EXPECT_EQ(PlayMusic("song.mid"), 1);
+    EXPECT_EQ(StopMusic(), 1);
 }
 
 // A second InitSound leaves the open players alone: what plays, plays on.

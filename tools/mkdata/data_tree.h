@@ -30,5 +30,6 @@ bool WriteMovies(const DataTree& tree);  // movies.cpp
 bool WriteFixedModels(const DataTree& tree);  // fixed_models.cpp
 bool WriteRobotModels(const DataTree& tree);  // robot_models.cpp
 bool WriteAnimationArchive(const DataTree& tree);  // robot_dances.cpp: resource.006
+bool WriteMusic(const DataTree& tree);   // music.cpp
 
 }  // namespace mkdata

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         mkdata::WritePartsDatabase,
         mkdata::WriteStageData,
         mkdata::WriteSounds,
+        mkdata::WriteMusic,
         mkdata::WriteMovies,
         mkdata::WriteFixedModels,
         mkdata::WriteRobotModels,

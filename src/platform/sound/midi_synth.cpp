@@ -1,0 +1,183 @@
+#include "platform/sound/midi_synth.h"
+
+#include <fluidsynth.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/sound/audio_output.h"
+#include "platform/sound/mixer.h"
+
+namespace plat {
+namespace {
+
+constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr int CHANNELS = 16;
+
+struct Synth {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    uint32_t rate = 0;
+    std::string font;
+
+    Synth() = default;
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
+    ~Synth() { Free(); }
+    void Free() {
+        if (synth) delete_fluid_synth(synth);
+        if (settings) delete_fluid_settings(settings);
+        synth = nullptr;
+        settings = nullptr;
+        rate = 0;
+        font.clear();
+    }
+};
+
+// usersLock orders the openings and closings; it is never taken on the audio thread. synthLock
+// guards the synthesiser, which the mixer renders on the audio thread (the mixer is held
+// then, so the mixer is never called with synthLock held).
+std::mutex usersLock;
+std::mutex synthLock;
+std::string soundFontPath = DEFAULT_SOUNDFONT;
+Synth current;
+std::vector<float> scratch;
+int users = 0;
+int mixerSource = 0;
+bool outputHeld = false;
+
+void MixSynth(void*, float* out, uint32_t frames, uint32_t rate) {
+    std::lock_guard<std::mutex> hold(synthLock);
+    if (current.synth == nullptr || rate != current.rate) return;
+    scratch.resize(size_t{frames} * 2);
+    fluid_synth_write_float(current.synth, static_cast<int>(frames), scratch.data(), 0, 2, scratch.data(), 1,
+                            2);
+    for (size_t i = 0; i < scratch.size(); ++i)
+        out[i] += scratch[i];
+}
+
+void Quiet(int, const char*, void*) {}
+
+// Loads a synthesiser at rate from the SoundFont; false (and nothing loaded) when it cannot.
+bool LoadSynth(Synth& s, uint32_t rate, const std::string& font) {
+    static std::once_flag logsOff;
+    std::call_once(logsOff, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, Quiet, nullptr);
+    });
+    std::error_code ec;
+    if (rate == 0 || !std::filesystem::is_regular_file(font, ec)) return false;
+    s.settings = new_fluid_settings();
+    if (s.settings == nullptr) return false;
+    // No effects: the same notes give the same samples, and silence is exact silence.
+    fluid_settings_setnum(s.settings, "synth.sample-rate", rate);
+    fluid_settings_setint(s.settings, "synth.reverb.active", 0);
+    fluid_settings_setint(s.settings, "synth.chorus.active", 0);
+    fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
+    s.synth = new_fluid_synth(s.settings);
+    if (s.synth == nullptr || fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+        s.Free();
+        return false;
+    }
+    s.rate = rate;
+    s.font = font;
+    return true;
+}
+
+}  // namespace
+
+void SetMidiSoundFontPath(const char* path) {
+    std::lock_guard<std::mutex> hold(usersLock);
+    soundFontPath = path ? path : "";
+}
+
+void AcquireMidiSynth() {
+    std::lock_guard<std::mutex> hold(usersLock);
+    if (users++ == 0) {
+        outputHeld = AcquireAudioOutput();
+        const uint32_t rate = outputHeld ? AudioOutputRate() : 0;
+        bool reload;
+        {
+            std::lock_guard<std::mutex> s(synthLock);
+            reload = current.synth == nullptr || current.rate != rate || current.font != soundFontPath;
+        }
+        if (reload) {
+            // Loaded aside, so the audio thread never waits for the SoundFont to load.
+            Synth fresh;
+            LoadSynth(fresh, rate, soundFontPath);
+            std::lock_guard<std::mutex> s(synthLock);
+            std::swap(current.settings, fresh.settings);
+            std::swap(current.synth, fresh.synth);
+            std::swap(current.rate, fresh.rate);
+            std::swap(current.font, fresh.font);
+        }
+        if (outputHeld) mixerSource = AddMixerSource(MixSynth, nullptr);
+    }
+    std::lock_guard<std::mutex> s(synthLock);
+    if (current.synth) fluid_synth_system_reset(current.synth);
+}
+
+void ReleaseMidiSynth() {
+    std::lock_guard<std::mutex> hold(usersLock);
+    if (users == 0 || --users > 0) return;
+    if (mixerSource != 0) RemoveMixerSource(mixerSource);
+    mixerSource = 0;
+    {
+        std::lock_guard<std::mutex> s(synthLock);
+        if (current.synth) fluid_synth_system_reset(current.synth);
+    }
+    if (outputHeld) ReleaseAudioOutput();
+    outputHeld = false;
+}
+
+bool IsMidiSynthLoaded() {
+    std::lock_guard<std::mutex> order(usersLock);
+    std::lock_guard<std::mutex> hold(synthLock);
+    return current.synth != nullptr && mixerSource != 0;
+}
+
+void SendMidiSynthMessage(uint32_t message) {
+    const int status = static_cast<int>(message & 0xFF);
+    const int chan = status & 0x0F;
+    const int d1 = static_cast<int>(message >> 8 & 0x7F);
+    const int d2 = static_cast<int>(message >> 16 & 0x7F);
+    std::lock_guard<std::mutex> hold(synthLock);
+    if (current.synth == nullptr) return;
+    fluid_synth_t* s = current.synth;
+    switch (status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(s, chan, d1);
+            break;
+        case 0x90:
+            fluid_synth_noteon(s, chan, d1, d2);
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(s, chan, d1, d2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(s, chan, d1, d2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(s, chan, d1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(s, chan, d1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(s, chan, d1 | d2 << 7);
+            break;
+        default:
+            break;  // no status, or a system message: nothing to play
+    }
+}
+
+void MidiSynthNotesOff() {
+    std::lock_guard<std::mutex> hold(synthLock);
+    if (current.synth == nullptr) return;
+    for (int chan = 0; chan < CHANNELS; ++chan)
+        fluid_synth_all_notes_off(current.synth, chan);
+}
+
+}  // namespace plat
