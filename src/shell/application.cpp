@@ -5,6 +5,7 @@
 
 #include "audio/sound_front_end.h"
 #include "platform/gdi/gdi_object.h"
+#include "platform/gdi/gdi_palette_calls.h"
 #include "platform/system/files.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
@@ -236,6 +237,9 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
     DestroyCursor(GetHandCursor());
     SetHandCursor(nullptr);
     DeletePalettes();
+    HDC screen = GetDC(nullptr);
+    SetSystemPaletteUse(screen, SYSPAL_STATIC);
+    ReleaseDC(nullptr, screen);
     _lclose(slots.archiveFile);
     slots.archiveFile = HFILE_ERROR;
     return static_cast<int16_t>(msg.wParam & 0xFFFF);

@@ -1,17 +1,19 @@
-// The two archives of the RESOURCE folder. The bitmap and palette archive "resource.000" and the
-// keyframe animation archive "resource.006" are written empty but well-formed here; their
-// contents come with the screens' art and the robots' dances.
+// The two archives of the RESOURCE folder: the bitmap and palette archive "resource.000" with all
+// the screens' art (bitmap_archive.cpp), and the keyframe animation archive "resource.006",
+// written empty but well-formed here; its contents come with the robots' dances.
 #include <cstdint>
 #include <vector>
 
+#include "bitmap_archive.h"
 #include "data_tree.h"
 
 namespace mkdata {
 
 bool WriteArchives(const DataTree& tree) {
-    // Header (10 bytes) and the full index of 15 palette and 800 bitmap records, all unused.
-    std::vector<uint8_t> resource(10 + 15 * 14 + 800 * 30, 0);
-    if (!WriteFileBytes(tree.resource() / "resource.000", resource.data(), resource.size())) return false;
+    const std::vector<uint8_t> resource = BuildBitmapArchive();
+    if (resource.empty() ||
+        !WriteFileBytes(tree.resource() / "resource.000", resource.data(), resource.size()))
+        return false;
     // No animations: the count alone.
     const uint8_t animations[2] = {0, 0};
     return WriteFileBytes(tree.resource() / "resource.006", animations, sizeof animations);
