@@ -113,6 +113,11 @@ void DestroyClassIcon(HWND hwnd) {
     if (GetClassInfo(instance, "BlackWindow", &wc) && wc.hIcon) DestroyIcon(wc.hIcon);
 }
 
+void ReleaseHandCursor() {
+    DestroyCursor(GetHandCursor());
+    SetHandCursor(nullptr);
+}
+
 void DeletePalettes() {
     ShellSlots& s = GetShellSlots();
     HPALETTE* all[] = {&s.mainPalette,      &s.macPalette,       &s.assPalette,       &s.bmvPalette,
@@ -197,6 +202,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
         // The main window already runs the sound: end the way a missing archive does.
         ReportStartFailure("cannot read the settings file zandrel.ini");
         QuitProgram(nullptr);
+        ReleaseHandCursor();
         return 1;
     }
     const std::string path = folder + "\\resource.000";
@@ -206,6 +212,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
                    MB_OK | MB_ICONERROR);
         ReportStartFailure(("cannot open " + path).c_str());
         QuitProgram(nullptr);
+        ReleaseHandCursor();
         return 1;
     }
     if (!ReadArchiveIndex(slots.archiveFile)) {
@@ -213,6 +220,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
         _lclose(slots.archiveFile);
         slots.archiveFile = HFILE_ERROR;
         QuitProgram(nullptr);
+        ReleaseHandCursor();
         return 1;
     }
     BuildPalettes();
@@ -234,8 +242,7 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
         for (int i = 0; i < WINDOW_CLASS_COUNT; ++i)
             UnregisterClass(CLASS_TABLE[i].name, instance);
     }
-    DestroyCursor(GetHandCursor());
-    SetHandCursor(nullptr);
+    ReleaseHandCursor();
     DeletePalettes();
     HDC screen = GetDC(nullptr);
     SetSystemPaletteUse(screen, SYSPAL_STATIC);

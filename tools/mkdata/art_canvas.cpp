@@ -18,9 +18,14 @@ namespace {
 
 constexpr int32_t MIN_TEXT_SIZE = 7;
 
+// Opened once per size, released by ReleaseArtFonts.
+std::map<int32_t, HFONT>& Fonts() {
+    static std::map<int32_t, HFONT> fonts;
+    return fonts;
+}
+
 HFONT FontOfSize(int32_t size) {
-    static std::map<int32_t, HFONT> fonts;  // kept for the builder's whole run
-    HFONT& f = fonts[size];
+    HFONT& f = Fonts()[size];
     if (!f) {
         f = CreateFont(-size, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, "Sans");
@@ -33,6 +38,12 @@ COLORREF Ref(Rgb c) {
 }
 
 }  // namespace
+
+void ReleaseArtFonts() {
+    for (auto& [size, font] : Fonts())
+        DeleteObject(font);
+    Fonts().clear();
+}
 
 Rgb Shade(Rgb c, double f) {
     auto one = [f](uint8_t v) {

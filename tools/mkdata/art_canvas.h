@@ -22,6 +22,9 @@ Rgb Shade(Rgb c, double f);
 // ramp of the theme colour in 226-245.
 std::array<Rgb, 256> MakeArtPalette(Rgb theme);
 
+// Closes the fonts the canvases opened; call when no canvas is left.
+void ReleaseArtFonts();
+
 class Canvas {
   public:
     Canvas(int32_t width, int32_t height);

@@ -78,7 +78,7 @@ void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme) {
 
 void DrawButton(Canvas& c, const ArtBitmap& b, Rgb theme, bool pressed) {
     const int32_t w = c.width(), h = c.height();
-    const int32_t size = std::max(7, h * 11 / 20);
+    const int32_t size = std::clamp(h * 11 / 20, 7, 30);
     if (pressed) {
         c.Bevel(0, 0, w, h, Shade(theme, 1.35), false);
         c.Text(1, 1, w, h, b.label, size, TEXT_DARK);

@@ -74,6 +74,7 @@ std::vector<uint8_t> BuildBitmapArchive() {
             ++p;
         if (p == palettes.size() || b.name.size() >= NAME_SIZE || i >= ARCHIVE_MAX_BITMAPS) {
             std::fprintf(stderr, "mkdata: bad art row %s\n", b.name.c_str());
+            ReleaseArtFonts();
             return {};
         }
         const Rgb theme{palettes[p].red, palettes[p].green, palettes[p].blue};
@@ -93,6 +94,7 @@ std::vector<uint8_t> BuildBitmapArchive() {
         Put32(out, record + 22, static_cast<uint32_t>(row * b.height));
         Put16(out, record + 26, static_cast<uint32_t>(p));
     }
+    ReleaseArtFonts();
     return out;
 }
 
