@@ -5,6 +5,7 @@
 
 #include "audio/sound_front_end.h"
 #include "platform/gdi/gdi_object.h"
+#include "platform/gdi/gdi_palette_calls.h"
 #include "platform/system/files.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
@@ -112,6 +113,11 @@ void DestroyClassIcon(HWND hwnd) {
     if (GetClassInfo(instance, "BlackWindow", &wc) && wc.hIcon) DestroyIcon(wc.hIcon);
 }
 
+void ReleaseHandCursor() {
+    DestroyCursor(GetHandCursor());
+    SetHandCursor(nullptr);
+}
+
 void DeletePalettes() {
     ShellSlots& s = GetShellSlots();
     HPALETTE* all[] = {&s.mainPalette,      &s.macPalette,       &s.assPalette,       &s.bmvPalette,
@@ -141,8 +147,7 @@ void ReleaseShellResources(HINSTANCE instance, HINSTANCE previous) {
         for (int i = 0; i < WINDOW_CLASS_COUNT; ++i)
             UnregisterClass(CLASS_TABLE[i].name, instance);
     }
-    DestroyCursor(GetHandCursor());
-    SetHandCursor(nullptr);
+    ReleaseHandCursor();
     DeletePalettes();
 }
 
@@ -246,6 +251,9 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
     }
 
     ReleaseShellResources(instance, previous);
+    HDC screen = GetDC(nullptr);
+    SetSystemPaletteUse(screen, SYSPAL_STATIC);
+    ReleaseDC(nullptr, screen);
     _lclose(slots.archiveFile);
     slots.archiveFile = HFILE_ERROR;
     return static_cast<int16_t>(msg.wParam & 0xFFFF);

@@ -78,10 +78,3 @@ const ArchiveBitmapRecord* FindArchiveBitmap(const char* name) {
     }
     return nullptr;
 }
-
-plat::HPALETTE LoadArchivePalette(const char* name) {
-    // Palettes are built once the drawing layer has logical palettes; until then a screen
-    // draws with the desktop's own colours.
-    (void)FindArchivePalette(name);
-    return nullptr;
-}

@@ -64,5 +64,14 @@ bool ReadArchiveIndex(plat::HFILE file);
 const ArchivePaletteRecord* FindArchivePalette(const char* name);
 const ArchiveBitmapRecord* FindArchiveBitmap(const char* name);
 
-// A 256-entry palette built from the named palette record; null when the name is absent.
+// Palettes and bitmaps read from the open archive (archive_bitmaps.cpp).
+
+// A 256-entry palette built from the named palette record: the archive's colours, entries 0-9
+// taken from the system palette, entries 0-9 and 246-255 static, the rest PC_RESERVED. Null when
+// the name is absent or its colours cannot be read.
 plat::HPALETTE LoadArchivePalette(const char* name);
+// The named bitmap converted through currentPalette and stretched into the LayoutFrame. Null
+// when the name is absent, its record does not fit its palette or its pixels, or a read fails.
+plat::HBITMAP LoadArchiveBitmap(const char* name);
+// LoadArchiveBitmap of name followed by n in decimal ("cabin", 2 gives "cabin2").
+plat::HBITMAP LoadNumberedBitmap(const char* name, int16_t n);

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gdi/gdi_object.h"
 #include "platform/system/files.h"
 #include "shell/application.h"
+#include "shell/button_drawing.h"
+#include "shell/resource_archive.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
@@ -107,6 +110,18 @@ TEST_F(Program, NormalRunShowsTheBlackMainWindowIgnoresCloseAndQuitsCleanly) {
             EXPECT_EQ(harness.Pixel(0, 0), RGB(0, 0, 0));
             EXPECT_EQ(GetScreenMode(), SCREEN_MAIN_MENU);
             EXPECT_EQ(GetRobotIndex(), 0);
+            // The archive is open and its eight palettes are built.
+            const ShellSlots& s = GetShellSlots();
+            for (HPALETTE p : {s.mainPalette, s.macPalette, s.assPalette, s.bmvPalette, s.questPalettes[0],
+                               s.questPalettes[1], s.questPalettes[2], s.gbbPalette})
+                EXPECT_NE(p, nullptr);
+            HBITMAP menu = LoadArchiveBitmap("mainbk");
+            ASSERT_NE(menu, nullptr);
+            BITMAP size{};
+            GetObject(menu, sizeof size, &size);
+            EXPECT_EQ(size.bmWidth, 641);
+            EXPECT_EQ(size.bmHeight, 481);
+            DeleteCountedObject(menu);
             SendMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
             EXPECT_TRUE(IsWindow(main));
         },

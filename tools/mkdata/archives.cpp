@@ -1,16 +1,17 @@
-// The bitmap and palette archive "resource.000", written empty but well-formed here; its contents
-// come with the screens' art. The animation archive "resource.006" is robot_dances.cpp's.
+// The bitmap and palette archive "resource.000" with all the screens' art (bitmap_archive.cpp).
+// The animation archive "resource.006" is robot_dances.cpp's.
 #include <cstdint>
 #include <vector>
 
+#include "bitmap_archive.h"
 #include "data_tree.h"
 
 namespace mkdata {
 
 bool WriteArchives(const DataTree& tree) {
-    // Header (10 bytes) and the full index of 15 palette and 800 bitmap records, all unused.
-    std::vector<uint8_t> resource(10 + 15 * 14 + 800 * 30, 0);
-    return WriteFileBytes(tree.resource() / "resource.000", resource.data(), resource.size());
+    const std::vector<uint8_t> resource = BuildBitmapArchive();
+    return !resource.empty() &&
+           WriteFileBytes(tree.resource() / "resource.000", resource.data(), resource.size());
 }
 
 }  // namespace mkdata

@@ -8,14 +8,6 @@
 
 #define VELKOR_STANDIN __attribute__((weak))
 
-VELKOR_STANDIN plat::HBITMAP LoadArchiveBitmap(const char*) {
-    return nullptr;
-}
-
-VELKOR_STANDIN int32_t DeleteCountedObject(plat::HGDIOBJ object) {
-    return plat::DeleteObject(object) ? 1 : 0;
-}
-
 VELKOR_STANDIN void SetModelSearchPaths() {
     std::string path;
     if (GetTexturesPath(path) != 0) return;

@@ -7,11 +7,8 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/types.h"
-
-// The archive's bitmaps: a bitmap by name (null until the archive bitmaps exist), and their
-// deletion.
-plat::HBITMAP LoadArchiveBitmap(const char* name);
-int32_t DeleteCountedObject(plat::HGDIOBJ object);
+#include "shell/button_drawing.h"
+#include "shell/resource_archive.h"
 
 // The quest: the library's search path (the textures folder, then the floors folder), the
 // screen-effect plane kept in front of the camera, the sight cross, and the count of rendered

@@ -1,0 +1,54 @@
+// A drawing surface for the sample art: the platform's GDI on a 16-bit bitmap, then each pixel
+// matched to the nearest colour of an archive palette.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace mkdata {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The colour scaled by f: below 1 darker, above 1 towards white.
+Rgb Shade(Rgb c, double f);
+
+// 256 archive colours: the 20 static colours in 0-9 and 246-255, a 6x6x6 cube in 10-225 and a
+// ramp of the theme colour in 226-245.
+std::array<Rgb, 256> MakeArtPalette(Rgb theme);
+
+// Closes the fonts the canvases opened; call when no canvas is left.
+void ReleaseArtFonts();
+
+class Canvas {
+  public:
+    Canvas(int32_t width, int32_t height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
+    void Fill(int32_t x, int32_t y, int32_t w, int32_t h, Rgb c);
+    // A face with a two-pixel edge, light above and left when raised, the other way when sunk.
+    void Bevel(int32_t x, int32_t y, int32_t w, int32_t h, Rgb face, bool raised);
+    // Text centred in the box, at the given pixel size or smaller until it fits.
+    void Text(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& text, int32_t size, Rgb c);
+
+    // Palette indices, rows top-down; pixels where inside is false become index 0.
+    std::vector<uint8_t> Indices(const std::array<Rgb, 256>& palette, const std::vector<bool>* inside) const;
+
+  private:
+    int32_t width_, height_;
+    plat::HBITMAP bitmap_;
+    plat::HDC dc_;
+    plat::HGDIOBJ oldBitmap_;
+};
+
+}  // namespace mkdata

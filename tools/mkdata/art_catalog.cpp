@@ -1,0 +1,303 @@
+#include "art_catalog.h"
+
+#include "robots.h"
+
+namespace mkdata {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Panels = std::vector<ArtPanel>;
+
+ArtBitmap Row(const std::string& name, int16_t w, int16_t h, ArtStyle style, ArtShape shape,
+              const std::string& label = "") {
+    ArtBitmap b;
+    b.name = name;
+    b.width = w;
+    b.height = h;
+    b.style = style;
+    b.shape = shape;
+    b.label = label;
+    return b;
+}
+
+struct Catalog {
+    std::vector<ArtBitmap> all;
+    std::string palette = "main";
+    int16_t robot = 0;
+    std::string suffix;  // the robot digit of the quest families
+
+    void Add(ArtBitmap b) {
+        b.name += suffix;
+        b.palette = palette;
+        b.robot = robot;
+        all.push_back(std::move(b));
+    }
+    void Screen(const std::string& name, int16_t w, int16_t h, const std::string& title, Lines lines,
+                Panels panels) {
+        ArtBitmap b = Row(name, w, h, ArtStyle::Screen, ArtShape::Full, title);
+        b.lines = std::move(lines);
+        b.panels = std::move(panels);
+        Add(std::move(b));
+    }
+    // Released and pressed pictures, and the mask when the button is transparent.
+    void Button(const std::string& normal, const std::string& pressed, const std::string& mask, int16_t w,
+                int16_t h, const std::string& label, ArtShape shape = ArtShape::Rounded) {
+        if (mask.empty()) shape = ArtShape::Full;
+        Add(Row(normal, w, h, ArtStyle::Face, shape, label));
+        Add(Row(pressed, w, h, ArtStyle::Pressed, shape, label));
+        if (!mask.empty()) Mask(mask, w, h, shape);
+    }
+    // A transparent button whose mask it shares with others of its row.
+    void SharedMaskButton(const std::string& base, int16_t w, int16_t h, const std::string& label) {
+        Add(Row(base + "1", w, h, ArtStyle::Face, ArtShape::Rounded, label));
+        Add(Row(base + "2", w, h, ArtStyle::Pressed, ArtShape::Rounded, label));
+    }
+    void Mask(const std::string& name, int16_t w, int16_t h, ArtShape shape) {
+        Add(Row(name, w, h, ArtStyle::Mask, shape));
+    }
+    void Special(const std::string& name, int16_t w, int16_t h, ArtStyle style, int16_t level,
+                 const std::string& label = "", ArtShape shape = ArtShape::Full) {
+        ArtBitmap b = Row(name, w, h, style, shape, label);
+        b.level = level;
+        Add(std::move(b));
+    }
+};
+
+const Panels SOUND_PANELS = {
+    {39, 52, 128, 36, "Music"}, {41, 132, 128, 36, "Effects"}, {67, 195, 74, 25, ""}};
+const Panels LOAD_PANELS = {
+    {280, 15, 74, 25, ""}, {280, 48, 74, 25, ""}, {27, 88, 200, 30, ""}, {25, 118, 326, 252, ""}};
+const Panels SAVE_PANELS = {
+    {280, 15, 74, 25, ""}, {280, 48, 74, 25, ""}, {28, 88, 180, 23, ""}, {25, 118, 326, 252, ""}};
+const Panels QUIT_PANELS = {{47, 110, 48, 25, ""}, {105, 110, 48, 25, ""}};
+const Lines SLOTS_FULL = {"All nine save slots", "are in use.", "Delete a saved game", "to make room."};
+
+// The pop-ups of one skin: options, load, save, overwrite, delete, slots full, quit.
+struct SkinNames {
+    const char *sound, *thumb1, *thumb2, *ok1, *ok2, *load, *cancel1, *cancel2, *save, *overwrite, *erase,
+        *yes1, *yes2, *no1, *no2, *full, *quit;
+};
+
+void AddSkinScreens(Catalog& c, const SkinNames& n, bool detail) {
+    Panels sound = SOUND_PANELS;
+    if (detail) {
+        sound.push_back({15, 177, 45, 15, ""});
+        sound.push_back({149, 177, 45, 15, ""});
+    }
+    c.Screen(n.sound, 208, 251, "Sound", {}, sound);
+    c.Button(n.thumb1, n.thumb2, "", 11, 35, "");
+    c.Button(n.ok1, n.ok2, "", 74, 25, "OK");
+    if (n.load) c.Screen(n.load, 377, 392, "Load a game", {}, LOAD_PANELS);
+    c.Button(n.cancel1, n.cancel2, "", 74, 25, "Cancel");
+    if (n.save) {
+        c.Screen(n.save, 377, 392, "Save the game", {}, SAVE_PANELS);
+        c.Screen(n.overwrite, 192, 166, "Replace", {"Replace this saved game?"},
+                 {{17, 32, 180, 21, ""}, {44, 120, 48, 25, ""}, {100, 120, 48, 25, ""}});
+        c.Screen(n.erase, 191, 177, "Delete", {"Delete this saved game?"},
+                 {{17, 100, 180, 21, ""}, {44, 137, 48, 25, ""}, {99, 137, 48, 25, ""}});
+    }
+    c.Button(n.yes1, n.yes2, "", 48, 25, "Yes");
+    c.Button(n.no1, n.no2, "", 48, 25, "No");
+    if (n.full) c.Screen(n.full, 218, 166, "Slots full", SLOTS_FULL, {{73, 126, 74, 25, ""}});
+    c.Screen(n.quit, 200, 150, "Quit", {"Quit the game?"}, QUIT_PANELS);
+}
+
+void AddMainMenu(Catalog& c) {
+    c.palette = "main";
+    c.Screen(
+        "MainBk", 640, 480, "ZANDREL", {},
+        {{149, 127, 336, 74, ""}, {229, 201, 189, 56, ""}, {184, 267, 280, 50, ""}, {235, 326, 176, 46, ""}});
+    c.Button("newgm1", "newgm2", "newgmmsk", 336, 74, "New Game");
+    c.Button("load1", "load2", "loadm", 189, 56, "Load");
+    c.Button("options1", "options2", "optionsm", 280, 50, "Options");
+    c.Button("Quit1", "Quit2", "Quitm", 176, 46, "Quit");
+    SkinNames n{"mnsndbk",  "mnsndrc1", "mnsndrc2", "mnsndok1", "mnsndok2", "loadbk",
+                "slcnc1",   "slcnc2",   nullptr,    nullptr,    nullptr,    "QuitYes1",
+                "QuitYes2", "QuitNo1",  "QuitNo2",  nullptr,    "WndQuit"};
+    AddSkinScreens(c, n, false);
+}
+
+void AddMovieAndChoices(Catalog& c) {
+    c.palette = "mac";
+    c.Screen("IntroWnd", 640, 480, "ZANDREL", {}, {{162, 93, 324, 240, ""}});
+    c.palette = "bmv";
+    c.Screen("bmvwnd", 347, 394, "Choose the level", {}, {{49, 21, 275, 260, ""}, {96, 316, 155, 37, ""}});
+    const char* levels[] = {"bad", "mean", "vic"};
+    for (int16_t i = 0; i < 3; ++i)
+        c.Special(levels[i], 275, 260, ArtStyle::Choice, i, "level");
+    c.Button("start1", "start2", "startm", 155, 37, "Start");
+    c.palette = "gbb";
+    const char* robots[] = {"good", "better", "best"};
+    for (int16_t i = 0; i < 3; ++i)
+        c.Special(robots[i], 600, 388, ArtStyle::Choice, i, "robot");
+    c.Button("gbbst1", "gbbst2", "gbbstm", 155, 37, "OK");
+}
+
+void AddWorkshop(Catalog& c) {
+    c.palette = "ass";
+    c.Screen("WndAss", 640, 480, "Workshop", {},
+             {{5, 5, 114, 29, ""},
+              {5, 35, 114, 29, ""},
+              {120, 5, 114, 29, ""},
+              {120, 35, 114, 29, ""},
+              {235, 5, 114, 29, ""},
+              {235, 35, 114, 29, ""},
+              {348, 5, 115, 144, ""},
+              {14, 76, 325, 391, ""},
+              {470, 212, 155, 171, ""},
+              {361, 160, 69, 77, ""},
+              {361, 237, 69, 77, ""},
+              {361, 314, 69, 77, ""},
+              {361, 391, 69, 77, ""},
+              {430, 154, 23, 321, ""},
+              {472, 67, 153, 35, ""},
+              {472, 150, 153, 35, ""},
+              {453, 400, 185, 75, ""}});
+    const char* commands[][2] = {{"AssLoad", "Load"},   {"AssSave", "Save"}, {"AssHelp", "Help"},
+                                 {"AssOpt", "Options"}, {"AssQuit", "Quit"}, {"AssNext", "Next"}};
+    for (const auto& [base, label] : commands)
+        c.SharedMaskButton(base, 114, 29, label);
+    c.Mask("massbtn", 114, 29, ArtShape::Rounded);
+    c.Special("parts", 185, 75, ArtStyle::Face, 0, "Parts", ArtShape::Rounded);
+    c.Special("build", 185, 75, ArtStyle::Face, 0, "Build", ArtShape::Rounded);
+    c.Special("fight1", 185, 75, ArtStyle::Face, 0, "Fight!", ArtShape::Rounded);
+    c.Special("fight2", 185, 75, ArtStyle::Pressed, 0, "Fight!", ArtShape::Rounded);
+    c.Mask("Btnmsk", 185, 75, ArtShape::Rounded);
+    c.Button("LBUp1", "LBUp2", "", 13, 23, "^");
+    c.Button("LBDown1", "LBDown2", "", 13, 23, "v");
+    c.Button("LBRect1", "LBRect2", "", 13, 23, "=");
+    for (int16_t tool = 0; tool <= 6; ++tool)
+        c.Special("Tools" + std::to_string(tool), 115, 144, ArtStyle::ToolBox, tool, "", ArtShape::Diamonds);
+    c.Mask("ToolsM", 115, 144, ArtShape::Diamonds);
+    c.Special("BkAss6", 331, 397, ArtStyle::Raster, 0);
+
+    const auto& robots = RobotDesigns();
+    for (int16_t r = 0; r < static_cast<int16_t>(robots.size()); ++r) {
+        c.robot = r;
+        const auto& types = robots[r].partTypes;
+        for (size_t k = 1; k <= types.size(); ++k) {
+            const std::string name = "part" + std::to_string(r * 100 + 99 + static_cast<int>(k));
+            c.Special(name, 69, 77, ArtStyle::Face, 0, types[k - 1].name, ArtShape::Rounded);
+            c.Mask(name + "m", 69, 77, ArtShape::Rounded);
+        }
+        for (size_t s = 0; s < robots[r].stages.size(); ++s) {
+            c.Special("Stage" + std::to_string(r * 100 + static_cast<int>(s) + 101), 155, 171,
+                      ArtStyle::Stage, static_cast<int16_t>(s));
+        }
+    }
+    c.robot = 0;
+    SkinNames n{"asssndbk", "assndrc1", "assndrc2", "assslok1", "assslok2", "assldwnd",
+                "assslcn1", "assslcn2", "asssvwnd", "asssgex",  "assdelpr", "asslyes1",
+                "asslyes2", "asslno1",  "asslno2",  "asscntcr", "assqtwnd"};
+    AddSkinScreens(c, n, false);
+    c.Screen("helpb1", 640, 480, "Workshop help",
+             {"Fill every slot of the robot with a part from the tray.",
+              "Drag a part to its slot: it snaps in when it fits.",
+              "Double-click a tray slot to take a part.", "Use the tool box to move, turn and zoom."},
+             {{514, 400, 85, 31, "Next"}});
+    c.Screen("helpb2", 640, 480, "Workshop help",
+             {"The stage picture shows what to build next.", "Parts shows the shelf; Build brings you back.",
+              "When the robot is complete, press Fight!", "", "Click to close."},
+             {});
+    c.Screen("Credits", 640, 480, "Credits",
+             {"Zandrel", "", "A velkor re-creation", "Design, code and art by the velkor developers", "",
+              "Thank you for playing."},
+             {});
+    c.Screen("legal", 640, 480, "Legal",
+             {"This sample data set was drawn by its builder.", "It may be copied and changed freely.", "",
+              "All names are fictitious."},
+             {});
+}
+
+void AddQuest(Catalog& c, int16_t r) {
+    c.palette = "quest" + std::to_string(r);
+    c.robot = r;
+    c.suffix = std::to_string(r);
+    c.Screen("cabin", 640, 480, "", {},
+             {{56, 0, 528, 21, ""},
+              {160, 116, 320, 200, ""},
+              {11, 317, 57, 33, ""},
+              {571, 317, 57, 31, ""},
+              {504, 185, 30, 71, ""},
+              {431, 400, 143, 58, ""},
+              {122, 149, 4, 94, ""},
+              {217, 67, 82, 17, ""},
+              {344, 67, 82, 17, ""},
+              {58, 394, 163, 70, ""},
+              {288, 346, 68, 14, ""},
+              {222, 367, 41, 16, ""},
+              {378, 367, 41, 16, ""},
+              {256, 388, 128, 74, ""},
+              {293, 464, 57, 11, ""}});
+    const char* menu[][2] = {{"qsave", "Save"},   {"qload", "Load"}, {"qhelp", "Help"},
+                             {"qopt", "Options"}, {"qquit", "Quit"}, {"qnext", "Next"}};
+    for (const auto& [base, label] : menu)
+        c.SharedMaskButton(base, 88, 21, label);
+    c.Mask("qbtnmsk", 88, 21, ArtShape::Rounded);
+    for (int16_t level = 0; level <= 12; ++level) {
+        c.Special((level < 10 ? "qpt0" : "qpt") + std::to_string(level), 163, 70, ArtStyle::Gauge, level);
+    }
+    c.Mask("fuelmsk", 143, 58, ArtShape::HalfDisk);
+    for (int16_t phase = 0; phase < 3; ++phase) {
+        const std::string n = std::to_string(phase + 1);
+        c.Special("qrpnl" + n, 30, 71, ArtStyle::Lamp, phase);
+        c.Special("qllamp" + n, 57, 33, ArtStyle::Lamp, phase);
+        c.Special("qrlamp" + n, 57, 31, ArtStyle::Lamp, phase);
+    }
+    c.Screen("gmovr", 320, 200, "GAME OVER", {"Your robot is lost."}, {{130, 144, 74, 33, ""}});
+    c.Button("gmovok1", "gmovok2", "", 74, 33, "OK");
+    c.Button("drop1", "drop2", "", 41, 16, "Drop");
+    c.Button("use1", "use2", "", 41, 16, "Use");
+    c.Button("spup1", "spup2", "spupm", 68, 14, "^");
+    c.Button("spdn1", "spdn2", "spdnm", 57, 11, "v");
+    const char* items[] = {"Air",      "Space", "Light",       "Vanish",      "Life",         "Heal",
+                           "Strength", "Power", "Immortality", "Access card", "Elevator key", "Spare"};
+    for (int i = 0; i < 12; ++i) {
+        const std::string nn = (i < 10 ? "0" : "") + std::to_string(i);
+        c.Button("sp1" + nn, "sp2" + nn, "spmsk" + nn, 128, 24, items[i]);
+    }
+    SkinNames n{"csopwnd", "csoprc1", "csoprc2", "cspok1", "cspok2",  "csldwnd",
+                "cscn1",   "cscn2",   "cssvwnd", "cssgex", "csdelsg", "cspyes1",
+                "cspyes2", "csqno1",  "csqno2",  "cscncr", "csqtwnd"};
+    AddSkinScreens(c, n, true);
+    c.Button("cslr1", "cslr2", "", 45, 15, "Low");
+    c.Button("cshr1", "cshr2", "", 45, 15, "High");
+    const Lines pages[3] = {
+        {"Walk with the arrow keys; fire with the space bar.", "Pick up what lies on the floor.",
+         "Watch the energy gauge and the battery dial."},
+        {"Cards open the marked doors; the boss guards the elevator key.",
+         "Choose an item in the inventory, then Use or Drop it."},
+        {"Find the way down, floor by floor.", "", "Click to close."}};
+    for (int p = 0; p < 3; ++p) {
+        Panels next;
+        if (p < 2) next.push_back({514, 400, 85, 31, "Next"});
+        c.Screen("helpc" + std::to_string(p + 1), 640, 480, "Quest help", pages[p], next);
+    }
+    c.suffix.clear();
+    c.robot = 0;
+}
+
+}  // namespace
+
+const std::vector<ArtPaletteDesign>& ArtPalettes() {
+    static const std::vector<ArtPaletteDesign> palettes = {
+        {"main", 200, 150, 40},  {"mac", 140, 140, 150},  {"ass", 70, 130, 200},    {"bmv", 190, 50, 50},
+        {"quest0", 210, 70, 40}, {"quest1", 60, 180, 80}, {"quest2", 60, 110, 220}, {"gbb", 40, 170, 170}};
+    return palettes;
+}
+
+const std::vector<ArtBitmap>& ArtCatalog() {
+    static const std::vector<ArtBitmap> catalog = [] {
+        Catalog c;
+        AddMainMenu(c);
+        AddMovieAndChoices(c);
+        AddWorkshop(c);
+        for (int16_t r = 0; r < 3; ++r)
+            AddQuest(c, r);
+        return std::move(c.all);
+    }();
+    return catalog;
+}
+
+}  // namespace mkdata

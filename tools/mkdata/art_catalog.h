@@ -1,0 +1,57 @@
+// Every bitmap of "resource.000": its name, size, palette and what it shows. The screens load
+// these names; the archive writer draws each from its row (art_pictures.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mkdata {
+
+// What a bitmap is, which decides how it is drawn.
+enum class ArtStyle : uint8_t {
+    Screen,   // a background: title, lines of text, panels where its controls sit
+    Face,     // a button picture, released
+    Pressed,  // the same button pressed (or lit)
+    Mask,     // black under the shape, white around it
+    Gauge,    // the energy gauge at `level` 0..12
+    Lamp,     // a lamp or panel light at phase `level` 0..2
+    ToolBox,  // the workshop tool box with tool `level` lit (0: none)
+    Choice,   // zones of a choice screen, zone `level` chosen
+    Raster,   // the backdrop behind the workshop's 3D views
+    Stage,    // a robot at assembly stage `level` of robot `robot`
+};
+
+// Outline of masked pictures; the mask of a family uses the same outline.
+enum class ArtShape : uint8_t { Full, Rounded, Diamonds, HalfDisk };
+
+struct ArtPanel {
+    int16_t x, y, width, height;
+    std::string label;
+};
+
+struct ArtBitmap {
+    std::string name;  // at most 9 characters
+    int16_t width = 0;
+    int16_t height = 0;
+    std::string palette;
+    ArtStyle style = ArtStyle::Screen;
+    ArtShape shape = ArtShape::Full;
+    std::string label;               // a button's label, a screen's title
+    std::vector<std::string> lines;  // a screen's text
+    std::vector<ArtPanel> panels;    // a screen's control places
+    int16_t level = 0;
+    int16_t robot = 0;
+};
+
+// The palettes, in the order start-up builds them, and the theme colour each is tinted with.
+struct ArtPaletteDesign {
+    const char* name;
+    uint8_t red, green, blue;
+};
+const std::vector<ArtPaletteDesign>& ArtPalettes();
+
+// Every bitmap, in archive order.
+const std::vector<ArtBitmap>& ArtCatalog();
+
+}  // namespace mkdata

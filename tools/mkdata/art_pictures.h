@@ -1,0 +1,19 @@
+// Draws the bitmaps of the art catalogue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "art_canvas.h"
+#include "art_catalog.h"
+
+namespace mkdata {
+
+// Whether each pixel (rows top-down) lies inside the outline.
+std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height);
+
+// The bitmap's pixels as indices into its palette, rows top-down.
+std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& bitmap, const std::array<Rgb, 256>& palette, Rgb theme);
+
+}  // namespace mkdata
