@@ -209,8 +209,9 @@ void ShowCursorShape(CursorShape shape) {
     auto i = static_cast<size_t>(shape);
     if (i >= CURSOR_SHAPES) return;
     if (!cursors[i]) cursors[i] = MakeCursor(shape);
-    if (!cursors[i]) return;
-    SDL_SetCursor(cursors[i]);
+    // A display without a mouse pointer (the dummy driver) makes no cursors; it still knows
+    // which one it shows.
+    if (cursors[i]) SDL_SetCursor(cursors[i]);
     shownCursor = static_cast<int>(i);
 }
 
@@ -313,7 +314,8 @@ bool IsSdlFullScreen() {
 }
 
 bool SdlShownCursor(CursorShape& shape) {
-    if (shownCursor < 0 || !cursors[shownCursor] || SDL_GetCursor() != cursors[shownCursor]) return false;
+    if (shownCursor < 0) return false;
+    if (cursors[shownCursor] && SDL_GetCursor() != cursors[shownCursor]) return false;
     shape = static_cast<CursorShape>(shownCursor);
     return true;
 }

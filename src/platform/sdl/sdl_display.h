@@ -17,7 +17,8 @@ bool StartSdlDisplay(const char* title);
 void StopSdlDisplay();
 bool IsSdlDisplayStarted();
 bool IsSdlFullScreen();
-// The cursor the window shows, made from the shape's picture: false when SDL shows another.
+// The cursor the window shows, made from the shape's picture; false when SDL shows another one
+// (or none was set). Without a mouse pointer (the dummy driver) only the shape is kept.
 bool SdlShownCursor(CursorShape& shape);
 
 // For tests: puts an event into SDL's queue as the devices would (desktop coordinates), so
