@@ -6,14 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/rect.h"
 #include "platform/gdi/surface.h"
+#include "platform/sdl/sdl_display.h"
 #include "shell/dialog_templates.h"
 #include "support/platform_harness.h"
+#include "support/png_writer.h"
 
 namespace {
 
@@ -25,9 +28,22 @@ COLORREF Shown(COLORREF c) {
     return PixelToColor(d, ColorToPixel(d, c));
 }
 
+// The desktop, and what the SDL window shows of it (a real one under Xvfb).
 void Screenshot(PlatformHarness& h, const char* name) {
     const char* folder = std::getenv("VELKOR_SCREENSHOTS");
-    if (folder && *folder) h.WritePng(std::string(folder) + "/" + name + ".png");
+    if (!folder || !*folder) return;
+    h.WritePng(std::string(folder) + "/" + name + ".png");
+    std::vector<uint32_t> argb;
+    int32_t width = 0, height = 0;
+    if (!h.displayStarted() || !SdlCaptureWindow(argb, width, height)) return;
+    Surface shown;
+    InitSurface(shown, width, height, 16);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p = argb[static_cast<size_t>(y) * width + x];
+            WritePixel(shown, x, y, Rgb565((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        }
+    testing_support::WriteSurfacePng(shown, std::string(folder) + "/" + name + "_window.png");
 }
 
 POINT CentreOf(HWND hwnd) {
