@@ -1,4 +1,5 @@
-// The program's own resources that the platform draws for it: its cursors.
+// The program's own resources that the platform draws for it: its cursors and its dialog
+// templates.
 #pragma once
 
 #include "platform/window/window.h"

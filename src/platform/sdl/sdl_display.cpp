@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/cursor_images.h"
 #include "platform/gdi/surface.h"
 #include "platform/window/display_backend.h"
 #include "platform/window/window.h"
@@ -19,7 +20,9 @@ SDL_Texture* texture = nullptr;
 int32_t textureWidth = 0, textureHeight = 0, textureDepth = 0;
 Uint32 wakeEvent = 0;
 bool fullScreen = false;
-SDL_Cursor* cursors[5] = {};
+constexpr size_t CURSOR_SHAPES = 8;
+SDL_Cursor* cursors[CURSOR_SHAPES] = {};  // made from GDI's pictures on first use
+int shownCursor = -1;
 std::vector<uint32_t> converted;  // an 8-bit desktop as ARGB8888
 int physicalDown[256] = {};       // per virtual key, how many physical keys hold it down
 
@@ -191,14 +194,25 @@ void Wake() {
     SDL_PushEvent(&e);
 }
 
+SDL_Cursor* MakeCursor(CursorShape shape) {
+    const CursorImage& image = GetCursorImage(shape);
+    std::vector<uint32_t> argb = CursorImageArgb(image);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_Cursor* c = SDL_CreateColorCursor(s, image.hotX, image.hotY);
+    SDL_FreeSurface(s);
+    return c;
+}
+
 void ShowCursorShape(CursorShape shape) {
-    static const SDL_SystemCursor ids[5] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,
-                                            SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_IBEAM,
-                                            SDL_SYSTEM_CURSOR_CROSSHAIR};
     auto i = static_cast<size_t>(shape);
-    if (i >= 5) return;
-    if (!cursors[i]) cursors[i] = SDL_CreateSystemCursor(ids[i]);
+    if (i >= CURSOR_SHAPES) return;
+    if (!cursors[i]) cursors[i] = MakeCursor(shape);
+    // A display without a mouse pointer (the dummy driver) makes no cursors; it still knows
+    // which one it shows.
     if (cursors[i]) SDL_SetCursor(cursors[i]);
+    shownCursor = static_cast<int>(i);
 }
 
 bool MakeTexture(const Surface& d) {
@@ -262,7 +276,10 @@ bool StartSdlDisplay(const char* title) {
     b.present = SdlPresent;
     b.toggleFullScreen = ToggleFullScreen;
     b.showCursor = ShowCursorShape;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    b.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     SetDisplayBackend(b);
+    ShowCursorShape(CursorShape::Arrow);
     SdlPresent();
     return true;
 }
@@ -270,10 +287,12 @@ bool StartSdlDisplay(const char* title) {
 void StopSdlDisplay() {
     if (!window) return;
     SetDisplayBackend(DisplayBackend{});
+    SDL_SetCursor(SDL_GetDefaultCursor());
     for (SDL_Cursor*& c : cursors) {
         if (c) SDL_FreeCursor(c);
         c = nullptr;
     }
+    shownCursor = -1;
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
     SDL_DestroyRenderer(renderer);
@@ -292,6 +311,13 @@ bool IsSdlDisplayStarted() {
 
 bool IsSdlFullScreen() {
     return fullScreen;
+}
+
+bool SdlShownCursor(CursorShape& shape) {
+    if (shownCursor < 0) return false;
+    if (cursors[shownCursor] && SDL_GetCursor() != cursors[shownCursor]) return false;
+    shape = static_cast<CursorShape>(shownCursor);
+    return true;
 }
 
 namespace {

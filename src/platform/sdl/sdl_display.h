@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/cursor_images.h"
 #include "platform/window/input.h"
 
 namespace plat {
@@ -16,6 +17,9 @@ bool StartSdlDisplay(const char* title);
 void StopSdlDisplay();
 bool IsSdlDisplayStarted();
 bool IsSdlFullScreen();
+// The cursor the window shows, made from the shape's picture; false when SDL shows another one
+// (or none was set). Without a mouse pointer (the dummy driver) only the shape is kept.
+bool SdlShownCursor(CursorShape& shape);
 
 // For tests: puts an event into SDL's queue as the devices would (desktop coordinates), so
 // that it goes through the same translation as real input when messages are next taken.

@@ -53,9 +53,12 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
         if (name == IDC_WAIT || strcasecmp(name, IDC_WAIT) == 0) return &waitCursor;
         return nullptr;
     }
+    if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF) return nullptr;  // a number: none of ours
     for (const CursorResource& r : cursorResources)
         if (r.instance == instance && strcasecmp(r.name.c_str(), name) == 0)
             return new CursorObject{r.shape, false};
+    CursorShape shape{};
+    if (CursorShapeFromName(name, shape)) return new CursorObject{shape, false};
     return nullptr;
 }
 

@@ -22,6 +22,8 @@ struct DisplayBackend {
     std::function<void()> present;
     std::function<void()> toggleFullScreen;
     std::function<void(CursorShape)> showCursor;
+    // The display has no screen (SDL's dummy driver): nobody can click what it shows.
+    bool headless = false;
 };
 
 void SetDisplayBackend(DisplayBackend backend);  // empty record: none

@@ -206,6 +206,10 @@ int32_t GetMessage(MSG* msg, HWND filter, uint32_t minMsg, uint32_t maxMsg) {
 }
 
 bool RunModalLoop(const std::function<bool()>& done) {
+    return RunModalLoop(done, nullptr);
+}
+
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(const MSG&)>& takeOver) {
     MSG m;
     while (!done()) {
         int32_t r = GetMessage(&m, nullptr, 0, 0);
@@ -214,6 +218,7 @@ bool RunModalLoop(const std::function<bool()>& done) {
             return false;
         }
         if (r < 0) return false;
+        if (takeOver && takeOver(m)) continue;
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
@@ -295,6 +300,8 @@ LRESULT DefWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(w->title.size());
+        case WM_VKEYTOITEM:
+            return -1;  // the list does what it does by default
         default:
             return 0;
     }

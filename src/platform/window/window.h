@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gdi/cursor_images.h"
 #include "platform/types.h"
 
 namespace plat {
@@ -90,6 +91,7 @@ constexpr uint32_t WM_CTLCOLORLISTBOX = 0x10020;
 constexpr uint32_t WM_CTLCOLORSTATIC = 0x10021;
 constexpr uint32_t WM_CTLCOLORBTN = 0x10022;
 constexpr uint32_t WM_GETDLGCODE = 0x10023;
+constexpr uint32_t WM_VKEYTOITEM = 0x10024;  // a list asks its parent about a key (controls.h)
 constexpr uint32_t WM_KEYDOWN = 0x10100;
 constexpr uint32_t WM_KEYUP = 0x10101;
 constexpr uint32_t WM_CHAR = 0x10102;
@@ -366,6 +368,9 @@ uint32_t GetMessageTime();  // the time of the message last retrieved
 // is true. A WM_QUIT taken meanwhile ends it and is posted again for the outer loop; the
 // result is then false.
 bool RunModalLoop(const std::function<bool()>& done);
+// The same, with takeOver seeing each message first (a dialog's Enter and Escape); a message it
+// answers true for is neither translated nor dispatched.
+bool RunModalLoop(const std::function<bool()>& done, const std::function<bool(const MSG&)>& takeOver);
 
 // Called by GetMessage on the virtual clock whenever it would wait: the test acts there
 // (injects input, advances the clock, reads pixels, posts WM_QUIT). Pass an empty function to
@@ -396,12 +401,13 @@ HWND GetCapture();
 bool EnableWindow(HWND hwnd, bool enable);
 
 // ---- Cursors and icons ---------------------------------------------------------------------
-enum class CursorShape : uint8_t { Arrow, Wait, Hand, IBeam, Cross };
+// The shapes (CursorShape) and their pictures are GDI's (cursor_images.h).
 // System cursors and icons: instance null and one of these names.
 inline const char* const IDC_ARROW = "#32512";
 inline const char* const IDC_WAIT = "#32514";
 inline const char* const IDI_APPLICATION = "#32512";
-// Program resources are declared by the program before it loads them by name.
+// The program's own cursors ("CrsHand", "CursorXY", "CursorRX", "CursorRY", "CursorRZ",
+// "CursorZoom") load by name for any instance; AddCursorResource declares further names.
 void AddCursorResource(HINSTANCE instance, const char* name, CursorShape shape);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);  // null when unknown
 bool DestroyCursor(HCURSOR cursor);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/window/window_internal.h"
 
 namespace plat {
@@ -10,6 +11,14 @@ namespace {
 
 std::vector<std::shared_ptr<wm::WindowClass>> classes;
 ATOM nextAtom = 0xC000;
+bool systemClassesMade = false;
+
+// The system's control classes exist from the first lookup on, and again after a reset.
+void MakeSystemClasses() {
+    if (systemClassesMade) return;
+    systemClassesMade = true;
+    RegisterControlClasses();
+}
 
 bool SameName(const std::string& a, const char* b) {
     return strcasecmp(a.c_str(), b) == 0;
@@ -21,6 +30,7 @@ namespace wm {
 
 std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE instance) {
     if (!name) return nullptr;
+    MakeSystemClasses();
     // The program's own class first, then a class for every instance.
     for (auto& c : classes)
         if (SameName(c->name, name) && c->wc.hInstance == instance && instance) return c;
@@ -31,6 +41,7 @@ std::shared_ptr<WindowClass> FindClass(const char* name, HINSTANCE instance) {
 
 void ResetClasses() {
     classes.clear();
+    systemClassesMade = false;
 }
 
 }  // namespace wm

@@ -1,0 +1,42 @@
+// The program's cursors load by name and the SDL window shows the picture of the cursor set.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/cursor_images.h"
+#include "platform/sdl/sdl_display.h"
+#include "support/platform_harness.h"
+
+namespace {
+
+using namespace plat;
+
+TEST(CursorShown, ProgramCursorsLoadAndTheWindowShowsTheOneSet) {
+    testing_support::PlatformHarness h;
+    ASSERT_TRUE(h.displayStarted());
+    const std::pair<const char*, CursorShape> named[] = {
+        {"CrsHand", CursorShape::Hand},     {"CursorXY", CursorShape::MoveXY},
+        {"CursorRX", CursorShape::RotateX}, {"CursorRY", CursorShape::RotateY},
+        {"CursorRZ", CursorShape::RotateZ}, {"CursorZoom", CursorShape::Zoom},
+    };
+    for (const auto& [name, shape] : named) {
+        HCURSOR c = LoadCursor(GetProgramInstance(), name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(GetCursorShape(c), shape) << name;
+        SetCursor(c);
+        EXPECT_EQ(GetCursor(), c);
+        CursorShape shown{};
+        ASSERT_TRUE(SdlShownCursor(shown)) << name;
+        EXPECT_EQ(shown, shape) << name;
+        // Destroying the cursor in use puts the arrow back.
+        EXPECT_TRUE(DestroyCursor(c));
+        ASSERT_TRUE(SdlShownCursor(shown));
+        EXPECT_EQ(shown, CursorShape::Arrow) << name;
+    }
+    EXPECT_EQ(LoadCursor(GetProgramInstance(), "CursorQ"), nullptr);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    CursorShape shown{};
+    ASSERT_TRUE(SdlShownCursor(shown));
+    EXPECT_EQ(shown, CursorShape::Wait);
+    EXPECT_EQ(GetCursorShape(GetCursor()), CursorShape::Wait);
+}
+
+}  // namespace
