@@ -4,24 +4,15 @@
 
 #include <cstdint>
 
+#include "platform/controls/controls.h"
 #include "platform/types.h"
 #include "platform/window/window.h"
 
-// What a button's owner receives with WM_DRAWITEM (lParam points at it).
-struct DRAWITEMSTRUCT {
-    uint32_t CtlType = 0;
-    uint32_t CtlID = 0;
-    uint32_t itemID = 0;
-    uint32_t itemAction = 0;
-    uint32_t itemState = 0;  // ODS_...
-    plat::HWND hwndItem = nullptr;
-    plat::HDC hDC = nullptr;
-    plat::RECT rcItem{};
-    uintptr_t itemData = 0;
-};
-constexpr uint32_t ODT_BUTTON = 4;
-constexpr uint32_t ODS_SELECTED = 0x0001;
-constexpr uint32_t ODS_FOCUS = 0x0010;
+// The owner-draw record of WM_DRAWITEM is the platform's.
+using plat::DRAWITEMSTRUCT;
+using plat::ODS_FOCUS;
+using plat::ODS_SELECTED;
+using plat::ODT_BUTTON;
 
 // Copies the paint rectangle of a window-sized bitmap onto the same rectangle of the paint
 // context: the WM_PAINT of every skinned window.

@@ -3,6 +3,6 @@
 #include "shell/dialog_templates.h"
 
 void DeclareProgramCursors(plat::HINSTANCE instance) {
-    plat::AddCursorResource(instance, "CrsHand", plat::CursorShape::Hand);
+    plat::AddCursorResource(instance, "CrsHand", plat::CursorPicture::Hand);
     DeclareDialogTemplates(instance);
 }

@@ -12,10 +12,10 @@ using namespace plat;
 TEST(CursorShown, ProgramCursorsLoadAndTheWindowShowsTheOneSet) {
     testing_support::PlatformHarness h;
     ASSERT_TRUE(h.displayStarted());
-    const std::pair<const char*, CursorShape> named[] = {
-        {"CrsHand", CursorShape::Hand},     {"CursorXY", CursorShape::MoveXY},
-        {"CursorRX", CursorShape::RotateX}, {"CursorRY", CursorShape::RotateY},
-        {"CursorRZ", CursorShape::RotateZ}, {"CursorZoom", CursorShape::Zoom},
+    const std::pair<const char*, CursorPicture> named[] = {
+        {"CrsHand", CursorPicture::Hand},     {"CursorXY", CursorPicture::MoveXY},
+        {"CursorRX", CursorPicture::RotateX}, {"CursorRY", CursorPicture::RotateY},
+        {"CursorRZ", CursorPicture::RotateZ}, {"CursorZoom", CursorPicture::Zoom},
     };
     for (const auto& [name, shape] : named) {
         HCURSOR c = LoadCursor(GetProgramInstance(), name);
@@ -23,20 +23,20 @@ TEST(CursorShown, ProgramCursorsLoadAndTheWindowShowsTheOneSet) {
         EXPECT_EQ(GetCursorShape(c), shape) << name;
         SetCursor(c);
         EXPECT_EQ(GetCursor(), c);
-        CursorShape shown{};
+        CursorPicture shown{};
         ASSERT_TRUE(SdlShownCursor(shown)) << name;
         EXPECT_EQ(shown, shape) << name;
         // Destroying the cursor in use puts the arrow back.
         EXPECT_TRUE(DestroyCursor(c));
         ASSERT_TRUE(SdlShownCursor(shown));
-        EXPECT_EQ(shown, CursorShape::Arrow) << name;
+        EXPECT_EQ(shown, CursorPicture::Arrow) << name;
     }
     EXPECT_EQ(LoadCursor(GetProgramInstance(), "CursorQ"), nullptr);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    CursorShape shown{};
+    CursorPicture shown{};
     ASSERT_TRUE(SdlShownCursor(shown));
-    EXPECT_EQ(shown, CursorShape::Wait);
-    EXPECT_EQ(GetCursorShape(GetCursor()), CursorShape::Wait);
+    EXPECT_EQ(shown, CursorPicture::Wait);
+    EXPECT_EQ(GetCursorShape(GetCursor()), CursorPicture::Wait);
 }
 
 }  // namespace

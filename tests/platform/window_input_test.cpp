@@ -220,7 +220,7 @@ TEST_F(Input, DisabledWindowsAndTheirChildrenGetNoInputNorFocus) {
 
 TEST_F(Input, SetCursorAsksTheParentFirst) {
     static HCURSOR hand;
-    AddCursorResource(GetProgramInstance(), "CrsHand", CursorShape::Hand);
+    AddCursorResource(GetProgramInstance(), "CrsHand", CursorPicture::Hand);
     hand = LoadCursor(GetProgramInstance(), "CrsHand");
     ASSERT_TRUE(hand);
     WNDCLASS wc;
@@ -233,7 +233,7 @@ TEST_F(Input, SetCursorAsksTheParentFirst) {
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     harness.MouseMove(20, 20);
     Pump();
-    EXPECT_EQ(GetCursorShape(GetCursor()), CursorShape::Hand);
+    EXPECT_EQ(GetCursorShape(GetCursor()), CursorPicture::Hand);
 
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     Rec().act = [&](HWND h, uint32_t m, WPARAM, LPARAM, LRESULT& r) {
@@ -242,7 +242,7 @@ TEST_F(Input, SetCursorAsksTheParentFirst) {
     };
     harness.MouseMove(25, 25);
     Pump();
-    EXPECT_EQ(GetCursorShape(GetCursor()), CursorShape::Arrow);
+    EXPECT_EQ(GetCursorShape(GetCursor()), CursorPicture::Arrow);
     DestroyCursor(hand);
 }
 

@@ -194,7 +194,7 @@ void Wake() {
     SDL_PushEvent(&e);
 }
 
-SDL_Cursor* MakeCursor(CursorShape shape) {
+SDL_Cursor* MakeCursor(CursorPicture shape) {
     const CursorImage& image = GetCursorImage(shape);
     std::vector<uint32_t> argb = CursorImageArgb(image);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), image.width, image.height, 32,
@@ -205,7 +205,7 @@ SDL_Cursor* MakeCursor(CursorShape shape) {
     return c;
 }
 
-void ShowCursorShape(CursorShape shape) {
+void ShowCursorShape(CursorPicture shape) {
     auto i = static_cast<size_t>(shape);
     if (i >= CURSOR_SHAPES) return;
     if (!cursors[i]) cursors[i] = MakeCursor(shape);
@@ -279,7 +279,7 @@ bool StartSdlDisplay(const char* title) {
     const char* driver = SDL_GetCurrentVideoDriver();
     b.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
     SetDisplayBackend(b);
-    ShowCursorShape(CursorShape::Arrow);
+    ShowCursorShape(CursorPicture::Arrow);
     SdlPresent();
     return true;
 }
@@ -313,10 +313,10 @@ bool IsSdlFullScreen() {
     return fullScreen;
 }
 
-bool SdlShownCursor(CursorShape& shape) {
+bool SdlShownCursor(CursorPicture& shape) {
     if (shownCursor < 0) return false;
     if (cursors[shownCursor] && SDL_GetCursor() != cursors[shownCursor]) return false;
-    shape = static_cast<CursorShape>(shownCursor);
+    shape = static_cast<CursorPicture>(shownCursor);
     return true;
 }
 

@@ -19,7 +19,7 @@ bool IsSdlDisplayStarted();
 bool IsSdlFullScreen();
 // The cursor the window shows, made from the shape's picture; false when SDL shows another one
 // (or none was set). Without a mouse pointer (the dummy driver) only the shape is kept.
-bool SdlShownCursor(CursorShape& shape);
+bool SdlShownCursor(CursorPicture& shape);
 
 // For tests: puts an event into SDL's queue as the devices would (desktop coordinates), so
 // that it goes through the same translation as real input when messages are next taken.

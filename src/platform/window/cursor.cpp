@@ -11,7 +11,7 @@
 namespace plat {
 
 struct CursorObject {
-    CursorShape shape;
+    CursorPicture shape;
     bool system;
 };
 struct IconObject {
@@ -26,12 +26,12 @@ namespace {
 struct CursorResource {
     HINSTANCE instance;
     std::string name;
-    CursorShape shape;
+    CursorPicture shape;
 };
 std::vector<CursorResource> cursorResources;
 
-CursorObject arrowCursor{CursorShape::Arrow, true};
-CursorObject waitCursor{CursorShape::Wait, true};
+CursorObject arrowCursor{CursorPicture::Arrow, true};
+CursorObject waitCursor{CursorPicture::Wait, true};
 IconObject applicationIcon{0};
 InstanceObject programInstance{0};
 
@@ -41,7 +41,7 @@ HINSTANCE GetProgramInstance() {
     return &programInstance;
 }
 
-void AddCursorResource(HINSTANCE instance, const char* name, CursorShape shape) {
+void AddCursorResource(HINSTANCE instance, const char* name, CursorPicture shape) {
     if (!name) return;
     cursorResources.push_back(CursorResource{instance, name, shape});
 }
@@ -57,8 +57,8 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
     for (const CursorResource& r : cursorResources)
         if (r.instance == instance && strcasecmp(r.name.c_str(), name) == 0)
             return new CursorObject{r.shape, false};
-    CursorShape shape{};
-    if (CursorShapeFromName(name, shape)) return new CursorObject{shape, false};
+    CursorPicture shape{};
+    if (CursorPictureFromName(name, shape)) return new CursorObject{shape, false};
     return nullptr;
 }
 
@@ -69,8 +69,8 @@ bool DestroyCursor(HCURSOR cursor) {
     return true;
 }
 
-CursorShape GetCursorShape(HCURSOR cursor) {
-    return cursor ? cursor->shape : CursorShape::Arrow;
+CursorPicture GetCursorShape(HCURSOR cursor) {
+    return cursor ? cursor->shape : CursorPicture::Arrow;
 }
 
 HICON LoadIcon(HINSTANCE, const char* name) {

@@ -21,7 +21,7 @@ struct DisplayBackend {
     // Shows the desktop surface (called when it changed, before waiting).
     std::function<void()> present;
     std::function<void()> toggleFullScreen;
-    std::function<void(CursorShape)> showCursor;
+    std::function<void(CursorPicture)> showCursor;
     // The display has no screen (SDL's dummy driver): nobody can click what it shows.
     bool headless = false;
 };

@@ -401,19 +401,19 @@ HWND GetCapture();
 bool EnableWindow(HWND hwnd, bool enable);
 
 // ---- Cursors and icons ---------------------------------------------------------------------
-// The shapes (CursorShape) and their pictures are GDI's (cursor_images.h).
+// The shapes (CursorPicture) and their pictures are GDI's (cursor_images.h).
 // System cursors and icons: instance null and one of these names.
 inline const char* const IDC_ARROW = "#32512";
 inline const char* const IDC_WAIT = "#32514";
 inline const char* const IDI_APPLICATION = "#32512";
 // The program's own cursors ("CrsHand", "CursorXY", "CursorRX", "CursorRY", "CursorRZ",
 // "CursorZoom") load by name for any instance; AddCursorResource declares further names.
-void AddCursorResource(HINSTANCE instance, const char* name, CursorShape shape);
+void AddCursorResource(HINSTANCE instance, const char* name, CursorPicture shape);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);  // null when unknown
 bool DestroyCursor(HCURSOR cursor);
 HCURSOR SetCursor(HCURSOR cursor);  // returns the previous cursor
 HCURSOR GetCursor();
-CursorShape GetCursorShape(HCURSOR cursor);
+CursorPicture GetCursorShape(HCURSOR cursor);
 HICON LoadIcon(HINSTANCE instance, const char* name);  // any name; icons are never drawn
 bool DestroyIcon(HICON icon);
 bool GetCursorPos(POINT* point);  // desktop coordinates
