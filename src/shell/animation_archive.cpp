@@ -7,6 +7,7 @@
 
 #include "platform/system/files.h"
 #include "platform/window/window.h"
+#include "shell/gfx/view_layer.h"
 #include "shell/install_settings.h"
 #include "shell/tracked_heap.h"
 
@@ -148,12 +149,6 @@ GfxMatrix** ReadFrames(int32_t offset, int16_t* frameCount, int16_t* partCount) 
     return frames;
 }
 
-// The animation's model. The view layer's model reader (with its own box on failure) takes this
-// place once it is part of the shell.
-GfxModel ReadAnimationModel(const char* fileName) {
-    return GfxReadModel(fileName);
-}
-
 // Gives every animated part the current frame's matrix; a part whose child is missing is skipped.
 void ApplyCurrentFrame() {
     if (!animation.model) return;
@@ -224,7 +219,7 @@ GfxModel LoadAnimation(const char* name) {
     animation.frames = frames;
     animation.frameCount = frameCount;
     animation.partCount = partCount;
-    animation.model = ReadAnimationModel((std::string(name) + ".rwx").c_str());
+    animation.model = ReadModelFile((std::string(name) + ".rwx").c_str());
     archive.animationLoaded = true;
     return animation.model;
 }
