@@ -24,4 +24,14 @@ bool WriteFileText(const std::filesystem::path& path, const std::string& text) {
     return WriteFileBytes(path, text.data(), text.size());
 }
 
+void AppendLe16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void AppendLe32(std::vector<uint8_t>& out, uint32_t v) {
+    AppendLe16(out, v & 0xFFFF);
+    AppendLe16(out, v >> 16);
+}
+
 }  // namespace mkdata

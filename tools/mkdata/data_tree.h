@@ -1,8 +1,10 @@
 // The folders of the sample data set, as the game's settings file names them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mkdata {
 
@@ -20,16 +22,20 @@ struct DataTree {
 bool WriteFileBytes(const std::filesystem::path& path, const void* data, size_t size);
 bool WriteFileText(const std::filesystem::path& path, const std::string& text);
 
+// Appends v little-endian, two or four bytes (signed values as their two's complement).
+void AppendLe16(std::vector<uint8_t>& out, uint32_t v);
+void AppendLe32(std::vector<uint8_t>& out, uint32_t v);
+
 // One writer per subject of the data set; each returns false (after saying why on stderr) on failure.
 bool WriteSettings(const DataTree& tree);
-bool WriteArchives(const DataTree& tree);  // archives.cpp
+bool WriteArchives(const DataTree& tree);       // archives.cpp
 bool WritePartsDatabase(const DataTree& tree);  // resource.002
-bool WriteStageData(const DataTree& tree);  // stage_data.cpp
+bool WriteStageData(const DataTree& tree);      // stage_data.cpp
 bool WriteSounds(const DataTree& tree);
-bool WriteMovies(const DataTree& tree);  // movies.cpp
-bool WriteFixedModels(const DataTree& tree);  // fixed_models.cpp
-bool WriteRobotModels(const DataTree& tree);  // robot_models.cpp
+bool WriteMovies(const DataTree& tree);            // movies.cpp
+bool WriteFixedModels(const DataTree& tree);       // fixed_models.cpp
+bool WriteRobotModels(const DataTree& tree);       // robot_models.cpp
 bool WriteAnimationArchive(const DataTree& tree);  // robot_dances.cpp: resource.006
-bool WriteMusic(const DataTree& tree);   // music.cpp
+bool WriteMusic(const DataTree& tree);             // music.cpp
 
 }  // namespace mkdata

@@ -28,16 +28,6 @@ bool CopyModel(const char* name, const std::filesystem::path& folder) {
     return WriteFileText(folder / name, text.str());
 }
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 // A 24-bit image, rows top-down in pixels (red, green, blue), written bottom-up.
 std::vector<uint8_t> Bmp24(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
@@ -45,20 +35,20 @@ std::vector<uint8_t> Bmp24(int32_t width, int32_t height, const std::vector<uint
     std::vector<uint8_t> b;
     b.push_back('B');
     b.push_back('M');
-    Put32(b, 54 + pixelBytes);
-    Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(width));
-    Put32(b, static_cast<uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, 24);
-    Put32(b, 0);
-    Put32(b, pixelBytes);
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, 0);
-    Put32(b, 0);
+    AppendLe32(b, 54 + pixelBytes);
+    AppendLe32(b, 0);
+    AppendLe32(b, 54);
+    AppendLe32(b, 40);
+    AppendLe32(b, static_cast<uint32_t>(width));
+    AppendLe32(b, static_cast<uint32_t>(height));
+    AppendLe16(b, 1);
+    AppendLe16(b, 24);
+    AppendLe32(b, 0);
+    AppendLe32(b, pixelBytes);
+    AppendLe32(b, 2835);
+    AppendLe32(b, 2835);
+    AppendLe32(b, 0);
+    AppendLe32(b, 0);
     for (int32_t y = height - 1; y >= 0; --y) {
         for (int32_t x = 0; x < width; ++x) {
             const size_t i =

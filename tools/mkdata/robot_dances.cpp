@@ -75,29 +75,19 @@ Matrix DancePose(const float center[3], double p) {
     return Then(Translation(center[0], center[1] + lift, center[2] + swing), body);
 }
 
-void AppendI16(std::vector<uint8_t>& out, int32_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-
-void AppendI32(std::vector<uint8_t>& out, int32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-}
-
 void AppendFloat(std::vector<uint8_t>& out, double v) {
     const float f = static_cast<float>(v);
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    AppendI32(out, static_cast<int32_t>(bits));
+    AppendLe32(out, bits);
 }
 
 // The animation entry: F, K, then per frame per part the 4 x 3 matrix.
 std::vector<uint8_t> DanceEntry(const RobotDesign& robot) {
     const int16_t parts = DancePartCount(robot);
     std::vector<uint8_t> out;
-    AppendI16(out, DANCE_FRAMES);
-    AppendI16(out, parts);
+    AppendLe16(out, static_cast<uint32_t>(DANCE_FRAMES));
+    AppendLe16(out, static_cast<uint32_t>(parts));
     for (int16_t frame = 0; frame < DANCE_FRAMES; ++frame) {
         const double p = static_cast<double>(frame) / (DANCE_FRAMES - 1);
         for (int16_t part = 0; part < parts; ++part) {
@@ -122,12 +112,12 @@ std::vector<uint8_t> BuildAnimationArchive() {
     for (const std::string& name : names)
         indexSize += 10 + name.size();
     std::vector<uint8_t> file;
-    AppendI16(file, static_cast<int32_t>(names.size()));
+    AppendLe16(file, static_cast<uint32_t>(names.size()));
     auto offset = static_cast<int32_t>(indexSize);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        AppendI32(file, offset);
-        AppendI32(file, static_cast<int32_t>(entries[i].size()));  // unused by the game: the entry's size
-        AppendI16(file, static_cast<int32_t>(names[i].size()));
+        AppendLe32(file, static_cast<uint32_t>(offset));
+        AppendLe32(file, static_cast<uint32_t>(entries[i].size()));  // unused by the game: the entry's size
+        AppendLe16(file, static_cast<uint32_t>(names[i].size()));
         file.insert(file.end(), names[i].begin(), names[i].end());
         offset += static_cast<int32_t>(entries[i].size());
     }

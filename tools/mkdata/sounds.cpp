@@ -208,18 +208,9 @@ std::vector<double> Synthesise(const Recipe& r) {
     return out;
 }
 
-void PutU16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& b, uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
-
 void PutTag(std::vector<uint8_t>& b, const char* tag) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 // RIFF "WAVE" with a 16-byte PCM "fmt " and the "data", mono.
@@ -230,23 +221,23 @@ std::vector<uint8_t> WaveFile(const Format& f, const std::vector<double>& sample
         if (f.bits == 8) {
             data.push_back(static_cast<uint8_t>(128 + std::lround(s * 127)));
         } else {
-            PutU16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767))));
+            AppendLe16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767))));
         }
     }
     std::vector<uint8_t> b;
     PutTag(b, "RIFF");
-    PutU32(b, static_cast<uint32_t>(4 + 8 + 16 + 8 + data.size() + (data.size() & 1)));
+    AppendLe32(b, static_cast<uint32_t>(4 + 8 + 16 + 8 + data.size() + (data.size() & 1)));
     PutTag(b, "WAVE");
     PutTag(b, "fmt ");
-    PutU32(b, 16);
-    PutU16(b, 1);  // PCM
-    PutU16(b, 1);  // mono
-    PutU32(b, f.rate);
-    PutU32(b, f.rate * align);
-    PutU16(b, align);
-    PutU16(b, f.bits);
+    AppendLe32(b, 16);
+    AppendLe16(b, 1);  // PCM
+    AppendLe16(b, 1);  // mono
+    AppendLe32(b, f.rate);
+    AppendLe32(b, f.rate * align);
+    AppendLe16(b, align);
+    AppendLe16(b, f.bits);
     PutTag(b, "data");
-    PutU32(b, static_cast<uint32_t>(data.size()));
+    AppendLe32(b, static_cast<uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
     if (data.size() & 1) b.push_back(0);
     return b;
