@@ -214,7 +214,7 @@ void PlaceInZOrder(Window& w, HWND insertAfter) {
 
 void SendSizeAndMove(Window& w) {
     HWND h = w.handle;
-    RECT c;
+    RECT c{};
     GetClientRect(h, &c);
     SendMessage(h, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<uint16_t>(c.right), static_cast<uint16_t>(c.bottom)));
