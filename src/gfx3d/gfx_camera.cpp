@@ -345,6 +345,46 @@ GfxCamera GfxEndCameraUpdate(GfxCamera camera) {
     return camera;
 }
 
+namespace {
+
+// The backdrop in the image's format, converted once per raster (and palette).
+const void* ShownBackdrop(GfxRasterObj* r, int32_t depth) {
+    const size_t count = r->pixels.size();
+    if (depth == 16) {
+        if (r->shown16.size() != count) {
+            r->shown16.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t rgb = r->pixels[i];
+                r->shown16[i] = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+            }
+        }
+        return r->shown16.data();
+    }
+    const uint64_t version = GfxState().paletteVersion;
+    if (r->shown8.size() != count || r->shownPalette != version) {
+        r->shown8.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t rgb = r->pixels[i];
+            r->shown8[i] = GfxNearestIndex(GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
+        }
+        r->shownPalette = version;
+    }
+    return r->shown8.data();
+}
+
+// Fills pixels [x0, x1) of an image row with one colour.
+void FillRow(const GfxImage& img, int32_t y, int32_t x0, int32_t x1, uint32_t rgb) {
+    if (x0 >= x1) return;
+    uint8_t* row = img.pixels + static_cast<ptrdiff_t>(y) * img.pitch;
+    const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+    if (img.depth == 16)
+        std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, c);
+    else
+        std::fill(row + x0, row + x1, GfxNearestIndex(c));
+}
+
+}  // namespace
+
 GfxCamera GfxClearCamera(GfxCamera camera) {
     GfxCameraObj* c = Find(camera);
     if (!c) return {};
@@ -353,16 +393,26 @@ GfxCamera GfxClearCamera(GfxCamera camera) {
     const auto channel = [](GfxFixed f) { return static_cast<uint32_t>((int64_t{f} * 255 + 32768) >> 16); };
     const uint32_t bg =
         (channel(c->background[0]) << 16) | (channel(c->background[1]) << 8) | channel(c->background[2]);
-    const GfxRasterObj* r = GfxLookup<GfxRasterObj>(c->backdrop);
+    GfxRasterObj* r = GfxLookup<GfxRasterObj>(c->backdrop);
+    const GfxImage& img = c->image;
+    const int32_t bytes = img.depth / 8;
+    const uint8_t* shown = r ? static_cast<const uint8_t*>(ShownBackdrop(r, img.depth)) : nullptr;
+    // The part of each row that the backdrop covers, in image x.
+    const int64_t left = std::max<int64_t>(v.x, c->backdropX);
+    const int64_t right =
+        r ? std::min<int64_t>(int64_t{v.x} + v.width, int64_t{c->backdropX} + r->width) : left;
     for (int32_t y = v.y; y < v.y + v.height; ++y) {
         const int64_t ry = int64_t{y} - c->backdropY;
-        const bool rowInRaster = r && ry >= 0 && ry < r->height;
-        const uint32_t* line = rowInRaster ? r->pixels.data() + static_cast<size_t>(ry) * r->width : nullptr;
-        for (int32_t x = v.x; x < v.x + v.width; ++x) {
-            const int64_t rx = int64_t{x} - c->backdropX;
-            const uint32_t rgb = line && rx >= 0 && rx < r->width ? line[rx] & 0xFFFFFFu : bg;
-            GfxPutPixel(c->image, x, y, rgb);
+        if (!r || ry < 0 || ry >= r->height || left >= right) {
+            FillRow(img, y, v.x, v.x + v.width, bg);
+            continue;
         }
+        const int32_t x0 = static_cast<int32_t>(left), x1 = static_cast<int32_t>(right);
+        FillRow(img, y, v.x, x0, bg);
+        const size_t from = static_cast<size_t>(ry * r->width + (left - c->backdropX)) * bytes;
+        std::memcpy(img.pixels + static_cast<ptrdiff_t>(y) * img.pitch + static_cast<ptrdiff_t>(x0) * bytes,
+                    shown + from, static_cast<size_t>(x1 - x0) * bytes);
+        FillRow(img, y, x1, v.x + v.width, bg);
     }
     return camera;
 }

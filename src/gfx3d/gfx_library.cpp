@@ -41,6 +41,7 @@ void SetDefaultPalette() {
                 state.palette[i] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
                                     static_cast<uint8_t>(b * 255 / 4), 0};
     state.paletteChanged = true;
+    ++state.paletteVersion;
 }
 
 }  // namespace
@@ -153,6 +154,7 @@ int32_t GfxSetPaletteEntries(int32_t first, int32_t count, const GfxPaletteEntry
     for (int32_t i = 0; i < count; ++i)
         state.palette[first + i] = entries[i];
     state.paletteChanged = true;
+    ++state.paletteVersion;
     return 1;
 }
 

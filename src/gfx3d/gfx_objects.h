@@ -36,6 +36,11 @@ struct GfxRasterObj : GfxObject {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
+    // The pixels in an image's format, made when first needed: RGB565 for depth 16, palette
+    // indices for depth 8 as of palette version shownPalette.
+    std::vector<uint16_t> shown16;
+    std::vector<uint8_t> shown8;
+    uint64_t shownPalette = 0;
 };
 
 // Frames are square and stacked vertically; all frames share one current frame.
@@ -142,6 +147,12 @@ struct GfxCameraObj : GfxObject {
     GfxImage image;
     std::vector<uint8_t> pixels;
     std::vector<float> depth;  // 1 / distance; 0 is empty
+    // The depth buffer in tiles of the viewport (see gfx_occlusion.h): the farthest depth in
+    // each, and whether pixels may have changed since it was found.
+    GfxRect tileViewport;
+    int32_t tileColumns = 0, tileRows = 0;
+    std::vector<float> tileFarthest;
+    std::vector<uint8_t> tileStale;
     void* window = nullptr;
     bool damaged = true;
 };
@@ -158,6 +169,7 @@ struct GfxLibraryState {
     int32_t deviceDepth = 16;   // taken from the display when the library opens
     std::array<GfxPaletteEntry, 256> palette{};
     bool paletteChanged = true;
+    uint64_t paletteVersion = 1;         // counts the changes of the palette
     std::vector<uint8_t> nearestColour;  // RGB565 -> palette index
     bool stopIteration = false;
     int32_t walkDepth = 0;

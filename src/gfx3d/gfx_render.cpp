@@ -5,7 +5,9 @@
 
 #include "gfx3d/gfx_colour.h"
 #include "gfx3d/gfx_model.h"
+#include "gfx3d/gfx_occlusion.h"
 #include "gfx3d/gfx_scene.h"
+#include "gfx3d/gfx_triangle.h"
 #include "gfx3d/gfx_view.h"
 
 namespace {
@@ -25,22 +27,15 @@ struct Corner {
     float u = 0, v = 0, diffuse = 0, specular = 0;
 };
 
-struct ScreenCorner {
-    float x, y, iz, uz, vz, dz, sz;
-};
-
-struct Surface {
-    uint32_t base = 0xFFFFFF;  // untextured colour 0x00RRGGBB
-    const GfxTextureObj* texture = nullptr;
-    bool lit = true;
-    float opacity = 1;
-};
+using ScreenCorner = GfxScreenCorner;
 
 struct Target {
     GfxCameraObj* camera = nullptr;
     GfxView view;
     Light lights[MAX_LIGHTS];
     int32_t lightCount = 0;
+    GfxFillTarget fill;
+    uint32_t paletteRgb[256];
 };
 
 // Scratch kept between frames so that a frame allocates nothing once the largest model has
@@ -101,149 +96,6 @@ inline uint32_t Shade(uint32_t rgb, float d, float s) {
         return v >= 255.0f ? 255u : static_cast<uint32_t>(v);
     };
     return (ch((rgb >> 16) & 255) << 16) | (ch((rgb >> 8) & 255) << 8) | ch(rgb & 255);
-}
-
-inline uint32_t Blend(uint32_t src, uint32_t dst, float a) {
-    const auto ch = [&](int shift) {
-        const float v =
-            static_cast<float>((src >> shift) & 255) * a + static_cast<float>((dst >> shift) & 255) * (1 - a);
-        return static_cast<uint32_t>(v + 0.5f) << shift;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
-
-// Whole texel coordinates, wrapped into the texture. Sizes that are powers of two wrap
-// with a mask; others with a remainder.
-struct TexelGrid {
-    int32_t size;
-    int32_t mask;  // size - 1 for a power of two, else -1
-    explicit TexelGrid(int32_t n) : size(n), mask((n & (n - 1)) == 0 ? n - 1 : -1) {}
-    int32_t operator()(float f) const {
-        if (!(f > -2147483000.0f && f < 2147483000.0f)) return 0;
-        int32_t i = static_cast<int32_t>(f);
-        i -= static_cast<float>(i) > f;
-        if (mask >= 0) return i & mask;
-        i %= size;
-        return i < 0 ? i + size : i;
-    }
-};
-
-// Everything a span needs that stays the same across the triangle.
-struct SpanSetup {
-    const GfxImage* image;
-    float* depth;
-    const uint32_t* texels = nullptr;
-    TexelGrid u{1}, v{1};
-    float width = 0, height = 0;
-    uint32_t base = 0;
-    bool lit = true;
-    float opacity = 1;
-};
-
-struct SpanStart {
-    float iz, uz, vz, dz, sz;
-};
-
-template <int DEPTH, bool TEXTURED, bool BLEND>
-void FillSpan(const SpanSetup& s, const SpanStart& g, const SpanStart& step, int32_t x, int32_t xEnd,
-              int32_t y) {
-    float iz = g.iz, uz = g.uz, vz = g.vz, dz = g.dz, sz = g.sz;
-    float* depth = s.depth;
-    uint8_t* row = s.image->pixels + static_cast<ptrdiff_t>(y) * s.image->pitch;
-    for (; x < xEnd; ++x, iz += step.iz, uz += step.uz, vz += step.vz, dz += step.dz, sz += step.sz) {
-        if (!(iz > depth[x])) continue;
-        const float z = 1.0f / iz;
-        uint32_t rgb = s.base;
-        if constexpr (TEXTURED) {
-            const uint32_t texel = s.texels[s.v(vz * z * s.height) * s.u.size + s.u(uz * z * s.width)];
-            if ((texel >> 24) == 0) continue;
-            rgb = texel & 0xFFFFFFu;
-        }
-        if (s.lit) rgb = Shade(rgb, dz * z, sz * z);
-        if constexpr (BLEND) {
-            const uint32_t under =
-                DEPTH == 16 ? GfxUnpack565(reinterpret_cast<uint16_t*>(row)[x]) : GfxPaletteRgb(row[x]);
-            rgb = Blend(rgb, under, s.opacity);
-        } else {
-            depth[x] = iz;
-        }
-        const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
-        if constexpr (DEPTH == 16)
-            reinterpret_cast<uint16_t*>(row)[x] = c;
-        else
-            row[x] = GfxNearestIndex(c);
-    }
-}
-
-using SpanFunction = void (*)(const SpanSetup&, const SpanStart&, const SpanStart&, int32_t, int32_t,
-                              int32_t);
-
-SpanFunction ChooseSpan(int32_t depth, bool textured, bool blend) {
-    static constexpr SpanFunction table[2][2][2] = {
-        {{FillSpan<8, false, false>, FillSpan<8, false, true>},
-         {FillSpan<8, true, false>, FillSpan<8, true, true>}},
-        {{FillSpan<16, false, false>, FillSpan<16, false, true>},
-         {FillSpan<16, true, false>, FillSpan<16, true, true>}},
-    };
-    return table[depth == 16][textured][blend];
-}
-
-void FillTriangle(const Target& t, const Surface& surf, const ScreenCorner& a, const ScreenCorner& b,
-                  const ScreenCorner& c) {
-    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (area == 0 || !std::isfinite(area)) return;
-    // Constant gradients of every attribute across the triangle.
-    const float inv = 1.0f / area;
-    const auto grad = [&](float fa, float fb, float fc, float& dx, float& dy) {
-        dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) * inv;
-        dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) * inv;
-    };
-    SpanStart dx, dy;
-    grad(a.iz, b.iz, c.iz, dx.iz, dy.iz);
-    grad(a.uz, b.uz, c.uz, dx.uz, dy.uz);
-    grad(a.vz, b.vz, c.vz, dx.vz, dy.vz);
-    grad(a.dz, b.dz, c.dz, dx.dz, dy.dz);
-    grad(a.sz, b.sz, c.sz, dx.sz, dy.sz);
-
-    const ScreenCorner* p[3] = {&a, &b, &c};
-    std::sort(p, p + 3, [](const ScreenCorner* l, const ScreenCorner* r) { return l->y < r->y; });
-    const GfxView& v = t.view;
-    const float yStart = std::max(std::ceil(p[0]->y), 0.0f);
-    const float yEnd = std::min(std::ceil(p[2]->y), static_cast<float>(v.height));
-    if (yStart >= yEnd) return;
-
-    GfxCameraObj* cam = t.camera;
-    const int32_t ox = cam->viewport.x, oy = cam->viewport.y;
-    SpanSetup setup{&cam->image, nullptr};
-    setup.base = surf.base;
-    setup.lit = surf.lit;
-    setup.opacity = surf.opacity;
-    if (const GfxTextureObj* tex = surf.texture) {
-        setup.texels = tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width;
-        setup.u = TexelGrid(tex->width);
-        setup.v = TexelGrid(tex->frameHeight);
-        setup.width = static_cast<float>(tex->width);
-        setup.height = static_cast<float>(tex->frameHeight);
-    }
-    const SpanFunction span = ChooseSpan(cam->image.depth, setup.texels != nullptr, surf.opacity < 1.0f);
-    const auto edgeX = [](const ScreenCorner* e0, const ScreenCorner* e1, float y) {
-        return e0->x + (e1->x - e0->x) * (y - e0->y) / (e1->y - e0->y);
-    };
-    for (float fy = yStart; fy < yEnd; fy += 1.0f) {
-        float xl = edgeX(p[0], p[2], fy);
-        float xr = fy < p[1]->y ? edgeX(p[0], p[1], fy) : edgeX(p[1], p[2], fy);
-        if (xl > xr) std::swap(xl, xr);
-        const float xStart = std::max(std::ceil(xl), 0.0f);
-        const float xEnd = std::min(std::ceil(xr), static_cast<float>(v.width));
-        if (!(xStart < xEnd)) continue;
-        const float ddx = xStart - a.x, ddy = fy - a.y;
-        const SpanStart g{a.iz + ddx * dx.iz + ddy * dy.iz, a.uz + ddx * dx.uz + ddy * dy.uz,
-                          a.vz + ddx * dx.vz + ddy * dy.vz, a.dz + ddx * dx.dz + ddy * dy.dz,
-                          a.sz + ddx * dx.sz + ddy * dy.sz};
-        const int32_t y = static_cast<int32_t>(fy) + oy;
-        setup.depth = cam->depth.data() + static_cast<size_t>(y) * cam->image.width;
-        span(setup, g, dx, static_cast<int32_t>(xStart) + ox, static_cast<int32_t>(xEnd) + ox, y);
-    }
 }
 
 void DrawLine(const Target& t, uint32_t rgb, const ScreenCorner& a, const ScreenCorner& b) {
@@ -375,7 +227,7 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
                 k.diffuse * iz,
                 k.specular * iz};
     }
-    Surface surf;
+    GfxFillStyle surf;
     surf.base = (Channel(mat->red) << 16) | (Channel(mat->green) << 8) | Channel(mat->blue);
     surf.opacity = GfxFixedToFloat(mat->opacity);
     if (mat->texture) {
@@ -390,7 +242,7 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         return;
     }
     for (int32_t i = 1; i + 1 < n; ++i)
-        FillTriangle(t, surf, s[0], s[i], s[i + 1]);
+        GfxFillTriangle(t.fill, surf, s[0], s[i], s[i + 1]);
 }
 
 bool Translucent(const GfxPolygonObj* p) {
@@ -398,9 +250,58 @@ bool Translucent(const GfxPolygonObj* p) {
            p->mode != GFX_POLYGON_OUTLINE;
 }
 
-void DrawModel(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
-    if (m->polygons.empty()) return;
-    const GfxAffine toCamera = GfxMultiplyAffine(GfxDrawnWorld(m, world, t.view), t.view.worldToCamera);
+// A model about to be drawn: its placement in camera space, how near it comes and where on
+// the screen it can fall.
+struct Placed {
+    const GfxModelObj* model;
+    GfxAffine toCamera;
+    float nearest;  // the nearest camera-space z of its bounding box
+    bool boxed;     // wholly beyond the near plane, so that box below holds
+    GfxScreenBox box;
+    uint32_t order;  // ties keep the order of the walk
+};
+std::vector<Placed> placed;
+
+void Place(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
+    if (m->polygons.empty() || m->vertices.empty()) return;
+    Placed d{m,  GfxMultiplyAffine(GfxDrawnWorld(m, world, t.view), t.view.worldToCamera),
+             0,  false,
+             {}, static_cast<uint32_t>(placed.size())};
+    GfxVec3 lo = ToVec3(m->vertices[0]), hi = lo;
+    for (const GfxVector& v : m->vertices) {
+        const GfxVec3 p = ToVec3(v);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    float nearZ = 3.4e38f, minX = 3.4e38f, maxX = -3.4e38f, minY = 3.4e38f, maxY = -3.4e38f;
+    for (int32_t k = 0; k < 8; ++k) {
+        const GfxVec3 c =
+            GfxAffinePoint(d.toCamera, {k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
+        nearZ = std::min(nearZ, c.z);
+        if (c.z < GFX_NEAR) continue;
+        const float x = GfxScreenX(t.view, c.x, c.z), y = GfxScreenY(t.view, c.y, c.z);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    d.nearest = nearZ;
+    d.boxed = nearZ >= GFX_NEAR && std::isfinite(nearZ) && maxX - minX < 1e7f && maxY - minY < 1e7f;
+    if (d.boxed) {
+        // A pixel's margin for rounding, and a little depth for the lines' tolerance.
+        const auto clampTo = [](float f, int32_t hiLimit) {
+            return static_cast<int32_t>(std::clamp(f, 0.0f, static_cast<float>(hiLimit)));
+        };
+        d.box = {clampTo(std::floor(minX) - 1, t.view.width), clampTo(std::floor(minY) - 1, t.view.height),
+                 clampTo(std::ceil(maxX) + 2, t.view.width), clampTo(std::ceil(maxY) + 2, t.view.height),
+                 1.002f / nearZ};
+    }
+    placed.push_back(d);
+}
+
+void DrawModel(const Target& t, const Placed& d) {
+    const GfxModelObj* m = d.model;
+    const GfxAffine& toCamera = d.toCamera;
     float cof[3][3];
     Cofactors(toCamera, cof);
     const size_t count = m->vertices.size();
@@ -423,6 +324,22 @@ void DrawModel(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
     }
 }
 
+// Draws the placed models nearest first, so that the depth test turns away most of what is
+// hidden, and skips those wholly behind what is drawn already.
+void DrawPlaced(const Target& t) {
+    // (std::sort, which needs no buffer: a frame allocates nothing once the scratch has grown.)
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.order < b.order;
+    });
+    const GfxScreenBox whole{0, 0, t.view.width, t.view.height, 0};
+    for (const Placed& d : placed) {
+        if (d.boxed && GfxBoxHidden(t.camera, d.box)) continue;
+        DrawModel(t, d);
+        GfxMarkDrawn(t.camera, d.boxed ? d.box : whole);
+    }
+    placed.clear();
+}
+
 // Translucent polygons go last, the farthest first, so that what lies behind them is drawn
 // already whatever the order of the models.
 void DrawTranslucent(const Target& t) {
@@ -435,7 +352,9 @@ void DrawTranslucent(const Target& t) {
         for (int32_t i = 0; i < d.polygon->cornerCount; ++i) {
             const int32_t v = d.model->cornerVertex[d.polygon->firstCorner + i];
             cameraVertices[v] = GfxAffinePoint(d.toCamera, ToVec3(d.model->vertices[v]));
-            cameraNormals[v] = TurnNormal(cof, d.model->vertexNormals[v]);
+            cameraNormals[v] = static_cast<size_t>(v) < d.model->vertexNormals.size()
+                                   ? TurnNormal(cof, d.model->vertexNormals[v])
+                                   : GfxVec3{};
         }
         DrawPolygon(t, d.model, d.polygon, cof);
     }
@@ -446,6 +365,15 @@ bool BeginTarget(Target& t) {
     t.camera = GfxLookup<GfxCameraObj>(GfxState().currentCamera);
     if (!t.camera) return false;
     t.view = GfxMakeView(t.camera);
+    GfxCameraObj* c = t.camera;
+    t.fill = {&c->image, c->depth.data(), c->viewport.x, c->viewport.y, t.view.width, t.view.height};
+    if (c->image.depth == 8) {
+        GfxPrepareNearestColours();
+        t.fill.nearest = GfxState().nearestColour.data();
+        for (int32_t i = 0; i < 256; ++i)
+            t.paletteRgb[i] = GfxPaletteRgb(static_cast<uint8_t>(i));
+        t.fill.paletteRgb = t.paletteRgb;
+    }
     return t.view.width > 0 && t.view.height > 0;
 }
 
@@ -457,8 +385,9 @@ int32_t GfxRenderScene(GfxScene scene) {
     if (!s || !BeginTarget(t)) return 0;
     GfxState().currentScene = scene;
     SetLights(t, s);
-    auto visit = [&](const GfxModelObj* m, const GfxAffine& world) { DrawModel(t, m, world); };
+    auto visit = [&](const GfxModelObj* m, const GfxAffine& world) { Place(t, m, world); };
     GfxVisitScene(s, visit);
+    DrawPlaced(t);
     DrawTranslucent(t);
     return 1;
 }
@@ -471,8 +400,9 @@ int32_t GfxRenderModel(GfxModel model) {
     SetLights(t, GfxLookup<GfxSceneObj>(GfxState().currentScene));
     // In front of everything drawn so far: the model's depth starts afresh.
     GfxResetDepth(t.camera);
-    auto visit = [&](const GfxModelObj* d, const GfxAffine& world) { DrawModel(t, d, world); };
+    auto visit = [&](const GfxModelObj* d, const GfxAffine& world) { Place(t, d, world); };
     GfxVisitDrawn(m, GfxAffineFromData(GfxWorldData(m)), visit);
+    DrawPlaced(t);
     DrawTranslucent(t);
     return 1;
 }

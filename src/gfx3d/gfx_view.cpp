@@ -1,5 +1,7 @@
 #include "gfx3d/gfx_view.h"
 
+#include "gfx3d/gfx_occlusion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,4 +55,5 @@ void GfxResetDepth(GfxCameraObj* c) {
         float* row = c->depth.data() + static_cast<size_t>(y) * c->image.width;
         std::fill(row + vp.x, row + vp.x + vp.width, 0.0f);
     }
+    GfxResetOcclusion(c);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx3d/gfx_triangle.h"
 #include "gfx_golden.h"
 #include "gfx_scenes.h"
 
@@ -11,9 +12,12 @@ namespace {
 
 using namespace gfx_test;
 
-class RenderTest : public LibraryTest {
+// Every test runs twice: spans filled several pixels at a time where the processor allows,
+// and one pixel at a time. Both must give the same images.
+class RenderTest : public LibraryTest, public testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
+        GfxUseWideSpans(GetParam());
         LibraryTest::SetUp();
         WriteSceneFiles(folder);
         scene = GfxCreateScene();
@@ -63,17 +67,22 @@ class RenderTest : public LibraryTest {
         Cone(-0.6, 0.5, -4, GFX_LIGHTING_FLAT);
     }
 
+    void TearDown() override {
+        LibraryTest::TearDown();
+        GfxUseWideSpans(true);
+    }
+
     GfxScene scene;
 };
 
-TEST_F(RenderTest, LitAndTextured16) {
+TEST_P(RenderTest, LitAndTextured16) {
     LitTexturedScene();
     GfxCamera cam = MakeCamera(160, 120, 0.3);
     Render(cam, scene);
     EXPECT_EQ(CompareWithGolden(*GfxGetCameraImage(cam), "lit_textured_16"), "");
 }
 
-TEST_F(RenderTest, LitAndTextured8ThroughThePalette) {
+TEST_P(RenderTest, LitAndTextured8ThroughThePalette) {
     GfxCloseLibrary();
     GfxSetDisplayDepth(8);
     ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
@@ -101,7 +110,7 @@ TEST_F(RenderTest, LitAndTextured8ThroughThePalette) {
     EXPECT_EQ(CompareWithGolden(*img, "lit_textured_8"), "");
 }
 
-TEST_F(RenderTest, MaskedSpriteFacesTheCamera) {
+TEST_P(RenderTest, MaskedSpriteFacesTheCamera) {
     Square(0.1, 0.2, 0.8, 1, 0, 0, -6);
     GfxTexture ghost = GfxLoadNamedTexture("ghost");
     ASSERT_TRUE(ghost);
@@ -120,7 +129,7 @@ TEST_F(RenderTest, MaskedSpriteFacesTheCamera) {
     EXPECT_EQ(CompareWithGolden(*GfxGetCameraImage(cam), "masked_sprite_16"), "");
 }
 
-TEST_F(RenderTest, OpacityBlendsWithWhatIsBehind) {
+TEST_P(RenderTest, OpacityBlendsWithWhatIsBehind) {
     Square(0.1, 0.8, 0.1, 1, -0.5, 0, -5);
     Square(0.9, 0.1, 0.1, 0.5, 0.5, 0.3, -4);
     Square(0.9, 0.9, 0.9, 1, -0.4, 0, -7);  // hidden behind the green square
@@ -130,7 +139,7 @@ TEST_F(RenderTest, OpacityBlendsWithWhatIsBehind) {
     EXPECT_EQ(CompareWithGolden(*img, "opacity_16"), "");
 }
 
-TEST_F(RenderTest, BackdropSitsAtItsOffsetBehindTheModels) {
+TEST_P(RenderTest, BackdropSitsAtItsOffsetBehindTheModels) {
     std::vector<uint8_t> bits(64 * 48 * 2);
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -152,7 +161,7 @@ TEST_F(RenderTest, BackdropSitsAtItsOffsetBehindTheModels) {
     EXPECT_FALSE(GfxGetCameraBackdrop(cam));
 }
 
-TEST_F(RenderTest, OutlineLooksDifferentFromFilled) {
+TEST_P(RenderTest, OutlineLooksDifferentFromFilled) {
     GfxModel filled = Cone(0.5, 0, -4, GFX_LIGHTING_FLAT);
     GfxModel outline = GfxDuplicateModel(filled);
     GfxTransformModel(outline, Placement(-0.5, 0, -4, 30, -60), GFX_REPLACE);
@@ -163,7 +172,7 @@ TEST_F(RenderTest, OutlineLooksDifferentFromFilled) {
 }
 
 // The quest's half-size view: a quarter of the image rendered, shown doubled in the window.
-TEST_F(RenderTest, HalfSizeViewportIsShownStretchedToTheWindow) {
+TEST_P(RenderTest, HalfSizeViewportIsShownStretchedToTheWindow) {
     LitTexturedScene();
     GfxCamera cam = GfxCreateCamera(160, 100, 0);
     GfxSetCameraViewWindow(cam, F(0.48), F(0.3));
@@ -212,7 +221,7 @@ uint32_t Unpack565(uint16_t v) {
     return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
-TEST_F(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
+TEST_P(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
     GfxModel far = Square(0, 0, 1, 1, 0, 0, -6);
     GfxModel near = Square(1, 0, 0, 1, 0, 0, -4);
     GfxCamera cam = MakeCamera(40, 30, 0.3);
@@ -233,7 +242,7 @@ TEST_F(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
     EXPECT_EQ(Pixel(cam, 20, 15), Pixel(cam, 0, 0));  // only the background
 }
 
-TEST_F(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
+TEST_P(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
     GfxModel near = Square(1, 0, 0, 1, 0, 0, -4);
     GfxModel far = Square(0, 0, 1, 1, 0, 0, -6);
     GfxCamera cam = MakeCamera(40, 30, 0.3);
@@ -247,7 +256,7 @@ TEST_F(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
 }
 
 // A ghost at half opacity stays seen in front of a wall that the scene draws after it.
-TEST_F(RenderTest, TranslucentPolygonsBlendWithWhatIsBehindWhateverTheOrder) {
+TEST_P(RenderTest, TranslucentPolygonsBlendWithWhatIsBehindWhateverTheOrder) {
     Square(1, 0, 0, 0.5, 0, 0, -4);
     Square(0, 0, 1, 1, 0, 0, -6);
     GfxCamera cam = MakeCamera(40, 30, 0.3);
@@ -258,7 +267,7 @@ TEST_F(RenderTest, TranslucentPolygonsBlendWithWhatIsBehindWhateverTheOrder) {
 }
 
 // The gun: drawn after the scene, in front of it even where the scene is nearer.
-TEST_F(RenderTest, RenderModelDrawsOverTheScene) {
+TEST_P(RenderTest, RenderModelDrawsOverTheScene) {
     Square(0, 0, 1, 1, 0, 0, -2);
     folder.Write("gun.rwx", SquareRwx(1, 1, 0, 1));
     GfxModel gun = GfxReadModel("gun.rwx");
@@ -272,7 +281,7 @@ TEST_F(RenderTest, RenderModelDrawsOverTheScene) {
     EXPECT_EQ(Pixel(cam, 20, 15), 0xFFE0);
 }
 
-TEST_F(RenderTest, SameSceneSamePixels) {
+TEST_P(RenderTest, SameSceneSamePixels) {
     LitTexturedScene();
     GfxCamera a = MakeCamera(64, 48, 0.3), b = MakeCamera(64, 48, 0.3);
     Render(a, scene);
@@ -282,5 +291,35 @@ TEST_F(RenderTest, SameSceneSamePixels) {
     const GfxImage* ib = GfxGetCameraImage(b);
     EXPECT_EQ(std::memcmp(ia->pixels, ib->pixels, static_cast<size_t>(ia->pitch) * ia->height), 0);
 }
+
+// Translucent, masked, lit and textured polygons through the palette, filled both ways.
+TEST_P(RenderTest, PalettedImagesAreTheSameFilledEitherWay) {
+    GfxCloseLibrary();
+    GfxSetDisplayDepth(8);
+    ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
+    GfxSetDisplayDepth(16);
+    GfxSetSearchPath(folder.Path().c_str(), GFX_PATH_REPLACE);
+    scene = GfxCreateScene();
+    GfxAddLightToScene(scene, GfxCreateLight(1, F(0.3), F(-0.5), F(-1), F(0.8)));
+    LitTexturedScene();
+    Square(0.9, 0.1, 0.1, 0.5, 0.2, 0.1, -2.5);
+    GfxModel sprite = GfxCreateSpriteModel(GfxLoadNamedTexture("ghost"));
+    GfxTransformModel(sprite, Placement(-0.2, 0, -2), GFX_REPLACE);
+    GfxAddModelToScene(scene, sprite);
+    GfxCamera cam = MakeCamera(160, 120, 0.3);
+    const GfxImage* img = GfxGetCameraImage(cam);
+    const size_t bytes = static_cast<size_t>(img->pitch) * img->height;
+    GfxUseWideSpans(!GetParam());
+    Render(cam, scene);
+    const std::vector<uint8_t> other(img->pixels, img->pixels + bytes);
+    GfxUseWideSpans(GetParam());
+    Render(cam, scene);
+    EXPECT_EQ(std::vector<uint8_t>(img->pixels, img->pixels + bytes), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, RenderTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Wide" : "OneByOne");
+                         });
 
 }  // namespace

@@ -1,0 +1,435 @@
+#include "gfx3d/gfx_triangle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "gfx3d/gfx_colour.h"
+
+namespace {
+
+// Texture coordinates and the divisions that correct them for perspective are worked out
+// exactly at every SEGMENT-th pixel of a span and stepped linearly in between.
+constexpr int32_t SEGMENT = 16;
+constexpr float FIXED_ONE = 65536.0f;
+
+// 16.16 fixed point of a float; values past any texture's repeat give 0 rather than
+// overflowing.
+inline int64_t ToFixed(float f) {
+    return f > -1e13f && f < 1e13f ? static_cast<int64_t>(f * FIXED_ONE) : 0;
+}
+
+inline float Clamp01(float f) {
+    return f > 0 ? (f < 1 ? f : 1) : 0;
+}
+
+// Scales each channel by d / 256 (d up to 256) and adds s (up to 255), saturating at 255.
+inline uint32_t ShadeRgb(uint32_t rgb, uint32_t d, uint32_t s) {
+    uint32_t rb = (((rgb & 0xFF00FFu) * d) >> 8) & 0xFF00FFu;
+    uint32_t g = (((rgb & 0x00FF00u) * d) >> 8) & 0x00FF00u;
+    rb += s * 0x010001u;
+    const uint32_t over = rb & 0x01000100u;
+    rb = (rb | (over - (over >> 8))) & 0xFF00FFu;
+    g += s << 8;
+    if (g > 0xFF00u) g = 0xFF00u;
+    return rb | g;
+}
+
+// src * a + dst * (1 - a) for a = alpha / 256, rounded.
+inline uint32_t BlendRgb(uint32_t src, uint32_t dst, uint32_t alpha) {
+    const uint32_t rest = 256 - alpha;
+    const uint32_t rb = ((src & 0xFF00FFu) * alpha + (dst & 0xFF00FFu) * rest + 0x800080u) >> 8;
+    const uint32_t g = ((src & 0x00FF00u) * alpha + (dst & 0x00FF00u) * rest + 0x008000u) >> 8;
+    return (rb & 0xFF00FFu) | (g & 0x00FF00u);
+}
+
+inline uint16_t Pack565(uint32_t rgb) {
+    return static_cast<uint16_t>(((rgb >> 8) & 0xF800u) | ((rgb >> 5) & 0x07E0u) | ((rgb >> 3) & 0x001Fu));
+}
+
+// Everything a span needs that stays the same across the triangle.
+struct SpanSetup {
+    const uint32_t* texels = nullptr;
+    int32_t texWidth = 1, texHeight = 1;
+    uint32_t uMask = 0, vMask = 0, uShift = 0;  // power-of-two sizes
+    float width = 0, height = 0;
+    uint32_t base = 0;
+    uint32_t alpha = 256;
+    const uint8_t* nearest = nullptr;
+    const uint32_t* paletteRgb = nullptr;
+};
+
+struct Attributes {
+    float iz, uz, vz, dz, sz;
+};
+
+// One stretch of up to SEGMENT pixels of a span. Pixel i of it has depth iz + i * izStep
+// and the fixed-point values u + i * du and so on: every pixel is worked out from the start
+// of its stretch alone, so that pixels done several at a time come out the same as pixels
+// done one by one.
+struct Segment {
+    float iz, izStep;
+    int64_t u, v;  // 16.16 texels
+    int32_t du, dv;
+    int32_t d, dd;  // 8.16 diffuse, up to 256
+    int32_t s, ds;  // 8.16 specular, up to 255
+};
+
+constexpr int32_t MAX_STEP = (1 << 30) / SEGMENT;
+
+inline int32_t StepOf(float f) {
+    return static_cast<int32_t>(std::clamp<int64_t>(ToFixed(f), -MAX_STEP, MAX_STEP));
+}
+
+// Works out the segment of n pixels from g, then moves g and its depth z (1 / g.iz) to the
+// segment's end.
+template <bool TEXTURED, bool LIT>
+inline Segment MakeSegment(const SpanSetup& s, Attributes& g, float& z, const Attributes& step, int32_t n) {
+    const float fn = static_cast<float>(n), inverseN = n == SEGMENT ? 1.0f / SEGMENT : 1.0f / fn;
+    const Attributes e{g.iz + step.iz * fn, g.uz + step.uz * fn, g.vz + step.vz * fn, g.dz + step.dz * fn,
+                       g.sz + step.sz * fn};
+    const float z0 = z;
+    const float z1 = e.iz > 0 ? 1.0f / e.iz : z0;
+    Segment k{g.iz, step.iz, 0, 0, 0, 0, 0, 0, 0, 0};
+    if constexpr (TEXTURED) {
+        const float u0 = g.uz * z0 * s.width, u1 = e.uz * z1 * s.width;
+        const float v0 = g.vz * z0 * s.height, v1 = e.vz * z1 * s.height;
+        k.u = ToFixed(u0);
+        k.v = ToFixed(v0);
+        k.du = StepOf((u1 - u0) * inverseN);
+        k.dv = StepOf((v1 - v0) * inverseN);
+    }
+    if constexpr (LIT) {
+        const float d0 = Clamp01(g.dz * z0) * 256.0f, d1 = Clamp01(e.dz * z1) * 256.0f;
+        const float s0 = Clamp01(g.sz * z0) * 255.0f, s1 = Clamp01(e.sz * z1) * 255.0f;
+        k.d = static_cast<int32_t>(d0 * FIXED_ONE);
+        k.dd = static_cast<int32_t>((d1 - d0) * inverseN * FIXED_ONE);
+        k.s = static_cast<int32_t>(s0 * FIXED_ONE);
+        k.ds = static_cast<int32_t>((s1 - s0) * inverseN * FIXED_ONE);
+    }
+    g = e;
+    z = z1;
+    return k;
+}
+
+template <bool POW2>
+inline uint32_t Texel(const SpanSetup& s, int64_t u, int64_t v) {
+    if constexpr (POW2) {
+        const uint32_t ui = static_cast<uint32_t>(u >> 16) & s.uMask;
+        const uint32_t vi = static_cast<uint32_t>(v >> 16) & s.vMask;
+        return s.texels[(vi << s.uShift) | ui];
+    } else {
+        int64_t ui = (u >> 16) % s.texWidth, vi = (v >> 16) % s.texHeight;
+        ui += ui < 0 ? s.texWidth : 0;
+        vi += vi < 0 ? s.texHeight : 0;
+        return s.texels[vi * s.texWidth + ui];
+    }
+}
+
+template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
+inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row, float* depth, int32_t x) {
+    const float iz = k.iz + static_cast<float>(i) * k.izStep;
+    if (!(iz > depth[x])) return;
+    uint32_t rgb = s.base;
+    if constexpr (TEXTURED) {
+        rgb = Texel<POW2>(s, k.u + int64_t{i} * k.du, k.v + int64_t{i} * k.dv);
+        if ((rgb >> 24) == 0) return;
+    }
+    if constexpr (LIT)
+        rgb = ShadeRgb(rgb, static_cast<uint32_t>(std::clamp((k.d + i * k.dd) >> 16, 0, 256)),
+                       static_cast<uint32_t>(std::clamp((k.s + i * k.ds) >> 16, 0, 255)));
+    if constexpr (BLEND) {
+        const uint32_t under =
+            DEPTH == 16 ? GfxUnpack565(reinterpret_cast<uint16_t*>(row)[x]) : s.paletteRgb[row[x]];
+        rgb = BlendRgb(rgb, under, s.alpha);
+    } else {
+        depth[x] = iz;
+    }
+    const uint16_t c = Pack565(rgb);
+    if constexpr (DEPTH == 16)
+        reinterpret_cast<uint16_t*>(row)[x] = c;
+    else
+        row[x] = s.nearest[c];
+}
+
+template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
+void FillSpan(const SpanSetup& s, Attributes g, const Attributes& step, uint8_t* row, float* depth, int32_t x,
+              int32_t xEnd) {
+    float z = 1.0f / g.iz;
+    while (x < xEnd) {
+        const int32_t n = std::min(SEGMENT, xEnd - x);
+        const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
+        for (int32_t i = 0; i < n; ++i)
+            Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, k, i, row, depth, x + i);
+        x += n;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GFX_WIDE_SPANS 1
+
+// Eight pixels at a time with AVX2, the same arithmetic as Pixel lane by lane; what is left
+// of a segment goes through Pixel.
+#define GFX_WIDE __attribute__((target("avx2")))
+
+GFX_WIDE inline __m256i Splat(uint32_t v) {
+    return _mm256_set1_epi32(static_cast<int32_t>(v));
+}
+
+GFX_WIDE inline __m256i ShadeWide(__m256i rgb, __m256i d, __m256i s) {
+    __m256i rb = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(rgb, Splat(0xFF00FF)), d), 8), Splat(0xFF00FF));
+    __m256i g = _mm256_and_si256(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(rgb, Splat(0x00FF00)), d), 8), Splat(0x00FF00));
+    rb = _mm256_add_epi32(rb, _mm256_or_si256(s, _mm256_slli_epi32(s, 16)));
+    const __m256i over = _mm256_and_si256(rb, Splat(0x01000100));
+    rb = _mm256_and_si256(_mm256_or_si256(rb, _mm256_sub_epi32(over, _mm256_srli_epi32(over, 8))),
+                          Splat(0xFF00FF));
+    g = _mm256_min_epu32(_mm256_add_epi32(g, _mm256_slli_epi32(s, 8)), Splat(0xFF00));
+    return _mm256_or_si256(rb, g);
+}
+
+GFX_WIDE inline __m256i BlendWide(__m256i src, __m256i dst, uint32_t alpha) {
+    const __m256i a = Splat(alpha), rest = Splat(256 - alpha);
+    const __m256i rb = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(src, Splat(0xFF00FF)), a),
+                                          _mm256_mullo_epi32(_mm256_and_si256(dst, Splat(0xFF00FF)), rest)),
+                         Splat(0x800080)),
+        8);
+    const __m256i g = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(src, Splat(0x00FF00)), a),
+                                          _mm256_mullo_epi32(_mm256_and_si256(dst, Splat(0x00FF00)), rest)),
+                         Splat(0x008000)),
+        8);
+    return _mm256_or_si256(_mm256_and_si256(rb, Splat(0xFF00FF)), _mm256_and_si256(g, Splat(0x00FF00)));
+}
+
+GFX_WIDE inline __m256i Unpack565Wide(__m256i v) {
+    const __m256i r = _mm256_srli_epi32(v, 11);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(v, 5), Splat(63));
+    const __m256i b = _mm256_and_si256(v, Splat(31));
+    const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+    const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4));
+    const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r8, 16), _mm256_slli_epi32(g8, 8)), b8);
+}
+
+GFX_WIDE inline __m256i Pack565Wide(__m256i rgb) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(rgb, 8), Splat(0xF800)),
+                                           _mm256_and_si256(_mm256_srli_epi32(rgb, 5), Splat(0x07E0))),
+                           _mm256_and_si256(_mm256_srli_epi32(rgb, 3), Splat(0x001F)));
+}
+
+// Eight 32-bit lanes narrowed to eight 16-bit values in order: colours (0 to 65535), and
+// masks (0 or all ones).
+GFX_WIDE inline __m128i NarrowColours(__m256i v) {
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
+}
+GFX_WIDE inline __m128i NarrowMask(__m256i v) {
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08));
+}
+
+template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
+GFX_WIDE void WideSpan(const SpanSetup& s, Attributes g, const Attributes& step, uint8_t* row, float* depth,
+                       int32_t x, int32_t xEnd) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i uShift = _mm_cvtsi32_si128(static_cast<int32_t>(s.uShift));
+    float z = 1.0f / g.iz;
+    while (x < xEnd) {
+        const int32_t n = std::min(SEGMENT, xEnd - x);
+        const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256i index = _mm256_add_epi32(lanes, _mm256_set1_epi32(i));
+            const __m256 iz = _mm256_add_ps(
+                _mm256_set1_ps(k.iz), _mm256_mul_ps(_mm256_cvtepi32_ps(index), _mm256_set1_ps(k.izStep)));
+            float* d = depth + x + i;
+            __m256i keep = _mm256_castps_si256(_mm256_cmp_ps(iz, _mm256_loadu_ps(d), _CMP_GT_OQ));
+            if (_mm256_testz_si256(keep, keep)) continue;
+            __m256i rgb = Splat(s.base);
+            if constexpr (TEXTURED) {
+                const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.u)),
+                                                   _mm256_mullo_epi32(index, _mm256_set1_epi32(k.du)));
+                const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.v)),
+                                                   _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dv)));
+                const __m256i ui = _mm256_and_si256(_mm256_srli_epi32(u, 16), Splat(s.uMask));
+                const __m256i vi = _mm256_and_si256(_mm256_srli_epi32(v, 16), Splat(s.vMask));
+                rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels),
+                                             _mm256_or_si256(_mm256_sll_epi32(vi, uShift), ui), 4);
+                const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(rgb, 24), _mm256_setzero_si256());
+                keep = _mm256_andnot_si256(clear, keep);
+                if (_mm256_testz_si256(keep, keep)) continue;
+            }
+            if constexpr (LIT) {
+                const __m256i dl = _mm256_add_epi32(_mm256_set1_epi32(k.d),
+                                                    _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dd)));
+                const __m256i sl = _mm256_add_epi32(_mm256_set1_epi32(k.s),
+                                                    _mm256_mullo_epi32(index, _mm256_set1_epi32(k.ds)));
+                const __m256i di = _mm256_min_epi32(
+                    _mm256_max_epi32(_mm256_srai_epi32(dl, 16), _mm256_setzero_si256()), Splat(256));
+                const __m256i si = _mm256_min_epi32(
+                    _mm256_max_epi32(_mm256_srai_epi32(sl, 16), _mm256_setzero_si256()), Splat(255));
+                rgb = ShadeWide(rgb, di, si);
+            }
+            if constexpr (BLEND) {
+                __m256i under;
+                if constexpr (DEPTH == 16)
+                    under = Unpack565Wide(_mm256_cvtepu16_epi32(_mm_loadu_si128(
+                        reinterpret_cast<const __m128i*>(reinterpret_cast<uint16_t*>(row) + x + i))));
+                else
+                    under = _mm256_i32gather_epi32(
+                        reinterpret_cast<const int*>(s.paletteRgb),
+                        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + i))),
+                        4);
+                rgb = BlendWide(rgb, under, s.alpha);
+            } else {
+                _mm256_maskstore_ps(d, keep, iz);
+            }
+            const __m256i c = Pack565Wide(rgb);
+            if constexpr (DEPTH == 16) {
+                __m128i* out = reinterpret_cast<__m128i*>(reinterpret_cast<uint16_t*>(row) + x + i);
+                _mm_storeu_si128(out,
+                                 _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
+            } else {
+                alignas(32) uint32_t colours[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(colours), c);
+                for (int32_t m = _mm256_movemask_ps(_mm256_castsi256_ps(keep)), j = 0; m; m >>= 1, ++j)
+                    if (m & 1) row[x + i + j] = s.nearest[colours[j]];
+            }
+        }
+        for (; i < n; ++i)
+            Pixel<DEPTH, TEXTURED, true, LIT, BLEND>(s, k, i, row, depth, x + i);
+        x += n;
+    }
+}
+
+#undef GFX_WIDE
+#endif
+
+bool wideSpans = true;  // when the processor has them
+
+bool WideSpansAvailable() {
+#ifdef GFX_WIDE_SPANS
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
+using SpanFunction = void (*)(const SpanSetup&, Attributes, const Attributes&, uint8_t*, float*, int32_t,
+                              int32_t);
+
+template <int DEPTH, bool LIT, bool BLEND>
+SpanFunction ChooseTexture(bool textured, bool pow2) {
+#ifdef GFX_WIDE_SPANS
+    if (wideSpans && WideSpansAvailable() && (!textured || pow2))
+        return textured ? WideSpan<DEPTH, true, LIT, BLEND> : WideSpan<DEPTH, false, LIT, BLEND>;
+#endif
+    if (!textured) return FillSpan<DEPTH, false, false, LIT, BLEND>;
+    return pow2 ? FillSpan<DEPTH, true, true, LIT, BLEND> : FillSpan<DEPTH, true, false, LIT, BLEND>;
+}
+
+template <int DEPTH>
+SpanFunction ChooseLight(bool textured, bool pow2, bool lit, bool blend) {
+    if (lit)
+        return blend ? ChooseTexture<DEPTH, true, true>(textured, pow2)
+                     : ChooseTexture<DEPTH, true, false>(textured, pow2);
+    return blend ? ChooseTexture<DEPTH, false, true>(textured, pow2)
+                 : ChooseTexture<DEPTH, false, false>(textured, pow2);
+}
+
+bool PowerOfTwo(int32_t n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+uint32_t Log2(int32_t n) {
+    uint32_t k = 0;
+    while ((1 << k) < n)
+        ++k;
+    return k;
+}
+
+}  // namespace
+
+bool GfxUseWideSpans(bool on) {
+    wideSpans = on;
+    return WideSpansAvailable();
+}
+
+void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const GfxScreenCorner& a,
+                     const GfxScreenCorner& b, const GfxScreenCorner& c) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (area == 0 || !std::isfinite(area)) return;
+    // Constant gradients of every attribute across the triangle.
+    const float inv = 1.0f / area;
+    const auto grad = [&](float fa, float fb, float fc, float& dx, float& dy) {
+        dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) * inv;
+        dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) * inv;
+    };
+    Attributes dx, dy;
+    grad(a.iz, b.iz, c.iz, dx.iz, dy.iz);
+    grad(a.uz, b.uz, c.uz, dx.uz, dy.uz);
+    grad(a.vz, b.vz, c.vz, dx.vz, dy.vz);
+    grad(a.dz, b.dz, c.dz, dx.dz, dy.dz);
+    grad(a.sz, b.sz, c.sz, dx.sz, dy.sz);
+
+    const GfxScreenCorner* p[3] = {&a, &b, &c};
+    std::sort(p, p + 3, [](const GfxScreenCorner* l, const GfxScreenCorner* r) { return l->y < r->y; });
+    const float yStart = std::max(std::ceil(p[0]->y), 0.0f);
+    const float yEnd = std::min(std::ceil(p[2]->y), static_cast<float>(t.height));
+    if (yStart >= yEnd) return;
+
+    SpanSetup setup;
+    setup.base = style.base;
+    setup.alpha = static_cast<uint32_t>(std::lround(Clamp01(style.opacity) * 256.0f));
+    setup.nearest = t.nearest;
+    setup.paletteRgb = t.paletteRgb;
+    const GfxTextureObj* tex = style.texture;
+    const bool textured = tex && tex->width > 0 && tex->frameHeight > 0;
+    bool pow2 = false;
+    if (textured) {
+        setup.texels = tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width;
+        setup.texWidth = tex->width;
+        setup.texHeight = tex->frameHeight;
+        pow2 = PowerOfTwo(tex->width) && PowerOfTwo(tex->frameHeight) && tex->width <= 65536 &&
+               tex->frameHeight <= 65536;
+        setup.uMask = static_cast<uint32_t>(tex->width - 1);
+        setup.vMask = static_cast<uint32_t>(tex->frameHeight - 1);
+        setup.uShift = Log2(tex->width);
+        setup.width = static_cast<float>(tex->width);
+        setup.height = static_cast<float>(tex->frameHeight);
+    }
+    // Full light and no highlight at every corner leave the colours as they are.
+    const bool lit =
+        style.lit && !(a.dz == a.iz && b.dz == b.iz && c.dz == c.iz && a.sz == 0 && b.sz == 0 && c.sz == 0);
+    const bool blend = setup.alpha < 256;
+    const SpanFunction span = t.image->depth == 16 ? ChooseLight<16>(textured, pow2, lit, blend)
+                                                   : ChooseLight<8>(textured, pow2, lit, blend);
+    // Each edge's x per row; an edge of no height is never used.
+    const auto slope = [](const GfxScreenCorner* e0, const GfxScreenCorner* e1) {
+        return e1->y > e0->y ? (e1->x - e0->x) / (e1->y - e0->y) : 0.0f;
+    };
+    const float longSlope = slope(p[0], p[2]), upperSlope = slope(p[0], p[1]), lowerSlope = slope(p[1], p[2]);
+    const GfxImage& image = *t.image;
+    for (float fy = yStart; fy < yEnd; fy += 1.0f) {
+        float xl = p[0]->x + longSlope * (fy - p[0]->y);
+        float xr =
+            fy < p[1]->y ? p[0]->x + upperSlope * (fy - p[0]->y) : p[1]->x + lowerSlope * (fy - p[1]->y);
+        if (xl > xr) std::swap(xl, xr);
+        const float xStart = std::max(std::ceil(xl), 0.0f);
+        const float xEnd = std::min(std::ceil(xr), static_cast<float>(t.width));
+        if (!(xStart < xEnd)) continue;
+        const float ddx = xStart - a.x, ddy = fy - a.y;
+        const Attributes g{a.iz + ddx * dx.iz + ddy * dy.iz, a.uz + ddx * dx.uz + ddy * dy.uz,
+                           a.vz + ddx * dx.vz + ddy * dy.vz, a.dz + ddx * dx.dz + ddy * dy.dz,
+                           a.sz + ddx * dx.sz + ddy * dy.sz};
+        const int32_t y = static_cast<int32_t>(fy) + t.y;
+        uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch;
+        float* depth = t.depth + static_cast<size_t>(y) * image.width;
+        span(setup, g, dx, row, depth, static_cast<int32_t>(xStart) + t.x, static_cast<int32_t>(xEnd) + t.x);
+    }
+}
