@@ -6,8 +6,8 @@
 
 void GfxPrepareNearestColours() {
     auto& st = GfxState();
-    if (!st.paletteChanged && st.nearestColour.size() == 65536) return;
-    st.nearestColour.resize(65536);
+    if (!st.paletteChanged && st.nearestColour.size() == GFX_NEAREST_TABLE_SIZE) return;
+    st.nearestColour.resize(GFX_NEAREST_TABLE_SIZE);
     for (uint32_t v = 0; v < 65536; ++v) {
         const uint32_t rgb = GfxUnpack565(static_cast<uint16_t>(v));
         const int32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;

@@ -157,6 +157,8 @@ struct GfxCameraObj : GfxObject {
     bool damaged = true;
 };
 
+constexpr size_t GFX_NEAREST_TABLE_SIZE = 65536 + 3;
+
 struct GfxLibraryState {
     bool open = false;
     std::unordered_map<uint32_t, std::unique_ptr<GfxObject>> objects;
@@ -170,7 +172,9 @@ struct GfxLibraryState {
     std::array<GfxPaletteEntry, 256> palette{};
     bool paletteChanged = true;
     uint64_t paletteVersion = 1;         // counts the changes of the palette
-    std::vector<uint8_t> nearestColour;  // RGB565 -> palette index
+    // RGB565 -> palette index, and three spare bytes so that four bytes can be read at any
+    // entry.
+    std::vector<uint8_t> nearestColour;
     bool stopIteration = false;
     int32_t walkDepth = 0;
     // One per nesting level, reused; a deque, so that a walk started inside another one

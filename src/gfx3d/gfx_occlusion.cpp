@@ -6,6 +6,9 @@ namespace {
 
 constexpr int32_t TILE = 16;
 
+bool skipping = true;
+uint64_t skipped = 0;
+
 bool SameRect(const GfxRect& a, const GfxRect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -63,4 +66,22 @@ bool GfxBoxHidden(GfxCameraObj* c, const GfxScreenBox& box) {
             if (!(c->tileFarthest[k] >= box.nearestIz)) return false;
         }
     return true;
+}
+
+bool GfxSkipHiddenModels(bool on) {
+    const bool was = skipping;
+    skipping = on;
+    return was;
+}
+
+bool GfxSkippingHiddenModels() {
+    return skipping;
+}
+
+uint64_t GfxSkippedModelCount() {
+    return skipped;
+}
+
+void GfxCountSkippedModel() {
+    ++skipped;
 }

@@ -20,3 +20,11 @@ void GfxResetOcclusion(GfxCameraObj* c);
 void GfxMarkDrawn(GfxCameraObj* c, const GfxScreenBox& box);
 // True when every pixel of the box already holds something at least as near as the box.
 bool GfxBoxHidden(GfxCameraObj* c, const GfxScreenBox& box);
+
+// Whether hidden models are skipped (the default): the pixels are the same either way.
+// Returns the previous setting.
+bool GfxSkipHiddenModels(bool on);
+bool GfxSkippingHiddenModels();
+// How many models have been skipped since the program started.
+uint64_t GfxSkippedModelCount();
+void GfxCountSkippedModel();

@@ -333,7 +333,10 @@ void DrawPlaced(const Target& t) {
     });
     const GfxScreenBox whole{0, 0, t.view.width, t.view.height, 0};
     for (const Placed& d : placed) {
-        if (d.boxed && GfxBoxHidden(t.camera, d.box)) continue;
+        if (d.boxed && GfxSkippingHiddenModels() && GfxBoxHidden(t.camera, d.box)) {
+            GfxCountSkippedModel();
+            continue;
+        }
         DrawModel(t, d);
         GfxMarkDrawn(t.camera, d.boxed ? d.box : whole);
     }

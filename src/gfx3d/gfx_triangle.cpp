@@ -294,10 +294,15 @@ GFX_WIDE void WideSpan(const SpanSetup& s, Attributes g, const Attributes& step,
                 _mm_storeu_si128(out,
                                  _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
             } else {
-                alignas(32) uint32_t colours[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(colours), c);
-                for (int32_t m = _mm256_movemask_ps(_mm256_castsi256_ps(keep)), j = 0; m; m >>= 1, ++j)
-                    if (m & 1) row[x + i + j] = s.nearest[colours[j]];
+                // Four bytes read at each entry (the table has room past its end); the first
+                // is the index.
+                const __m256i index8 = _mm256_and_si256(
+                    _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.nearest), c, 1), Splat(0xFF));
+                const __m128i narrow = NarrowColours(index8);
+                const __m128i bytes = _mm_packus_epi16(narrow, narrow);
+                const __m128i mask = NarrowMask(keep);
+                __m128i* out = reinterpret_cast<__m128i*>(row + x + i);
+                _mm_storel_epi64(out, _mm_blendv_epi8(_mm_loadl_epi64(out), bytes, _mm_packs_epi16(mask, mask)));
             }
         }
         for (; i < n; ++i)

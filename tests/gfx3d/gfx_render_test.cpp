@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx3d/gfx_occlusion.h"
 #include "gfx3d/gfx_triangle.h"
 #include "gfx_golden.h"
 #include "gfx_scenes.h"
@@ -315,6 +316,37 @@ TEST_P(RenderTest, PalettedImagesAreTheSameFilledEitherWay) {
     GfxUseWideSpans(GetParam());
     Render(cam, scene);
     EXPECT_EQ(std::vector<uint8_t>(img->pixels, img->pixels + bytes), other);
+}
+
+// Models wholly behind nearer ones are skipped, and the image is the same as when every model
+// is drawn: around the edge of a wall, through a translucent square and a sprite's
+// transparent border, and in a viewport away from the image's corner.
+TEST_P(RenderTest, SkippingHiddenModelsLosesNothingSeen) {
+    Square(0.1, 0.2, 0.9, 1, 0, 0, -4);      // the wall
+    Cube(0, 0, -7, 20, 10);                  // wholly behind it
+    Cube(1.3, 0, -7, 20, 10);                // peeking out at its right edge
+    Square(0.9, 0.1, 0.1, 0.5, 0, 0.9, -3);  // translucent, above the wall's middle
+    Cube(0, 1.6, -7, 0, 0);                  // above the wall, seen through the translucent square
+    GfxModel sprite = GfxCreateSpriteModel(GfxLoadNamedTexture("ghost"));
+    GfxTransformModel(sprite, Placement(-0.9, -0.6, -3.5), GFX_REPLACE);
+    GfxAddModelToScene(scene, sprite);
+    Cube(-1.1, -0.9, -6, 0, 0);  // partly behind the sprite
+    GfxCamera cam = MakeCamera(120, 90, 0.3);
+    const GfxImage* img = GfxGetCameraImage(cam);
+    const auto pixels = [&] {
+        return std::vector<uint8_t>(img->pixels, img->pixels + static_cast<size_t>(img->pitch) * img->height);
+    };
+    for (const bool offset : {false, true}) {
+        if (offset) GfxSetCameraViewport(cam, 17, 9, 90, 70);
+        const uint64_t before = GfxSkippedModelCount();
+        Render(cam, scene);
+        const std::vector<uint8_t> skipping = pixels();
+        EXPECT_GE(GfxSkippedModelCount() - before, 1u) << "offset " << offset;
+        GfxSkipHiddenModels(false);
+        Render(cam, scene);
+        GfxSkipHiddenModels(true);
+        EXPECT_EQ(pixels(), skipping) << "offset " << offset;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, RenderTest, testing::Values(true, false),
