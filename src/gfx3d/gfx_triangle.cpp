@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -232,81 +233,98 @@ GFX_WIDE inline __m128i NarrowMask(__m256i v) {
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08));
 }
 
+// Pixels i to i + 7 of a segment, of which those in the mask `valid` are in the span:
+// `pixels` and `depth` point at pixel i's colour and depth.
+template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
+GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* pixels, float* depth,
+                               __m256i valid) {
+    const __m256i index = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(i));
+    const __m256 iz = _mm256_add_ps(_mm256_set1_ps(k.iz),
+                                    _mm256_mul_ps(_mm256_cvtepi32_ps(index), _mm256_set1_ps(k.izStep)));
+    __m256i keep =
+        _mm256_and_si256(valid, _mm256_castps_si256(_mm256_cmp_ps(iz, _mm256_loadu_ps(depth), _CMP_GT_OQ)));
+    if (_mm256_testz_si256(keep, keep)) return;
+    __m256i rgb = Splat(s.base);
+    if constexpr (TEXTURED) {
+        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.u)),
+                                           _mm256_mullo_epi32(index, _mm256_set1_epi32(k.du)));
+        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.v)),
+                                           _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dv)));
+        const __m256i ui = _mm256_and_si256(_mm256_srli_epi32(u, 16), Splat(s.uMask));
+        const __m256i vi = _mm256_and_si256(_mm256_srli_epi32(v, 16), Splat(s.vMask));
+        const __m128i uShift = _mm_cvtsi32_si128(static_cast<int32_t>(s.uShift));
+        rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels),
+                                     _mm256_or_si256(_mm256_sll_epi32(vi, uShift), ui), 4);
+        const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(rgb, 24), _mm256_setzero_si256());
+        keep = _mm256_andnot_si256(clear, keep);
+        if (_mm256_testz_si256(keep, keep)) return;
+    }
+    if constexpr (LIT) {
+        const __m256i dl =
+            _mm256_add_epi32(_mm256_set1_epi32(k.d), _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dd)));
+        const __m256i sl =
+            _mm256_add_epi32(_mm256_set1_epi32(k.s), _mm256_mullo_epi32(index, _mm256_set1_epi32(k.ds)));
+        const __m256i di =
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(dl, 16), _mm256_setzero_si256()), Splat(256));
+        const __m256i si =
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sl, 16), _mm256_setzero_si256()), Splat(255));
+        rgb = ShadeWide(rgb, di, si);
+    }
+    if constexpr (BLEND) {
+        __m256i under;
+        if constexpr (DEPTH == 16)
+            under = Unpack565Wide(
+                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels))));
+        else
+            under = _mm256_i32gather_epi32(
+                reinterpret_cast<const int*>(s.paletteRgb),
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels))), 4);
+        rgb = BlendWide(rgb, under, s.alpha);
+    } else {
+        _mm256_maskstore_ps(depth, keep, iz);
+    }
+    const __m256i c = Pack565Wide(rgb);
+    __m128i* out = reinterpret_cast<__m128i*>(pixels);
+    if constexpr (DEPTH == 16) {
+        _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
+    } else {
+        // Four bytes read at each entry (the table has room past its end); the first is the
+        // index.
+        const __m256i index8 = _mm256_and_si256(
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.nearest), c, 1), Splat(0xFF));
+        const __m128i narrow = NarrowColours(index8);
+        const __m128i mask = NarrowMask(keep);
+        _mm_storel_epi64(out, _mm_blendv_epi8(_mm_loadl_epi64(out), _mm_packus_epi16(narrow, narrow),
+                                              _mm_packs_epi16(mask, mask)));
+    }
+}
+
 template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
 GFX_WIDE void WideSpan(const SpanSetup& s, Attributes g, const Attributes& step, uint8_t* row, float* depth,
                        int32_t x, int32_t xEnd) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m128i uShift = _mm_cvtsi32_si128(static_cast<int32_t>(s.uShift));
+    constexpr int32_t BYTES = DEPTH / 8;
+    const __m256i all = _mm256_set1_epi32(-1);
     float z = 1.0f / g.iz;
     while (x < xEnd) {
         const int32_t n = std::min(SEGMENT, xEnd - x);
         const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
         int32_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const __m256i index = _mm256_add_epi32(lanes, _mm256_set1_epi32(i));
-            const __m256 iz = _mm256_add_ps(
-                _mm256_set1_ps(k.iz), _mm256_mul_ps(_mm256_cvtepi32_ps(index), _mm256_set1_ps(k.izStep)));
-            float* d = depth + x + i;
-            __m256i keep = _mm256_castps_si256(_mm256_cmp_ps(iz, _mm256_loadu_ps(d), _CMP_GT_OQ));
-            if (_mm256_testz_si256(keep, keep)) continue;
-            __m256i rgb = Splat(s.base);
-            if constexpr (TEXTURED) {
-                const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.u)),
-                                                   _mm256_mullo_epi32(index, _mm256_set1_epi32(k.du)));
-                const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.v)),
-                                                   _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dv)));
-                const __m256i ui = _mm256_and_si256(_mm256_srli_epi32(u, 16), Splat(s.uMask));
-                const __m256i vi = _mm256_and_si256(_mm256_srli_epi32(v, 16), Splat(s.vMask));
-                rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels),
-                                             _mm256_or_si256(_mm256_sll_epi32(vi, uShift), ui), 4);
-                const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(rgb, 24), _mm256_setzero_si256());
-                keep = _mm256_andnot_si256(clear, keep);
-                if (_mm256_testz_si256(keep, keep)) continue;
-            }
-            if constexpr (LIT) {
-                const __m256i dl = _mm256_add_epi32(_mm256_set1_epi32(k.d),
-                                                    _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dd)));
-                const __m256i sl = _mm256_add_epi32(_mm256_set1_epi32(k.s),
-                                                    _mm256_mullo_epi32(index, _mm256_set1_epi32(k.ds)));
-                const __m256i di = _mm256_min_epi32(
-                    _mm256_max_epi32(_mm256_srai_epi32(dl, 16), _mm256_setzero_si256()), Splat(256));
-                const __m256i si = _mm256_min_epi32(
-                    _mm256_max_epi32(_mm256_srai_epi32(sl, 16), _mm256_setzero_si256()), Splat(255));
-                rgb = ShadeWide(rgb, di, si);
-            }
-            if constexpr (BLEND) {
-                __m256i under;
-                if constexpr (DEPTH == 16)
-                    under = Unpack565Wide(_mm256_cvtepu16_epi32(_mm_loadu_si128(
-                        reinterpret_cast<const __m128i*>(reinterpret_cast<uint16_t*>(row) + x + i))));
-                else
-                    under = _mm256_i32gather_epi32(
-                        reinterpret_cast<const int*>(s.paletteRgb),
-                        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x + i))),
-                        4);
-                rgb = BlendWide(rgb, under, s.alpha);
-            } else {
-                _mm256_maskstore_ps(d, keep, iz);
-            }
-            const __m256i c = Pack565Wide(rgb);
-            if constexpr (DEPTH == 16) {
-                __m128i* out = reinterpret_cast<__m128i*>(reinterpret_cast<uint16_t*>(row) + x + i);
-                _mm_storeu_si128(out,
-                                 _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
-            } else {
-                // Four bytes read at each entry (the table has room past its end); the first
-                // is the index.
-                const __m256i index8 = _mm256_and_si256(
-                    _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.nearest), c, 1), Splat(0xFF));
-                const __m128i narrow = NarrowColours(index8);
-                const __m128i bytes = _mm_packus_epi16(narrow, narrow);
-                const __m128i mask = NarrowMask(keep);
-                __m128i* out = reinterpret_cast<__m128i*>(row + x + i);
-                _mm_storel_epi64(out, _mm_blendv_epi8(_mm_loadl_epi64(out), bytes, _mm_packs_epi16(mask, mask)));
-            }
+        for (; i + 8 <= n; i += 8)
+            WideGroup<DEPTH, TEXTURED, LIT, BLEND>(s, k, i, row + (x + i) * BYTES, depth + x + i, all);
+        if (i < n) {
+            // The last few pixels of the span go through copies, so that nothing past its end
+            // is read or written.
+            const int32_t m = n - i;
+            alignas(32) float nearBy[8] = {};
+            alignas(16) uint8_t colours[8 * BYTES] = {};
+            std::memcpy(nearBy, depth + x + i, static_cast<size_t>(m) * sizeof(float));
+            std::memcpy(colours, row + (x + i) * BYTES, static_cast<size_t>(m) * BYTES);
+            const __m256i valid =
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            WideGroup<DEPTH, TEXTURED, LIT, BLEND>(s, k, i, colours, nearBy, valid);
+            std::memcpy(depth + x + i, nearBy, static_cast<size_t>(m) * sizeof(float));
+            std::memcpy(row + (x + i) * BYTES, colours, static_cast<size_t>(m) * BYTES);
         }
-        for (; i < n; ++i)
-            Pixel<DEPTH, TEXTURED, true, LIT, BLEND>(s, k, i, row, depth, x + i);
         x += n;
     }
 }
