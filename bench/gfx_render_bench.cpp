@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // One frame of each renderer at each size, all rooms, and how many pixels differ clearly
 // between ours (16-bit) and llvmpipe's (RGBA8).
 void WriteImages(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     const std::string& problem = LlvmpipeOpen();
     for (const auto& s : SIZES) {
         const std::string size = std::to_string(s[0]) + "x" + std::to_string(s[1]);
