@@ -65,6 +65,10 @@ void BM_Llvmpipe(benchmark::State& state) {
     LlvmpipeQuestRenderer r(
         Description(), static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
         state.range(2) == 16 ? LlvmpipeFormat::RGB565 : LlvmpipeFormat::RGBA8, state.range(3) != 0);
+    if (!r.Problem().empty()) {
+        state.SkipWithError(("llvmpipe skipped: " + r.Problem()).c_str());
+        return;
+    }
     // The first frames compile the pipeline's shaders for this state.
     for (int i = 0; i < 3; ++i)
         r.Frame();
@@ -162,6 +166,10 @@ void WriteImages(const std::string& folder) {
             continue;
         }
         LlvmpipeQuestRenderer r(Description(), s[0], s[1], LlvmpipeFormat::RGBA8, false);
+        if (!r.Problem().empty()) {
+            std::fprintf(stderr, "no llvmpipe image: %s\n", r.Problem().c_str());
+            continue;
+        }
         r.Frame();
         const std::vector<uint32_t> rgb = r.Rgb();
         const std::string path = folder + "/llvmpipe-" + size + ".png";

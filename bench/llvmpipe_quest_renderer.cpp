@@ -209,7 +209,10 @@ LlvmpipeQuestRenderer::LlvmpipeQuestRenderer(const QuestScene& s, int32_t width,
     gl.bindRenderbuffer(GL_RENDERBUFFER, depth_);
     gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        problem_ = "llvmpipe cannot render into this framebuffer format";
     glViewport(0, 0, width, height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     pixels_.resize(static_cast<size_t>(width) * height * (format == LlvmpipeFormat::RGB565 ? 2 : 4));
 
     // Our camera: pixel (x, y) shows the point whose projection lands on (x, y) exactly, where

@@ -27,6 +27,8 @@ class LlvmpipeQuestRenderer {
     LlvmpipeQuestRenderer(const LlvmpipeQuestRenderer&) = delete;
     LlvmpipeQuestRenderer& operator=(const LlvmpipeQuestRenderer&) = delete;
 
+    // Empty when the renderer is ready, else why it is not.
+    const std::string& Problem() const { return problem_; }
     // One whole frame: clear, backdrop, rooms, sprites, wait for the rasteriser, and the pixels
     // read back into memory.
     void Frame();
@@ -48,4 +50,5 @@ class LlvmpipeQuestRenderer {
     std::vector<float> spriteOpacity_;  // in drawing order
     float projection_[16], view_[16];
     std::vector<uint8_t> pixels_;  // rows from the bottom, as OpenGL reads them
+    std::string problem_;
 };
