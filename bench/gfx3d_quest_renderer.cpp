@@ -34,7 +34,7 @@ std::string RoomsScript(const QuestScene& s) {
 // A 24-bit ".bmp": rows from the bottom, blue first.
 void WriteBmp(const std::filesystem::path& path, const QuestPicture& p) {
     std::string s = "BM";
-    const auto put = [&](uint32_t v, int n) {
+    const auto put = [&](uint32_t v, int n) {  // n bytes, at most 4
         for (int i = 0; i < n; ++i)
             s.push_back(static_cast<char>((v >> (8 * i)) & 255));
     };
@@ -50,11 +50,11 @@ void WriteBmp(const std::filesystem::path& path, const QuestPicture& p) {
     put(24, 2);
     put(0, 4);
     put(pixels, 4);
-    put(0, 16);
+    s.append(16, '\0');  // resolution and palette sizes
     for (int32_t y = p.height - 1; y >= 0; --y) {
         for (int32_t x = 0; x < p.width; ++x)
             put(p.At(x, y), 3);
-        put(0, pitch - p.width * 3);
+        s.append(static_cast<size_t>(pitch - p.width * 3), '\0');
     }
     std::ofstream(path, std::ios::binary) << s;
 }
