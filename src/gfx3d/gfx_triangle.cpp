@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -12,9 +13,11 @@
 
 namespace {
 
-// Texture coordinates and the divisions that correct them for perspective are worked out
-// exactly at every SEGMENT-th pixel of a span and stepped linearly in between.
-constexpr int32_t SEGMENT = 16;
+// Texture coordinates and the lighting terms are worked out exactly (with the division that
+// corrects them for perspective) at the start of every segment of a span, and stepped
+// linearly within it. Segments are 16 pixels long in views up to WIDE_VIEW pixels wide and 32
+// in wider ones, where 32 pixels are as small a part of the view.
+constexpr int32_t SHORT_SEGMENT = 16, LONG_SEGMENT = 32, WIDE_VIEW = 400;
 constexpr float FIXED_ONE = 65536.0f;
 
 // 16.16 fixed point of a float; values past any texture's repeat give 0 rather than
@@ -23,8 +26,9 @@ inline int64_t ToFixed(float f) {
     return f > -1e13f && f < 1e13f ? static_cast<int64_t>(f * FIXED_ONE) : 0;
 }
 
+// NaN gives 0.
 inline float Clamp01(float f) {
-    return f > 0 ? (f < 1 ? f : 1) : 0;
+    return std::max(0.0f, std::min(f, 1.0f));
 }
 
 // Scales each channel by d / 256 (d up to 256) and adds s (up to 255), saturating at 255.
@@ -61,16 +65,31 @@ struct SpanSetup {
     uint32_t alpha = 256;
     const uint8_t* nearest = nullptr;
     const uint32_t* paletteRgb = nullptr;
+    int32_t segment = SHORT_SEGMENT;
+    float inverseSegment = 1.0f / SHORT_SEGMENT;
 };
 
 struct Attributes {
     float iz, uz, vz, dz, sz;
 };
 
-// One stretch of up to SEGMENT pixels of a span. Pixel i of it has depth iz + i * izStep
-// and the fixed-point values u + i * du and so on: every pixel is worked out from the start
-// of its stretch alone, so that pixels done several at a time come out the same as pixels
-// done one by one.
+// One row of a triangle: pixels [x, xEnd) of image row y, with the attributes at x.
+struct Span {
+    int32_t x, xEnd, y;
+    Attributes g;
+};
+
+// Where the spans go.
+struct Rows {
+    uint8_t* pixels;
+    int32_t pitch;
+    float* depth;
+    int32_t depthPitch;
+};
+
+// One segment of a span. Pixel i of it has depth iz + i * izStep and the fixed-point values
+// u + i * du and so on: every pixel is worked out from the start of its segment alone, so
+// that pixels done several at a time come out the same as pixels done one by one.
 struct Segment {
     float iz, izStep;
     int64_t u, v;  // 16.16 texels
@@ -79,7 +98,7 @@ struct Segment {
     int32_t s, ds;  // 8.16 specular, up to 255
 };
 
-constexpr int32_t MAX_STEP = (1 << 30) / SEGMENT;
+constexpr int32_t MAX_STEP = (1 << 30) / LONG_SEGMENT;
 
 inline int32_t StepOf(float f) {
     return static_cast<int32_t>(std::clamp<int64_t>(ToFixed(f), -MAX_STEP, MAX_STEP));
@@ -89,7 +108,7 @@ inline int32_t StepOf(float f) {
 // segment's end.
 template <bool TEXTURED, bool LIT>
 inline Segment MakeSegment(const SpanSetup& s, Attributes& g, float& z, const Attributes& step, int32_t n) {
-    const float fn = static_cast<float>(n), inverseN = n == SEGMENT ? 1.0f / SEGMENT : 1.0f / fn;
+    const float fn = static_cast<float>(n), inverseN = n == s.segment ? s.inverseSegment : 1.0f / fn;
     const Attributes e{g.iz + step.iz * fn, g.uz + step.uz * fn, g.vz + step.vz * fn, g.dz + step.dz * fn,
                        g.sz + step.sz * fn};
     const float z0 = z;
@@ -157,23 +176,27 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
 }
 
 template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
-void FillSpan(const SpanSetup& s, Attributes g, const Attributes& step, uint8_t* row, float* depth, int32_t x,
-              int32_t xEnd) {
-    float z = 1.0f / g.iz;
-    while (x < xEnd) {
-        const int32_t n = std::min(SEGMENT, xEnd - x);
-        const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
-        for (int32_t i = 0; i < n; ++i)
-            Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, k, i, row, depth, x + i);
-        x += n;
+void FillRows(const SpanSetup& s, const Span* spans, int32_t count, const Attributes& step,
+              const Rows& rows) {
+    for (const Span* span = spans; span != spans + count; ++span) {
+        uint8_t* row = rows.pixels + static_cast<ptrdiff_t>(span->y) * rows.pitch;
+        float* depth = rows.depth + static_cast<ptrdiff_t>(span->y) * rows.depthPitch;
+        Attributes g = span->g;
+        float z = 1.0f / g.iz;
+        for (int32_t x = span->x; x < span->xEnd;) {
+            const int32_t n = std::min(s.segment, span->xEnd - x);
+            const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
+            for (int32_t i = 0; i < n; ++i)
+                Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, k, i, row, depth, x + i);
+            x += n;
+        }
     }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define GFX_WIDE_SPANS 1
 
-// Eight pixels at a time with AVX2, the same arithmetic as Pixel lane by lane; what is left
-// of a segment goes through Pixel.
+// Eight pixels at a time with AVX2, the same arithmetic as Pixel lane by lane.
 #define GFX_WIDE __attribute__((target("avx2")))
 
 GFX_WIDE inline __m256i Splat(uint32_t v) {
@@ -233,25 +256,25 @@ GFX_WIDE inline __m128i NarrowMask(__m256i v) {
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08));
 }
 
+// The integer values of eight pixels of a segment, one per lane; the next eight add eight
+// steps.
+struct WideLanes {
+    __m256i u, v, d, s;
+};
+
 // Pixels i to i + 7 of a segment, of which those in the mask `valid` are in the span:
-// `pixels` and `depth` point at pixel i's colour and depth.
+// `pixels` and `depth` point at pixel i's colour and depth; `lanes` holds pixel i's values.
 template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
-GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* pixels, float* depth,
-                               __m256i valid) {
-    const __m256i index = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(i));
-    const __m256 iz = _mm256_add_ps(_mm256_set1_ps(k.iz),
-                                    _mm256_mul_ps(_mm256_cvtepi32_ps(index), _mm256_set1_ps(k.izStep)));
+GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 index, const WideLanes& lanes,
+                               uint8_t* pixels, float* depth, __m256i valid) {
+    const __m256 iz = _mm256_add_ps(_mm256_set1_ps(k.iz), _mm256_mul_ps(index, _mm256_set1_ps(k.izStep)));
     __m256i keep =
         _mm256_and_si256(valid, _mm256_castps_si256(_mm256_cmp_ps(iz, _mm256_loadu_ps(depth), _CMP_GT_OQ)));
     if (_mm256_testz_si256(keep, keep)) return;
     __m256i rgb = Splat(s.base);
     if constexpr (TEXTURED) {
-        const __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.u)),
-                                           _mm256_mullo_epi32(index, _mm256_set1_epi32(k.du)));
-        const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(k.v)),
-                                           _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dv)));
-        const __m256i ui = _mm256_and_si256(_mm256_srli_epi32(u, 16), Splat(s.uMask));
-        const __m256i vi = _mm256_and_si256(_mm256_srli_epi32(v, 16), Splat(s.vMask));
+        const __m256i ui = _mm256_and_si256(_mm256_srli_epi32(lanes.u, 16), Splat(s.uMask));
+        const __m256i vi = _mm256_and_si256(_mm256_srli_epi32(lanes.v, 16), Splat(s.vMask));
         const __m128i uShift = _mm_cvtsi32_si128(static_cast<int32_t>(s.uShift));
         rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.texels),
                                      _mm256_or_si256(_mm256_sll_epi32(vi, uShift), ui), 4);
@@ -260,14 +283,10 @@ GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, int32_t i, 
         if (_mm256_testz_si256(keep, keep)) return;
     }
     if constexpr (LIT) {
-        const __m256i dl =
-            _mm256_add_epi32(_mm256_set1_epi32(k.d), _mm256_mullo_epi32(index, _mm256_set1_epi32(k.dd)));
-        const __m256i sl =
-            _mm256_add_epi32(_mm256_set1_epi32(k.s), _mm256_mullo_epi32(index, _mm256_set1_epi32(k.ds)));
-        const __m256i di =
-            _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(dl, 16), _mm256_setzero_si256()), Splat(256));
-        const __m256i si =
-            _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sl, 16), _mm256_setzero_si256()), Splat(255));
+        const __m256i di = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_srai_epi32(lanes.d, 16), _mm256_setzero_si256()), Splat(256));
+        const __m256i si = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_srai_epi32(lanes.s, 16), _mm256_setzero_si256()), Splat(255));
         rgb = ShadeWide(rgb, di, si);
     }
     if constexpr (BLEND) {
@@ -299,33 +318,65 @@ GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, int32_t i, 
     }
 }
 
+GFX_WIDE inline __m256i LaneValues(int32_t start, int32_t step) {
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(start),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+}
+
+GFX_WIDE inline __m256i AddSteps(__m256i v, int32_t step, int32_t count) {
+    return _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(step) * count)));
+}
+
 template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
-GFX_WIDE void WideSpan(const SpanSetup& s, Attributes g, const Attributes& step, uint8_t* row, float* depth,
-                       int32_t x, int32_t xEnd) {
+GFX_WIDE void WideRows(const SpanSetup& s, const Span* spans, int32_t count, const Attributes& step,
+                       const Rows& rows) {
     constexpr int32_t BYTES = DEPTH / 8;
     const __m256i all = _mm256_set1_epi32(-1);
-    float z = 1.0f / g.iz;
-    while (x < xEnd) {
-        const int32_t n = std::min(SEGMENT, xEnd - x);
-        const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
-        int32_t i = 0;
-        for (; i + 8 <= n; i += 8)
-            WideGroup<DEPTH, TEXTURED, LIT, BLEND>(s, k, i, row + (x + i) * BYTES, depth + x + i, all);
-        if (i < n) {
-            // The last few pixels of the span go through copies, so that nothing past its end
-            // is read or written.
-            const int32_t m = n - i;
-            alignas(32) float nearBy[8] = {};
-            alignas(16) uint8_t colours[8 * BYTES] = {};
-            std::memcpy(nearBy, depth + x + i, static_cast<size_t>(m) * sizeof(float));
-            std::memcpy(colours, row + (x + i) * BYTES, static_cast<size_t>(m) * BYTES);
-            const __m256i valid =
-                _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            WideGroup<DEPTH, TEXTURED, LIT, BLEND>(s, k, i, colours, nearBy, valid);
-            std::memcpy(depth + x + i, nearBy, static_cast<size_t>(m) * sizeof(float));
-            std::memcpy(row + (x + i) * BYTES, colours, static_cast<size_t>(m) * BYTES);
+    const __m256 first = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    for (const Span* span = spans; span != spans + count; ++span) {
+        uint8_t* row = rows.pixels + static_cast<ptrdiff_t>(span->y) * rows.pitch;
+        float* depth = rows.depth + static_cast<ptrdiff_t>(span->y) * rows.depthPitch;
+        Attributes g = span->g;
+        float z = 1.0f / g.iz;
+        for (int32_t x = span->x; x < span->xEnd;) {
+            const int32_t n = std::min(s.segment, span->xEnd - x);
+            const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
+            WideLanes lanes{};
+            if constexpr (TEXTURED) {
+                lanes.u = LaneValues(static_cast<int32_t>(k.u), k.du);
+                lanes.v = LaneValues(static_cast<int32_t>(k.v), k.dv);
+            }
+            if constexpr (LIT) {
+                lanes.d = LaneValues(k.d, k.dd);
+                lanes.s = LaneValues(k.s, k.ds);
+            }
+            int32_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
+                    s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes,
+                    row + (x + i) * BYTES, depth + x + i, all);
+                lanes = {AddSteps(lanes.u, k.du, 8), AddSteps(lanes.v, k.dv, 8), AddSteps(lanes.d, k.dd, 8),
+                         AddSteps(lanes.s, k.ds, 8)};
+            }
+            if (i < n) {
+                // The last few pixels of the span go through copies, so that nothing past its
+                // end is read or written.
+                const int32_t m = n - i;
+                alignas(32) float nearBy[8] = {};
+                alignas(16) uint8_t colours[8 * BYTES] = {};
+                std::memcpy(nearBy, depth + x + i, static_cast<size_t>(m) * sizeof(float));
+                std::memcpy(colours, row + (x + i) * BYTES, static_cast<size_t>(m) * BYTES);
+                const __m256i valid =
+                    _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
+                    s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes, colours, nearBy,
+                    valid);
+                std::memcpy(depth + x + i, nearBy, static_cast<size_t>(m) * sizeof(float));
+                std::memcpy(row + (x + i) * BYTES, colours, static_cast<size_t>(m) * BYTES);
+            }
+            x += n;
         }
-        x += n;
     }
 }
 
@@ -333,6 +384,9 @@ GFX_WIDE void WideSpan(const SpanSetup& s, Attributes g, const Attributes& step,
 #endif
 
 bool wideSpans = true;  // when the processor has them
+
+// Scratch: the spans of the triangle being filled.
+std::vector<Span> spanList;
 
 bool WideSpansAvailable() {
 #ifdef GFX_WIDE_SPANS
@@ -343,17 +397,16 @@ bool WideSpansAvailable() {
 #endif
 }
 
-using SpanFunction = void (*)(const SpanSetup&, Attributes, const Attributes&, uint8_t*, float*, int32_t,
-                              int32_t);
+using SpanFunction = void (*)(const SpanSetup&, const Span*, int32_t, const Attributes&, const Rows&);
 
 template <int DEPTH, bool LIT, bool BLEND>
 SpanFunction ChooseTexture(bool textured, bool pow2) {
 #ifdef GFX_WIDE_SPANS
     if (wideSpans && WideSpansAvailable() && (!textured || pow2))
-        return textured ? WideSpan<DEPTH, true, LIT, BLEND> : WideSpan<DEPTH, false, LIT, BLEND>;
+        return textured ? WideRows<DEPTH, true, LIT, BLEND> : WideRows<DEPTH, false, LIT, BLEND>;
 #endif
-    if (!textured) return FillSpan<DEPTH, false, false, LIT, BLEND>;
-    return pow2 ? FillSpan<DEPTH, true, true, LIT, BLEND> : FillSpan<DEPTH, true, false, LIT, BLEND>;
+    if (!textured) return FillRows<DEPTH, false, false, LIT, BLEND>;
+    return pow2 ? FillRows<DEPTH, true, true, LIT, BLEND> : FillRows<DEPTH, true, false, LIT, BLEND>;
 }
 
 template <int DEPTH>
@@ -411,6 +464,8 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
     setup.alpha = static_cast<uint32_t>(std::lround(Clamp01(style.opacity) * 256.0f));
     setup.nearest = t.nearest;
     setup.paletteRgb = t.paletteRgb;
+    setup.segment = t.width > WIDE_VIEW ? LONG_SEGMENT : SHORT_SEGMENT;
+    setup.inverseSegment = 1.0f / static_cast<float>(setup.segment);
     const GfxTextureObj* tex = style.texture;
     const bool textured = tex && tex->width > 0 && tex->frameHeight > 0;
     bool pow2 = false;
@@ -438,6 +493,7 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
     };
     const float longSlope = slope(p[0], p[2]), upperSlope = slope(p[0], p[1]), lowerSlope = slope(p[1], p[2]);
     const GfxImage& image = *t.image;
+    spanList.clear();
     for (float fy = yStart; fy < yEnd; fy += 1.0f) {
         float xl = p[0]->x + longSlope * (fy - p[0]->y);
         float xr =
@@ -450,9 +506,10 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
         const Attributes g{a.iz + ddx * dx.iz + ddy * dy.iz, a.uz + ddx * dx.uz + ddy * dy.uz,
                            a.vz + ddx * dx.vz + ddy * dy.vz, a.dz + ddx * dx.dz + ddy * dy.dz,
                            a.sz + ddx * dx.sz + ddy * dy.sz};
-        const int32_t y = static_cast<int32_t>(fy) + t.y;
-        uint8_t* row = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch;
-        float* depth = t.depth + static_cast<size_t>(y) * image.width;
-        span(setup, g, dx, row, depth, static_cast<int32_t>(xStart) + t.x, static_cast<int32_t>(xEnd) + t.x);
+        spanList.push_back({static_cast<int32_t>(xStart) + t.x, static_cast<int32_t>(xEnd) + t.x,
+                            static_cast<int32_t>(fy) + t.y, g});
     }
+    if (spanList.empty()) return;
+    span(setup, spanList.data(), static_cast<int32_t>(spanList.size()), dx,
+         {image.pixels, image.pitch, t.depth, image.width});
 }
