@@ -175,22 +175,54 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
         row[x] = s.nearest[c];
 }
 
+// Walks the segments of a triangle's spans: each Next() gives the next segment k, of n
+// pixels from x, in the image row `row` and depth row `depth`.
+class SegmentWalk {
+  public:
+    SegmentWalk(const SpanSetup& s, const Span* spans, int32_t count, const Attributes& step,
+                const Rows& rows)
+        : setup_(s), span_(spans), end_(spans + count), step_(step), rows_(rows) {}
+
+    template <bool TEXTURED, bool LIT>
+    bool Next() {
+        x += n;
+        if (x >= xEnd_) {
+            if (span_ == end_) return false;
+            row = rows_.pixels + static_cast<ptrdiff_t>(span_->y) * rows_.pitch;
+            depth = rows_.depth + static_cast<ptrdiff_t>(span_->y) * rows_.depthPitch;
+            g_ = span_->g;
+            z_ = 1.0f / g_.iz;
+            x = span_->x;
+            xEnd_ = span_->xEnd;
+            ++span_;
+        }
+        n = std::min(setup_.segment, xEnd_ - x);
+        k = MakeSegment<TEXTURED, LIT>(setup_, g_, z_, step_, n);
+        return true;
+    }
+
+    Segment k{};
+    uint8_t* row = nullptr;
+    float* depth = nullptr;
+    int32_t x = 0, n = 0;
+
+  private:
+    const SpanSetup& setup_;
+    const Span* span_;
+    const Span* end_;
+    const Attributes& step_;
+    const Rows& rows_;
+    Attributes g_{};
+    float z_ = 0;
+    int32_t xEnd_ = 0;
+};
+
 template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
 void FillRows(const SpanSetup& s, const Span* spans, int32_t count, const Attributes& step,
               const Rows& rows) {
-    for (const Span* span = spans; span != spans + count; ++span) {
-        uint8_t* row = rows.pixels + static_cast<ptrdiff_t>(span->y) * rows.pitch;
-        float* depth = rows.depth + static_cast<ptrdiff_t>(span->y) * rows.depthPitch;
-        Attributes g = span->g;
-        float z = 1.0f / g.iz;
-        for (int32_t x = span->x; x < span->xEnd;) {
-            const int32_t n = std::min(s.segment, span->xEnd - x);
-            const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
-            for (int32_t i = 0; i < n; ++i)
-                Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, k, i, row, depth, x + i);
-            x += n;
-        }
-    }
+    for (SegmentWalk w(s, spans, count, step, rows); w.Next<TEXTURED, LIT>();)
+        for (int32_t i = 0; i < w.n; ++i)
+            Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, w.k, i, w.row, w.depth, w.x + i);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -334,48 +366,47 @@ GFX_WIDE void WideRows(const SpanSetup& s, const Span* spans, int32_t count, con
     constexpr int32_t BYTES = DEPTH / 8;
     const __m256i all = _mm256_set1_epi32(-1);
     const __m256 first = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-    for (const Span* span = spans; span != spans + count; ++span) {
-        uint8_t* row = rows.pixels + static_cast<ptrdiff_t>(span->y) * rows.pitch;
-        float* depth = rows.depth + static_cast<ptrdiff_t>(span->y) * rows.depthPitch;
-        Attributes g = span->g;
-        float z = 1.0f / g.iz;
-        for (int32_t x = span->x; x < span->xEnd;) {
-            const int32_t n = std::min(s.segment, span->xEnd - x);
-            const Segment k = MakeSegment<TEXTURED, LIT>(s, g, z, step, n);
-            WideLanes lanes{};
-            if constexpr (TEXTURED) {
-                lanes.u = LaneValues(static_cast<int32_t>(k.u), k.du);
-                lanes.v = LaneValues(static_cast<int32_t>(k.v), k.dv);
-            }
-            if constexpr (LIT) {
-                lanes.d = LaneValues(k.d, k.dd);
-                lanes.s = LaneValues(k.s, k.ds);
-            }
-            int32_t i = 0;
-            for (; i + 8 <= n; i += 8) {
-                WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
-                    s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes,
-                    row + (x + i) * BYTES, depth + x + i, all);
-                lanes = {AddSteps(lanes.u, k.du, 8), AddSteps(lanes.v, k.dv, 8), AddSteps(lanes.d, k.dd, 8),
-                         AddSteps(lanes.s, k.ds, 8)};
-            }
-            if (i < n) {
-                // The last few pixels of the span go through copies, so that nothing past its
-                // end is read or written.
-                const int32_t m = n - i;
-                alignas(32) float nearBy[8] = {};
-                alignas(16) uint8_t colours[8 * BYTES] = {};
-                std::memcpy(nearBy, depth + x + i, static_cast<size_t>(m) * sizeof(float));
-                std::memcpy(colours, row + (x + i) * BYTES, static_cast<size_t>(m) * BYTES);
-                const __m256i valid =
-                    _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-                WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
-                    s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes, colours, nearBy,
-                    valid);
-                std::memcpy(depth + x + i, nearBy, static_cast<size_t>(m) * sizeof(float));
-                std::memcpy(row + (x + i) * BYTES, colours, static_cast<size_t>(m) * BYTES);
-            }
-            x += n;
+    for (SegmentWalk w(s, spans, count, step, rows); w.Next<TEXTURED, LIT>();) {
+        const Segment& k = w.k;
+        const int32_t n = w.n, x = w.x;
+        uint8_t* row = w.row;
+        float* depth = w.depth;
+        WideLanes lanes{};
+        if constexpr (TEXTURED) {
+            lanes.u = LaneValues(static_cast<int32_t>(k.u), k.du);
+            lanes.v = LaneValues(static_cast<int32_t>(k.v), k.dv);
+        }
+        if constexpr (LIT) {
+            lanes.d = LaneValues(k.d, k.dd);
+            lanes.s = LaneValues(k.s, k.ds);
+        }
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
+                s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes,
+                row + (x + i) * BYTES, depth + x + i, all);
+            lanes = {AddSteps(lanes.u, k.du, 8), AddSteps(lanes.v, k.dv, 8), AddSteps(lanes.d, k.dd, 8),
+                     AddSteps(lanes.s, k.ds, 8)};
+        }
+        if (i < n) {
+            // The last few pixels of the span go through copies, so that nothing past its
+            // end is read or written.
+            const int32_t m = n - i;
+            alignas(32) float nearBy[8] = {};
+            alignas(16) uint8_t colours[8 * BYTES] = {};
+            for (int32_t j = 0; j < m; ++j)
+                nearBy[j] = depth[x + i + j];
+            for (int32_t j = 0; j < m * BYTES; ++j)
+                colours[j] = row[(x + i) * BYTES + j];
+            const __m256i valid =
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
+                s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes, colours, nearBy,
+                valid);
+            for (int32_t j = 0; j < m; ++j)
+                depth[x + i + j] = nearBy[j];
+            for (int32_t j = 0; j < m * BYTES; ++j)
+                row[(x + i) * BYTES + j] = colours[j];
         }
     }
 }
