@@ -94,8 +94,10 @@ struct Segment {
     float iz, izStep;
     int64_t u, v;  // 16.16 texels
     int32_t du, dv;
-    int32_t d, dd;  // 8.16 diffuse, up to 256
-    int32_t s, ds;  // 8.16 specular, up to 255
+    // 8.16 diffuse, 0 to 256, and specular, 0 to 255. Both ends of a segment lie in range and
+    // the steps are rounded towards zero, so every pixel's value does too.
+    int32_t d, dd;
+    int32_t s, ds;
 };
 
 constexpr int32_t MAX_STEP = (1 << 30) / LONG_SEGMENT;
@@ -159,8 +161,8 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
         if ((rgb >> 24) == 0) return;
     }
     if constexpr (LIT)
-        rgb = ShadeRgb(rgb, static_cast<uint32_t>(std::clamp((k.d + i * k.dd) >> 16, 0, 256)),
-                       static_cast<uint32_t>(std::clamp((k.s + i * k.ds) >> 16, 0, 255)));
+        rgb = ShadeRgb(rgb, static_cast<uint32_t>((k.d + i * k.dd) >> 16),
+                       static_cast<uint32_t>((k.s + i * k.ds) >> 16));
     if constexpr (BLEND) {
         const uint32_t under =
             DEPTH == 16 ? GfxUnpack565(reinterpret_cast<uint16_t*>(row)[x]) : s.paletteRgb[row[x]];
@@ -236,16 +238,14 @@ GFX_WIDE inline __m256i Splat(uint32_t v) {
 }
 
 GFX_WIDE inline __m256i ShadeWide(__m256i rgb, __m256i d, __m256i s) {
-    __m256i rb = _mm256_and_si256(
+    const __m256i rb = _mm256_and_si256(
         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(rgb, Splat(0xFF00FF)), d), 8), Splat(0xFF00FF));
-    __m256i g = _mm256_and_si256(
+    const __m256i g = _mm256_and_si256(
         _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(rgb, Splat(0x00FF00)), d), 8), Splat(0x00FF00));
-    rb = _mm256_add_epi32(rb, _mm256_or_si256(s, _mm256_slli_epi32(s, 16)));
-    const __m256i over = _mm256_and_si256(rb, Splat(0x01000100));
-    rb = _mm256_and_si256(_mm256_or_si256(rb, _mm256_sub_epi32(over, _mm256_srli_epi32(over, 8))),
-                          Splat(0xFF00FF));
-    g = _mm256_min_epu32(_mm256_add_epi32(g, _mm256_slli_epi32(s, 8)), Splat(0xFF00));
-    return _mm256_or_si256(rb, g);
+    // The highlight added to each channel with the sum held at 255.
+    const __m256i highlight =
+        _mm256_or_si256(_mm256_or_si256(s, _mm256_slli_epi32(s, 8)), _mm256_slli_epi32(s, 16));
+    return _mm256_adds_epu8(_mm256_or_si256(rb, g), highlight);
 }
 
 GFX_WIDE inline __m256i BlendWide(__m256i src, __m256i dst, uint32_t alpha) {
@@ -315,11 +315,7 @@ GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 inde
         if (_mm256_testz_si256(keep, keep)) return;
     }
     if constexpr (LIT) {
-        const __m256i di = _mm256_min_epi32(
-            _mm256_max_epi32(_mm256_srai_epi32(lanes.d, 16), _mm256_setzero_si256()), Splat(256));
-        const __m256i si = _mm256_min_epi32(
-            _mm256_max_epi32(_mm256_srai_epi32(lanes.s, 16), _mm256_setzero_si256()), Splat(255));
-        rgb = ShadeWide(rgb, di, si);
+        rgb = ShadeWide(rgb, _mm256_srai_epi32(lanes.d, 16), _mm256_srai_epi32(lanes.s, 16));
     }
     if constexpr (BLEND) {
         __m256i under;
