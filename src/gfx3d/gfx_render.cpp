@@ -177,6 +177,32 @@ bool OutsideTheView(const GfxView& v, const Corner* corners, int32_t count) {
     return left || right || top || bottom;
 }
 
+// The screen box of camera-space points, and their nearest z. False when a point lies nearer
+// than the near plane (or the box is out of all reason), so that the box says nothing.
+bool ScreenBoxOf(const GfxView& v, const GfxVec3* points, int32_t count, float& nearest, GfxScreenBox& box) {
+    float nearZ = 3.4e38f, minX = 3.4e38f, maxX = -3.4e38f, minY = 3.4e38f, maxY = -3.4e38f;
+    for (int32_t k = 0; k < count; ++k) {
+        const GfxVec3& c = points[k];
+        nearZ = std::min(nearZ, c.z);
+        if (c.z < GFX_NEAR) continue;
+        const float x = GfxScreenX(v, c.x, c.z), y = GfxScreenY(v, c.y, c.z);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    nearest = nearZ;
+    if (!(nearZ >= GFX_NEAR && std::isfinite(nearZ) && maxX - minX < 1e7f && maxY - minY < 1e7f))
+        return false;
+    // A pixel's margin for rounding, and a little depth for the lines' tolerance.
+    const auto clampTo = [](float f, int32_t hiLimit) {
+        return static_cast<int32_t>(std::clamp(f, 0.0f, static_cast<float>(hiLimit)));
+    };
+    box = {clampTo(std::floor(minX) - 1, v.width), clampTo(std::floor(minY) - 1, v.height),
+           clampTo(std::ceil(maxX) + 2, v.width), clampTo(std::ceil(maxY) + 2, v.height), 1.002f / nearZ};
+    return true;
+}
+
 void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, const float cof[3][3]) {
     const GfxMaterialObj* mat = p->material;
     if (p->mode == GFX_POLYGON_HIDDEN || !mat || mat->opacity <= 0 || p->cornerCount < 3) return;
@@ -191,6 +217,15 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         anyInFront = anyInFront || corners[i].c.z >= GFX_NEAR;
     }
     if (!anyInFront || OutsideTheView(t.view, corners, count)) return;
+    if (GfxSkippingHiddenModels()) {
+        // A polygon wholly behind what is drawn already is not lit or filled either.
+        GfxVec3 points[MAX_CORNERS];
+        for (int32_t i = 0; i < count; ++i)
+            points[i] = corners[i].c;
+        float nearest;
+        GfxScreenBox box;
+        if (ScreenBoxOf(t.view, points, count, nearest, box) && GfxBoxHidden(t.camera, box)) return;
+    }
     // Both faces are drawn; the one seen is lit as if the normal pointed at the eye.
     GfxVec3 faceNormal = TurnNormal(cof, p->normal);
     const float side = Dot(faceNormal, corners[0].c) > 0 ? -1.0f : 1.0f;
@@ -273,29 +308,10 @@ void Place(const Target& t, const GfxModelObj* m, const GfxAffine& world) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    float nearZ = 3.4e38f, minX = 3.4e38f, maxX = -3.4e38f, minY = 3.4e38f, maxY = -3.4e38f;
-    for (int32_t k = 0; k < 8; ++k) {
-        const GfxVec3 c =
-            GfxAffinePoint(d.toCamera, {k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
-        nearZ = std::min(nearZ, c.z);
-        if (c.z < GFX_NEAR) continue;
-        const float x = GfxScreenX(t.view, c.x, c.z), y = GfxScreenY(t.view, c.y, c.z);
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    d.nearest = nearZ;
-    d.boxed = nearZ >= GFX_NEAR && std::isfinite(nearZ) && maxX - minX < 1e7f && maxY - minY < 1e7f;
-    if (d.boxed) {
-        // A pixel's margin for rounding, and a little depth for the lines' tolerance.
-        const auto clampTo = [](float f, int32_t hiLimit) {
-            return static_cast<int32_t>(std::clamp(f, 0.0f, static_cast<float>(hiLimit)));
-        };
-        d.box = {clampTo(std::floor(minX) - 1, t.view.width), clampTo(std::floor(minY) - 1, t.view.height),
-                 clampTo(std::ceil(maxX) + 2, t.view.width), clampTo(std::ceil(maxY) + 2, t.view.height),
-                 1.002f / nearZ};
-    }
+    GfxVec3 box[8];
+    for (int32_t k = 0; k < 8; ++k)
+        box[k] = GfxAffinePoint(d.toCamera, {k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
+    d.boxed = ScreenBoxOf(t.view, box, 8, d.nearest, d.box);
     placed.push_back(d);
 }
 

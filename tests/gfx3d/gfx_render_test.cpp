@@ -331,6 +331,13 @@ TEST_P(RenderTest, SkippingHiddenModelsLosesNothingSeen) {
     GfxTransformModel(sprite, Placement(-0.9, -0.6, -3.5), GFX_REPLACE);
     GfxAddModelToScene(scene, sprite);
     Cube(-1.1, -0.9, -6, 0, 0);  // partly behind the sprite
+    // A small square through the wall, seen only where it stands out in front of it.
+    GfxModel through = Square(0.9, 0.8, 0.1, 1, 0, 0, -4);
+    GfxMatrix m = GfxGetCurrentMatrix();
+    GfxScaleMatrix(m, F(0.4), F(0.4), F(0.4), GFX_REPLACE);
+    GfxRotateMatrix(m, 0, GFX_ONE, 0, F(75), GFX_AFTER);
+    GfxTranslateMatrix(m, F(0.3), F(-0.3), F(-4), GFX_AFTER);
+    GfxTransformModel(through, m, GFX_REPLACE);
     GfxCamera cam = MakeCamera(120, 90, 0.3);
     const GfxImage* img = GfxGetCameraImage(cam);
     const auto pixels = [&] {
