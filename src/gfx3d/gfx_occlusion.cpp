@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t TILE = 16;
@@ -28,7 +32,22 @@ float FarthestInTile(const GfxCameraObj* c, int32_t column, int32_t row) {
     const GfxRect& v = c->viewport;
     const int32_t x0 = v.x + column * TILE, x1 = std::min(x0 + TILE, v.x + v.width);
     const int32_t y0 = v.y + row * TILE, y1 = std::min(y0 + TILE, v.y + v.height);
+    // The depth buffer never holds NaN (a pixel is kept only when nearer), so a plain minimum
+    // four at a time gives the same answer.
     float farthest = 3.4e38f;
+#if defined(__SSE2__)
+    if (x1 - x0 == TILE) {
+        __m128 m = _mm_set1_ps(farthest);
+        for (int32_t y = y0; y < y1; ++y) {
+            const float* d = c->depth.data() + static_cast<size_t>(y) * c->image.width + x0;
+            m = _mm_min_ps(m, _mm_min_ps(_mm_min_ps(_mm_loadu_ps(d), _mm_loadu_ps(d + 4)),
+                                         _mm_min_ps(_mm_loadu_ps(d + 8), _mm_loadu_ps(d + 12))));
+        }
+        m = _mm_min_ps(m, _mm_movehl_ps(m, m));
+        m = _mm_min_ss(m, _mm_shuffle_ps(m, m, 1));
+        return _mm_cvtss_f32(m);
+    }
+#endif
     for (int32_t y = y0; y < y1; ++y) {
         const float* d = c->depth.data() + static_cast<size_t>(y) * c->image.width;
         for (int32_t x = x0; x < x1; ++x)
