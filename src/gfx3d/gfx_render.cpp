@@ -192,7 +192,8 @@ bool ScreenBoxOf(const GfxView& v, const GfxVec3* points, int32_t count, float& 
         maxY = std::max(maxY, y);
     }
     nearest = nearZ;
-    if (!(nearZ >= GFX_NEAR && std::isfinite(nearZ) && maxX - minX < 1e7f && maxY - minY < 1e7f))
+    if (!(nearZ >= GFX_NEAR && std::isfinite(nearZ) && minX <= maxX && minY <= maxY && maxX - minX < 1e7f &&
+          maxY - minY < 1e7f))
         return false;
     // A pixel's margin for rounding, and a little depth for the lines' tolerance.
     const auto clampTo = [](float f, int32_t hiLimit) {

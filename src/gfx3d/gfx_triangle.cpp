@@ -67,6 +67,9 @@ struct SpanSetup {
     const uint32_t* paletteRgb = nullptr;
     int32_t segment = SHORT_SEGMENT;
     float inverseSegment = 1.0f / SHORT_SEGMENT;
+    // The nearest corner's 1 / z: no pixel is taken nearer, however thin the triangle and
+    // however far rounding carries the interpolation past its corners.
+    float nearestIz = 0;
 };
 
 struct Attributes {
@@ -153,7 +156,7 @@ inline uint32_t Texel(const SpanSetup& s, int64_t u, int64_t v) {
 
 template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
 inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row, float* depth, int32_t x) {
-    const float iz = k.iz + static_cast<float>(i) * k.izStep;
+    const float iz = std::min(k.iz + static_cast<float>(i) * k.izStep, s.nearestIz);
     if (!(iz > depth[x])) return;
     uint32_t rgb = s.base;
     if constexpr (TEXTURED) {
@@ -299,7 +302,10 @@ struct WideLanes {
 template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
 GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 index, const WideLanes& lanes,
                                uint8_t* pixels, float* depth, __m256i valid) {
-    const __m256 iz = _mm256_add_ps(_mm256_set1_ps(k.iz), _mm256_mul_ps(index, _mm256_set1_ps(k.izStep)));
+    // min(nearest, iz) gives iz when either is NaN, as std::min(iz, nearest) does.
+    const __m256 iz =
+        _mm256_min_ps(_mm256_set1_ps(s.nearestIz),
+                      _mm256_add_ps(_mm256_set1_ps(k.iz), _mm256_mul_ps(index, _mm256_set1_ps(k.izStep))));
     __m256i keep =
         _mm256_and_si256(valid, _mm256_castps_si256(_mm256_cmp_ps(iz, _mm256_loadu_ps(depth), _CMP_GT_OQ)));
     if (_mm256_testz_si256(keep, keep)) return;
@@ -489,6 +495,7 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
     SpanSetup setup;
     setup.base = style.base;
     setup.alpha = static_cast<uint32_t>(std::lround(Clamp01(style.opacity) * 256.0f));
+    setup.nearestIz = std::max({a.iz, b.iz, c.iz});
     setup.nearest = t.nearest;
     setup.paletteRgb = t.paletteRgb;
     setup.segment = t.width > WIDE_VIEW ? LONG_SEGMENT : SHORT_SEGMENT;
@@ -511,7 +518,8 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
     // Full light and no highlight at every corner leave the colours as they are.
     const bool lit =
         style.lit && !(a.dz == a.iz && b.dz == b.iz && c.dz == c.iz && a.sz == 0 && b.sz == 0 && c.sz == 0);
-    const bool blend = setup.alpha < 256;
+    // Any opacity below one blends (and leaves the depth alone), however near one it rounds.
+    const bool blend = style.opacity < 1.0f;
     const SpanFunction span = t.image->depth == 16 ? ChooseLight<16>(textured, pow2, lit, blend)
                                                    : ChooseLight<8>(textured, pow2, lit, blend);
     // Each edge's x per row; an edge of no height is never used.
