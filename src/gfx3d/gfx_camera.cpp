@@ -353,20 +353,16 @@ const void* ShownBackdrop(GfxRasterObj* r, int32_t depth) {
     if (depth == 16) {
         if (r->shown16.size() != count) {
             r->shown16.resize(count);
-            for (size_t i = 0; i < count; ++i) {
-                const uint32_t rgb = r->pixels[i];
-                r->shown16[i] = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
-            }
+            for (size_t i = 0; i < count; ++i)
+                r->shown16[i] = GfxPackRgb(r->pixels[i]);
         }
         return r->shown16.data();
     }
     const uint64_t version = GfxState().paletteVersion;
     if (r->shown8.size() != count || r->shownPalette != version) {
         r->shown8.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t rgb = r->pixels[i];
-            r->shown8[i] = GfxNearestIndex(GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
-        }
+        for (size_t i = 0; i < count; ++i)
+            r->shown8[i] = GfxNearestIndex(GfxPackRgb(r->pixels[i]));
         r->shownPalette = version;
     }
     return r->shown8.data();
@@ -376,7 +372,7 @@ const void* ShownBackdrop(GfxRasterObj* r, int32_t depth) {
 void FillRow(const GfxImage& img, int32_t y, int32_t x0, int32_t x1, uint32_t rgb) {
     if (x0 >= x1) return;
     uint8_t* row = img.pixels + static_cast<ptrdiff_t>(y) * img.pitch;
-    const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+    const uint16_t c = GfxPackRgb(rgb);
     if (img.depth == 16)
         std::fill(reinterpret_cast<uint16_t*>(row) + x0, reinterpret_cast<uint16_t*>(row) + x1, c);
     else

@@ -6,7 +6,7 @@
 
 void GfxPrepareNearestColours() {
     auto& st = GfxState();
-    if (!st.paletteChanged && st.nearestColour.size() == GFX_NEAREST_TABLE_SIZE) return;
+    if (st.nearestPalette == st.paletteVersion && st.nearestColour.size() == GFX_NEAREST_TABLE_SIZE) return;
     st.nearestColour.resize(GFX_NEAREST_TABLE_SIZE);
     for (uint32_t v = 0; v < 65536; ++v) {
         const uint32_t rgb = GfxUnpack565(static_cast<uint16_t>(v));
@@ -25,7 +25,7 @@ void GfxPrepareNearestColours() {
         }
         st.nearestColour[v] = static_cast<uint8_t>(best);
     }
-    st.paletteChanged = false;
+    st.nearestPalette = st.paletteVersion;
 }
 
 uint8_t GfxNearestIndex(uint16_t rgb565) {

@@ -7,8 +7,9 @@
 
 #include "gfx3d/gfx_types.h"
 
-inline uint16_t GfxPack565(uint32_t r, uint32_t g, uint32_t b) {
-    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+// RGB565 of a 0x00RRGGBB colour (anything in the top byte is ignored).
+inline uint16_t GfxPackRgb(uint32_t rgb) {
+    return static_cast<uint16_t>(((rgb >> 8) & 0xF800u) | ((rgb >> 5) & 0x07E0u) | ((rgb >> 3) & 0x001Fu));
 }
 
 inline uint32_t GfxUnpack565(uint16_t v) {
@@ -25,7 +26,7 @@ uint32_t GfxPaletteRgb(uint8_t index);
 
 // Writes one 0x00RRGGBB pixel into an image of either depth.
 inline void GfxPutPixel(const GfxImage& img, int32_t x, int32_t y, uint32_t rgb) {
-    const uint16_t c = GfxPack565((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+    const uint16_t c = GfxPackRgb(rgb);
     uint8_t* row = img.pixels + static_cast<ptrdiff_t>(y) * img.pitch;
     if (img.depth == 16)
         reinterpret_cast<uint16_t*>(row)[x] = c;

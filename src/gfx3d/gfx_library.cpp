@@ -40,7 +40,6 @@ void SetDefaultPalette() {
             for (int b = 0; b < 5 && i <= LAST_FREE_ENTRY; ++b, ++i)
                 state.palette[i] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
                                     static_cast<uint8_t>(b * 255 / 4), 0};
-    state.paletteChanged = true;
     ++state.paletteVersion;
 }
 
@@ -153,7 +152,6 @@ int32_t GfxSetPaletteEntries(int32_t first, int32_t count, const GfxPaletteEntry
     if (!state.open || !entries || first < 0 || count < 0 || first > 256 - count) return 0;
     for (int32_t i = 0; i < count; ++i)
         state.palette[first + i] = entries[i];
-    state.paletteChanged = true;
     ++state.paletteVersion;
     return 1;
 }

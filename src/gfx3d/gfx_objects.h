@@ -170,8 +170,8 @@ struct GfxLibraryState {
     int32_t displayDepth = 16;  // as the platform reports it
     int32_t deviceDepth = 16;   // taken from the display when the library opens
     std::array<GfxPaletteEntry, 256> palette{};
-    bool paletteChanged = true;
-    uint64_t paletteVersion = 1;         // counts the changes of the palette
+    uint64_t paletteVersion = 1;  // counts the changes of the palette
+    uint64_t nearestPalette = 0;  // the version nearestColour was made for
     // RGB565 -> palette index, and three spare bytes so that four bytes can be read at any
     // entry.
     std::vector<uint8_t> nearestColour;

@@ -161,6 +161,11 @@ GfxVec3 TurnNormal(const float c[3][3], GfxVec3 n) {
                       n.x * c[0][2] + n.y * c[1][2] + n.z * c[2][2]});
 }
 
+// A vertex's normal in camera space; zero for a vertex without one.
+GfxVec3 CameraNormal(const float cof[3][3], const GfxModelObj* m, size_t vertex) {
+    return vertex < m->vertexNormals.size() ? TurnNormal(cof, m->vertexNormals[vertex]) : GfxVec3{};
+}
+
 // True when every corner lies in front of the eye and beyond one side of the view, with a
 // margin: such a polygon cannot touch a pixel.
 bool OutsideTheView(const GfxView& v, const Corner* corners, int32_t count) {
@@ -326,7 +331,7 @@ void DrawModel(const Target& t, const Placed& d) {
     if (cameraNormals.size() < count) cameraNormals.resize(count);
     for (size_t i = 0; i < count; ++i) {
         cameraVertices[i] = GfxAffinePoint(toCamera, ToVec3(m->vertices[i]));
-        cameraNormals[i] = i < m->vertexNormals.size() ? TurnNormal(cof, m->vertexNormals[i]) : GfxVec3{};
+        cameraNormals[i] = CameraNormal(cof, m, i);
     }
     for (const GfxPolygonObj* p : m->polygons) {
         if (!Translucent(p)) {
@@ -372,9 +377,7 @@ void DrawTranslucent(const Target& t) {
         for (int32_t i = 0; i < d.polygon->cornerCount; ++i) {
             const int32_t v = d.model->cornerVertex[d.polygon->firstCorner + i];
             cameraVertices[v] = GfxAffinePoint(d.toCamera, ToVec3(d.model->vertices[v]));
-            cameraNormals[v] = static_cast<size_t>(v) < d.model->vertexNormals.size()
-                                   ? TurnNormal(cof, d.model->vertexNormals[v])
-                                   : GfxVec3{};
+            cameraNormals[v] = CameraNormal(cof, d.model, static_cast<size_t>(v));
         }
         DrawPolygon(t, d.model, d.polygon, cof);
     }

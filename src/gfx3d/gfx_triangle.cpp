@@ -1,8 +1,8 @@
 #include "gfx3d/gfx_triangle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -51,16 +51,11 @@ inline uint32_t BlendRgb(uint32_t src, uint32_t dst, uint32_t alpha) {
     return (rb & 0xFF00FFu) | (g & 0x00FF00u);
 }
 
-inline uint16_t Pack565(uint32_t rgb) {
-    return static_cast<uint16_t>(((rgb >> 8) & 0xF800u) | ((rgb >> 5) & 0x07E0u) | ((rgb >> 3) & 0x001Fu));
-}
-
 // Everything a span needs that stays the same across the triangle.
 struct SpanSetup {
     const uint32_t* texels = nullptr;
     int32_t texWidth = 1, texHeight = 1;
     uint32_t uMask = 0, vMask = 0, uShift = 0;  // power-of-two sizes
-    float width = 0, height = 0;
     uint32_t base = 0;
     uint32_t alpha = 256;
     const uint8_t* nearest = nullptr;
@@ -120,8 +115,9 @@ inline Segment MakeSegment(const SpanSetup& s, Attributes& g, float& z, const At
     const float z1 = e.iz > 0 ? 1.0f / e.iz : z0;
     Segment k{g.iz, step.iz, 0, 0, 0, 0, 0, 0, 0, 0};
     if constexpr (TEXTURED) {
-        const float u0 = g.uz * z0 * s.width, u1 = e.uz * z1 * s.width;
-        const float v0 = g.vz * z0 * s.height, v1 = e.vz * z1 * s.height;
+        const float width = static_cast<float>(s.texWidth), height = static_cast<float>(s.texHeight);
+        const float u0 = g.uz * z0 * width, u1 = e.uz * z1 * width;
+        const float v0 = g.vz * z0 * height, v1 = e.vz * z1 * height;
         k.u = ToFixed(u0);
         k.v = ToFixed(v0);
         k.du = StepOf((u1 - u0) * inverseN);
@@ -173,7 +169,7 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
     } else {
         depth[x] = iz;
     }
-    const uint16_t c = Pack565(rgb);
+    const uint16_t c = GfxPackRgb(rgb);
     if constexpr (DEPTH == 16)
         reinterpret_cast<uint16_t*>(row)[x] = c;
     else
@@ -451,17 +447,6 @@ SpanFunction ChooseLight(bool textured, bool pow2, bool lit, bool blend) {
                  : ChooseTexture<DEPTH, false, false>(textured, pow2);
 }
 
-bool PowerOfTwo(int32_t n) {
-    return n > 0 && (n & (n - 1)) == 0;
-}
-
-uint32_t Log2(int32_t n) {
-    uint32_t k = 0;
-    while ((1 << k) < n)
-        ++k;
-    return k;
-}
-
 }  // namespace
 
 bool GfxUseWideSpans(bool on) {
@@ -507,13 +492,12 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
         setup.texels = tex->texels.data() + static_cast<size_t>(tex->frame) * tex->frameHeight * tex->width;
         setup.texWidth = tex->width;
         setup.texHeight = tex->frameHeight;
-        pow2 = PowerOfTwo(tex->width) && PowerOfTwo(tex->frameHeight) && tex->width <= 65536 &&
+        pow2 = std::has_single_bit(static_cast<uint32_t>(tex->width)) &&
+               std::has_single_bit(static_cast<uint32_t>(tex->frameHeight)) && tex->width <= 65536 &&
                tex->frameHeight <= 65536;
         setup.uMask = static_cast<uint32_t>(tex->width - 1);
         setup.vMask = static_cast<uint32_t>(tex->frameHeight - 1);
-        setup.uShift = Log2(tex->width);
-        setup.width = static_cast<float>(tex->width);
-        setup.height = static_cast<float>(tex->frameHeight);
+        setup.uShift = static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(tex->width)));
     }
     // Full light and no highlight at every corner leave the colours as they are.
     const bool lit =
