@@ -1,6 +1,6 @@
 #include "gfx3d_quest_renderer.h"
 
-#include "frame_image.h"
+#include "gfx3d/gfx_colour.h"
 
 #include <fstream>
 #include <sstream>
@@ -135,18 +135,8 @@ void Gfx3dQuestRenderer::Frame() {
 std::vector<uint32_t> Gfx3dQuestRenderer::Rgb() const {
     const GfxImage& im = Image();
     std::vector<uint32_t> out(static_cast<size_t>(im.width) * im.height);
-    for (int32_t y = 0; y < im.height; ++y) {
-        const uint8_t* row = im.pixels + static_cast<ptrdiff_t>(y) * im.pitch;
-        for (int32_t x = 0; x < im.width; ++x) {
-            uint32_t rgb;
-            if (im.depth == 16) {
-                rgb = RgbFrom565(reinterpret_cast<const uint16_t*>(row)[x]);
-            } else {
-                const GfxPaletteEntry& e = im.palette[row[x]];
-                rgb = static_cast<uint32_t>(e.red << 16 | e.green << 8 | e.blue);
-            }
-            out[static_cast<size_t>(y) * im.width + x] = rgb;
-        }
-    }
+    for (int32_t y = 0; y < im.height; ++y)
+        for (int32_t x = 0; x < im.width; ++x)
+            out[static_cast<size_t>(y) * im.width + x] = GfxGetPixel(im, x, y);
     return out;
 }

@@ -1,6 +1,6 @@
 #include "llvmpipe_quest_renderer.h"
 
-#include "frame_image.h"
+#include "gfx3d/gfx_colour.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -447,7 +447,7 @@ std::vector<uint32_t> LlvmpipeQuestRenderer::Rgb() const {
             if (format_ == LlvmpipeFormat::RGB565) {
                 uint16_t v;
                 std::memcpy(&v, &pixels_[from * 2], 2);
-                rgb = RgbFrom565(v);
+                rgb = GfxUnpack565(v);
             } else {
                 const uint8_t* p = &pixels_[from * 4];
                 rgb = static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
