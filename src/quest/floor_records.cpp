@@ -3,383 +3,308 @@
 namespace {
 
 // The boss is written in place inside the header's image.
-void PutBoss(RecordWriter& w, const BossRecord& b) {
-    w.I16(b.cellX);
-    w.I16(b.cellZ);
-    w.I16(b.savedCellByte);
-    w.I16(b.bossType);
-    w.I16(b.phase);
-    w.I16(b.animState);
-    w.I16(b.awake);
-    w.I16(b.partsPerAttack);
-    w.I16(b.hitPoints);
-    w.I16(b.damageTaken);
-    w.I32(b.respawnTicks);
-    w.I32(b.downSince);
-    w.I32(b.attackInterval);
-    w.I32(b.lastActionAt);
-    w.I32(b.lastWalkSoundAt);
-    w.I32(b.walkSoundInterval);
-    w.I32(b.deaths);
-    w.I32(b.deathsNeeded);
-    w.Unused(2);
-    for (const BossFrameRange& range : b.frameRanges) {
-        w.I16(range.first);
-        w.I16(range.last);
+template <class IO, class Record>
+void BossFields(IO& io, Record& b) {
+    io.I16(b.cellX);
+    io.I16(b.cellZ);
+    io.I16(b.savedCellByte);
+    io.I16(b.bossType);
+    io.I16(b.phase);
+    io.I16(b.animState);
+    io.I16(b.awake);
+    io.I16(b.partsPerAttack);
+    io.I16(b.hitPoints);
+    io.I16(b.damageTaken);
+    io.I32(b.respawnTicks);
+    io.I32(b.downSince);
+    io.I32(b.attackInterval);
+    io.I32(b.lastActionAt);
+    io.I32(b.lastWalkSoundAt);
+    io.I32(b.walkSoundInterval);
+    io.I32(b.deaths);
+    io.I32(b.deathsNeeded);
+    io.Gap(2);
+    for (auto& range : b.frameRanges) {
+        io.I16(range.first);
+        io.I16(range.last);
     }
-    w.Chars(b.spriteTextureFile, sizeof b.spriteTextureFile);
-    w.Handle(b.spriteTexture);
-    w.Chars(b.flashTextureFile, sizeof b.flashTextureFile);
-    w.Handle(b.flashTexture);
-    w.I16(b.flashFrames);
-    w.Vector(b.position);
-    w.I16(b.room);
-    w.Handle(b.sprite);
-    w.Handle(b.polygon);
-    w.Vector(b.toPlayer);
-    w.Handle(b.material);
+    io.Chars(b.spriteTextureFile, sizeof b.spriteTextureFile);
+    io.Handle(b.spriteTexture);
+    io.Chars(b.flashTextureFile, sizeof b.flashTextureFile);
+    io.Handle(b.flashTexture);
+    io.I16(b.flashFrames);
+    io.Vector(b.position);
+    io.I16(b.room);
+    io.Handle(b.sprite);
+    io.Handle(b.polygon);
+    io.Vector(b.toPlayer);
+    io.Handle(b.material);
 }
 
-void GetBoss(RecordReader& r, BossRecord& b) {
-    b.cellX = r.I16();
-    b.cellZ = r.I16();
-    b.savedCellByte = r.I16();
-    b.bossType = r.I16();
-    b.phase = r.I16();
-    b.animState = r.I16();
-    b.awake = r.I16();
-    b.partsPerAttack = r.I16();
-    b.hitPoints = r.I16();
-    b.damageTaken = r.I16();
-    b.respawnTicks = r.I32();
-    b.downSince = r.I32();
-    b.attackInterval = r.I32();
-    b.lastActionAt = r.I32();
-    b.lastWalkSoundAt = r.I32();
-    b.walkSoundInterval = r.I32();
-    b.deaths = r.I32();
-    b.deathsNeeded = r.I32();
-    r.Skip(2);
-    for (BossFrameRange& range : b.frameRanges) {
-        range.first = r.I16();
-        range.last = r.I16();
-    }
-    r.Chars(b.spriteTextureFile, sizeof b.spriteTextureFile);
-    r.Handle(b.spriteTexture);
-    r.Chars(b.flashTextureFile, sizeof b.flashTextureFile);
-    r.Handle(b.flashTexture);
-    b.flashFrames = r.I16();
-    b.position = r.Vector();
-    b.room = r.I16();
-    r.Handle(b.sprite);
-    r.Handle(b.polygon);
-    b.toPlayer = r.Vector();
-    r.Handle(b.material);
+template <class IO, class Record>
+void MapCellFields(IO& io, Record& c) {
+    io.U8(c.occupancy);
+    io.U8(c.trigger);
+    io.U8(c.pickupCode);
 }
 
-// A pointer list's image: the items pointer (meaningless in a file), capacity, count.
-void PutListImage(RecordWriter& w, const PointerList& list) {
+template <class IO, class Record>
+void RoomRecordFields(IO& io, Record& room) {
+    io.I16(room.inScene);
+    io.I16(room.visited);
+    io.I16(room.modelTag);
+    io.I16(room.doorCount);
+    for (auto& door : room.doors)
+        io.I16(door);
+    io.Handle(room.model);
+}
+
+template <class IO, class Record>
+void DoorRecordFields(IO& io, Record& d) {
+    io.I16(d.panelTag);
+    io.I16(d.frameTag);
+    io.I16(d.roomA);
+    io.I16(d.roomB);
+    io.I16(d.cellX);
+    io.I16(d.cellZ);
+    io.I16(d.state);
+    io.I16(d.ticks);
+    io.Handle(d.panelModel);
+    io.Handle(d.frameModel);
+}
+
+template <class IO, class Record>
+void TextureAnimRecordFields(IO& io, Record& a) {
+    io.I16(a.kind);
+    io.Chars(a.textureName, sizeof a.textureName);
+    io.I16(a.framesPlayed);
+    io.I16(a.running);
+    io.Handle(a.texture);
+}
+
+template <class IO, class Record>
+void GhostRecordFields(IO& io, Record& g) {
+    io.I16(g.kind);
+    io.I16(g.state);
+    io.I16(g.damageTaken);
+    io.I16(g.frame);
+    io.I16(g.bobDirection);
+    io.Vector(g.position);
+    io.I16(g.vanishedTicks);
+    io.Handle(g.sprite);
+    io.Handle(g.polygon);
+    io.Gap(12);
+    io.Handle(g.material);
+}
+
+template <class IO, class Record>
+void FlameRecordFields(IO& io, Record& f) {
+    io.I16(f.kind);
+    io.I16(f.speed);
+    io.Vector(f.position);
+    io.I16(f.room);
+    io.I16(f.touching);
+    io.Handle(f.sprite);
+    io.Gap(20);
+}
+
+template <class IO, class Record>
+void PickupRecordFields(IO& io, Record& p) {
+    io.I16(p.code);
+    io.I16(p.room);
+    io.I16(p.cellX);
+    io.I16(p.cellZ);
+    io.Handle(p.model);
+}
+
+template <class IO, class Record>
+void StingerRecordFields(IO& io, Record& s) {
+    io.I16(s.flapCount);
+    io.I16(s.bobDirection);
+    io.I16(s.cellX);
+    io.I16(s.cellZ);
+    io.I16(s.savedCellByte);
+    io.I16(s.kind);
+    io.I16(s.state);
+    io.I16(s.room);
+    io.I16(s.carriedPart);
+    io.I16(s.timer);
+    io.I16(s.damageTaken);
+    io.Vector(s.position);
+    io.F64(s.heading);
+    io.Handle(s.model);
+    io.Handle(s.carriedPartModel);
+    io.Gap(4);
+}
+
+// A pointer list's image: the items pointer (meaningless in a file), capacity, count. On
+// reading it is skipped.
+void ListImage(RecordWriter& w, const PointerList& list) {
     w.U32(0);
     w.I16(list.capacity);
     w.I16(list.count);
 }
 
+void ListImage(RecordReader& r, const PointerList&) {
+    r.Gap(8);
+}
+
+// The floor header. The pointers of the image mean nothing in a file: they are written as
+// zero and skipped on reading, as are the pointer lists, which the floor reader creates.
+template <class IO, class Record>
+void FloorHeaderFields(IO& io, Record& h) {
+    io.I16(h.floorNumber);
+    io.I16(h.width);
+    io.I16(h.height);
+    io.I16(h.elevatorDoor);
+    for (auto& door : h.cardDoors)
+        io.I16(door);
+    io.I16(h.roomCount);
+    io.I16(h.doorCount);
+    io.I16(h.textureAnimCount);
+    io.I16(h.stingerCount);
+    io.I16(h.ghostCount);
+    io.I16(h.flameCount);
+    io.I16(h.pickupCount);
+    io.I16(h.currentRoom);
+    io.I16(h.startCellX);
+    io.I16(h.startCellZ);
+    io.Chars(h.floorModelFile, sizeof h.floorModelFile);
+    io.Chars(h.musicFile, sizeof h.musicFile);
+    io.Gap(16);  // map, rooms, doors, textureAnims
+    BossFields(io, h.boss);
+    io.Gap(8);  // ghosts, flames
+    ListImage(io, h.stingers);
+    io.I16(h.waterDirection);
+    io.I16(h.waterLevel);
+    io.Handle(h.waterModel);
+    io.I16(h.lightsOff);
+    io.I16(h.lightsOffTicks);
+    io.Gap(4);
+    io.I16(h.ceilingDirection);
+    io.I16(h.ceilingSteps);
+    io.Gap(4);
+    ListImage(io, h.pickups);
+}
+
 }  // namespace
 
 void EncodeBossRecord(const BossRecord& b, std::span<uint8_t, BOSS_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    PutBoss(w, b);
-    w.Finish();
+    RecordWriter writer(out);
+    BossFields(writer, b);
+    writer.Finish();
 }
 
 void DecodeBossRecord(std::span<const uint8_t, BOSS_RECORD_SIZE> in, BossRecord& b) {
-    RecordReader r(in);
-    GetBoss(r, b);
-    r.Finish();
+    RecordReader reader(in);
+    BossFields(reader, b);
+    reader.Finish();
 }
 
 void EncodeMapCell(const MapCell& c, std::span<uint8_t, MAP_CELL_SIZE> out) {
-    RecordWriter w(out);
-    w.U8(c.occupancy);
-    w.U8(c.trigger);
-    w.U8(c.pickupCode);
-    w.Finish();
+    RecordWriter writer(out);
+    MapCellFields(writer, c);
+    writer.Finish();
 }
 
 void DecodeMapCell(std::span<const uint8_t, MAP_CELL_SIZE> in, MapCell& c) {
-    RecordReader r(in);
-    c.occupancy = r.U8();
-    c.trigger = r.U8();
-    c.pickupCode = r.U8();
-    r.Finish();
+    RecordReader reader(in);
+    MapCellFields(reader, c);
+    reader.Finish();
 }
 
 void EncodeRoomRecord(const RoomRecord& room, std::span<uint8_t, ROOM_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(room.inScene);
-    w.I16(room.visited);
-    w.I16(room.modelTag);
-    w.I16(room.doorCount);
-    for (int16_t door : room.doors)
-        w.I16(door);
-    w.Handle(room.model);
-    w.Finish();
+    RecordWriter writer(out);
+    RoomRecordFields(writer, room);
+    writer.Finish();
 }
 
 void DecodeRoomRecord(std::span<const uint8_t, ROOM_RECORD_SIZE> in, RoomRecord& room) {
-    RecordReader r(in);
-    room.inScene = r.I16();
-    room.visited = r.I16();
-    room.modelTag = r.I16();
-    room.doorCount = r.I16();
-    for (int16_t& door : room.doors)
-        door = r.I16();
-    r.Handle(room.model);
-    r.Finish();
+    RecordReader reader(in);
+    RoomRecordFields(reader, room);
+    reader.Finish();
 }
 
 void EncodeDoorRecord(const DoorRecord& d, std::span<uint8_t, DOOR_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(d.panelTag);
-    w.I16(d.frameTag);
-    w.I16(d.roomA);
-    w.I16(d.roomB);
-    w.I16(d.cellX);
-    w.I16(d.cellZ);
-    w.I16(d.state);
-    w.I16(d.ticks);
-    w.Handle(d.panelModel);
-    w.Handle(d.frameModel);
-    w.Finish();
+    RecordWriter writer(out);
+    DoorRecordFields(writer, d);
+    writer.Finish();
 }
 
 void DecodeDoorRecord(std::span<const uint8_t, DOOR_RECORD_SIZE> in, DoorRecord& d) {
-    RecordReader r(in);
-    d.panelTag = r.I16();
-    d.frameTag = r.I16();
-    d.roomA = r.I16();
-    d.roomB = r.I16();
-    d.cellX = r.I16();
-    d.cellZ = r.I16();
-    d.state = r.I16();
-    d.ticks = r.I16();
-    r.Handle(d.panelModel);
-    r.Handle(d.frameModel);
-    r.Finish();
+    RecordReader reader(in);
+    DoorRecordFields(reader, d);
+    reader.Finish();
 }
 
 void EncodeTextureAnimRecord(const TextureAnimRecord& a, std::span<uint8_t, TEXTURE_ANIM_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(a.kind);
-    w.Chars(a.textureName, sizeof a.textureName);
-    w.I16(a.framesPlayed);
-    w.I16(a.running);
-    w.Handle(a.texture);
-    w.Finish();
+    RecordWriter writer(out);
+    TextureAnimRecordFields(writer, a);
+    writer.Finish();
 }
 
 void DecodeTextureAnimRecord(std::span<const uint8_t, TEXTURE_ANIM_RECORD_SIZE> in, TextureAnimRecord& a) {
-    RecordReader r(in);
-    a.kind = r.I16();
-    r.Chars(a.textureName, sizeof a.textureName);
-    a.framesPlayed = r.I16();
-    a.running = r.I16();
-    r.Handle(a.texture);
-    r.Finish();
+    RecordReader reader(in);
+    TextureAnimRecordFields(reader, a);
+    reader.Finish();
 }
 
 void EncodeGhostRecord(const GhostRecord& g, std::span<uint8_t, GHOST_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(g.kind);
-    w.I16(g.state);
-    w.I16(g.damageTaken);
-    w.I16(g.frame);
-    w.I16(g.bobDirection);
-    w.Vector(g.position);
-    w.I16(g.vanishedTicks);
-    w.Handle(g.sprite);
-    w.Handle(g.polygon);
-    w.Unused(12);
-    w.Handle(g.material);
-    w.Finish();
+    RecordWriter writer(out);
+    GhostRecordFields(writer, g);
+    writer.Finish();
 }
 
 void DecodeGhostRecord(std::span<const uint8_t, GHOST_RECORD_SIZE> in, GhostRecord& g) {
-    RecordReader r(in);
-    g.kind = r.I16();
-    g.state = r.I16();
-    g.damageTaken = r.I16();
-    g.frame = r.I16();
-    g.bobDirection = r.I16();
-    g.position = r.Vector();
-    g.vanishedTicks = r.I16();
-    r.Handle(g.sprite);
-    r.Handle(g.polygon);
-    r.Skip(12);
-    r.Handle(g.material);
-    r.Finish();
+    RecordReader reader(in);
+    GhostRecordFields(reader, g);
+    reader.Finish();
 }
 
 void EncodeFlameRecord(const FlameRecord& f, std::span<uint8_t, FLAME_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(f.kind);
-    w.I16(f.speed);
-    w.Vector(f.position);
-    w.I16(f.room);
-    w.I16(f.touching);
-    w.Handle(f.sprite);
-    w.Unused(20);
-    w.Finish();
+    RecordWriter writer(out);
+    FlameRecordFields(writer, f);
+    writer.Finish();
 }
 
 void DecodeFlameRecord(std::span<const uint8_t, FLAME_RECORD_SIZE> in, FlameRecord& f) {
-    RecordReader r(in);
-    f.kind = r.I16();
-    f.speed = r.I16();
-    f.position = r.Vector();
-    f.room = r.I16();
-    f.touching = r.I16();
-    r.Handle(f.sprite);
-    r.Skip(20);
-    r.Finish();
+    RecordReader reader(in);
+    FlameRecordFields(reader, f);
+    reader.Finish();
 }
 
 void EncodePickupRecord(const PickupRecord& p, std::span<uint8_t, PICKUP_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(p.code);
-    w.I16(p.room);
-    w.I16(p.cellX);
-    w.I16(p.cellZ);
-    w.Handle(p.model);
-    w.Finish();
+    RecordWriter writer(out);
+    PickupRecordFields(writer, p);
+    writer.Finish();
 }
 
 void DecodePickupRecord(std::span<const uint8_t, PICKUP_RECORD_SIZE> in, PickupRecord& p) {
-    RecordReader r(in);
-    p.code = r.I16();
-    p.room = r.I16();
-    p.cellX = r.I16();
-    p.cellZ = r.I16();
-    r.Handle(p.model);
-    r.Finish();
+    RecordReader reader(in);
+    PickupRecordFields(reader, p);
+    reader.Finish();
 }
 
 void EncodeStingerRecord(const StingerRecord& s, std::span<uint8_t, STINGER_RECORD_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(s.flapCount);
-    w.I16(s.bobDirection);
-    w.I16(s.cellX);
-    w.I16(s.cellZ);
-    w.I16(s.savedCellByte);
-    w.I16(s.kind);
-    w.I16(s.state);
-    w.I16(s.room);
-    w.I16(s.carriedPart);
-    w.I16(s.timer);
-    w.I16(s.damageTaken);
-    w.Vector(s.position);
-    w.F64(s.heading);
-    w.Handle(s.model);
-    w.Handle(s.carriedPartModel);
-    w.Unused(4);
-    w.Finish();
+    RecordWriter writer(out);
+    StingerRecordFields(writer, s);
+    writer.Finish();
 }
 
 void DecodeStingerRecord(std::span<const uint8_t, STINGER_RECORD_SIZE> in, StingerRecord& s) {
-    RecordReader r(in);
-    s.flapCount = r.I16();
-    s.bobDirection = r.I16();
-    s.cellX = r.I16();
-    s.cellZ = r.I16();
-    s.savedCellByte = r.I16();
-    s.kind = r.I16();
-    s.state = r.I16();
-    s.room = r.I16();
-    s.carriedPart = r.I16();
-    s.timer = r.I16();
-    s.damageTaken = r.I16();
-    s.position = r.Vector();
-    s.heading = r.F64();
-    r.Handle(s.model);
-    r.Handle(s.carriedPartModel);
-    r.Skip(4);
-    r.Finish();
+    RecordReader reader(in);
+    StingerRecordFields(reader, s);
+    reader.Finish();
 }
 
 void EncodeFloorHeader(const FloorHeader& h, std::span<uint8_t, FLOOR_HEADER_SIZE> out) {
-    RecordWriter w(out);
-    w.I16(h.floorNumber);
-    w.I16(h.width);
-    w.I16(h.height);
-    w.I16(h.elevatorDoor);
-    for (int16_t door : h.cardDoors)
-        w.I16(door);
-    w.I16(h.roomCount);
-    w.I16(h.doorCount);
-    w.I16(h.textureAnimCount);
-    w.I16(h.stingerCount);
-    w.I16(h.ghostCount);
-    w.I16(h.flameCount);
-    w.I16(h.pickupCount);
-    w.I16(h.currentRoom);
-    w.I16(h.startCellX);
-    w.I16(h.startCellZ);
-    w.Chars(h.floorModelFile, sizeof h.floorModelFile);
-    w.Chars(h.musicFile, sizeof h.musicFile);
-    w.U32(0);  // map
-    w.U32(0);  // rooms
-    w.U32(0);  // doors
-    w.U32(0);  // textureAnims
-    PutBoss(w, h.boss);
-    w.U32(0);  // ghosts
-    w.U32(0);  // flames
-    PutListImage(w, h.stingers);
-    w.I16(h.waterDirection);
-    w.I16(h.waterLevel);
-    w.Handle(h.waterModel);
-    w.I16(h.lightsOff);
-    w.I16(h.lightsOffTicks);
-    w.Unused(4);
-    w.I16(h.ceilingDirection);
-    w.I16(h.ceilingSteps);
-    w.Unused(4);
-    PutListImage(w, h.pickups);
-    w.Finish();
+    RecordWriter writer(out);
+    FloorHeaderFields(writer, h);
+    writer.Finish();
 }
 
 void DecodeFloorHeader(std::span<const uint8_t, FLOOR_HEADER_SIZE> in, FloorHeader& h) {
-    RecordReader r(in);
-    h.floorNumber = r.I16();
-    h.width = r.I16();
-    h.height = r.I16();
-    h.elevatorDoor = r.I16();
-    for (int16_t& door : h.cardDoors)
-        door = r.I16();
-    h.roomCount = r.I16();
-    h.doorCount = r.I16();
-    h.textureAnimCount = r.I16();
-    h.stingerCount = r.I16();
-    h.ghostCount = r.I16();
-    h.flameCount = r.I16();
-    h.pickupCount = r.I16();
-    h.currentRoom = r.I16();
-    h.startCellX = r.I16();
-    h.startCellZ = r.I16();
-    r.Chars(h.floorModelFile, sizeof h.floorModelFile);
-    r.Chars(h.musicFile, sizeof h.musicFile);
-    r.Skip(16);  // map, rooms, doors, textureAnims: built by the floor reader
-    GetBoss(r, h.boss);
-    r.Skip(8);  // ghosts, flames
-    r.Skip(8);  // the stinger list: created by the floor reader
-    h.waterDirection = r.I16();
-    h.waterLevel = r.I16();
-    r.Handle(h.waterModel);
-    h.lightsOff = r.I16();
-    h.lightsOffTicks = r.I16();
-    r.Skip(4);
-    h.ceilingDirection = r.I16();
-    h.ceilingSteps = r.I16();
-    r.Skip(4);
-    r.Skip(8);  // the pick-up list: created by the floor reader
-    r.Finish();
+    RecordReader reader(in);
+    FloorHeaderFields(reader, h);
+    reader.Finish();
 }

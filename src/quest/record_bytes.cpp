@@ -57,7 +57,7 @@ void RecordWriter::Chars(const char* text, size_t n) {
     std::memcpy(Take(n), text, n);
 }
 
-void RecordWriter::Unused(size_t n) {
+void RecordWriter::Gap(size_t n) {
     std::memset(Take(n), 0, n);
 }
 

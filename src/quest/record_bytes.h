@@ -29,7 +29,7 @@ class RecordWriter {
     // The n bytes of a name field as they stand.
     void Chars(const char* text, size_t n);
     // Bytes that no field uses: zero.
-    void Unused(size_t n);
+    void Gap(size_t n);
 
     size_t Position() const { return pos_; }
     // Every record's writer ends exactly at its size.
@@ -58,12 +58,23 @@ class RecordReader {
     // so that no stale value can ever reach a destroy.
     template <class Kind>
     void Handle(GfxHandle<Kind>& h) {
-        Skip(4);
+        Gap(4);
         h = {};
     }
     // A name field; the last byte is forced to zero so that the name is always terminated.
     void Chars(char* text, size_t n);
-    void Skip(size_t n) { Take(n); }
+    // Bytes that no field uses.
+    void Gap(size_t n) { Take(n); }
+
+    // The same fields read into place, so that one list of a record's fields can serve both
+    // the writer and the reader.
+    void U8(uint8_t& v) { v = U8(); }
+    void I16(int16_t& v) { v = I16(); }
+    void I32(int32_t& v) { v = I32(); }
+    void U32(uint32_t& v) { v = U32(); }
+    void F32(float& v) { v = F32(); }
+    void F64(double& v) { v = F64(); }
+    void Vector(GfxVector& v) { v = Vector(); }
 
     size_t Position() const { return pos_; }
     void Finish() const;
