@@ -14,7 +14,7 @@ namespace mkdata {
 namespace {
 
 std::filesystem::path ModelSourceFolder() {
-    return std::filesystem::path(__FILE__).parent_path() / "models";
+    return std::filesystem::path(MKDATA_SOURCE_DIR) / "models";
 }
 
 bool CopyModel(const char* name, const std::filesystem::path& folder) {

@@ -121,7 +121,7 @@ bool ReadWeapon(const SourceLine& line, RobotRecord (&robots)[ROBOT_TYPE_COUNT])
 }  // namespace
 
 std::filesystem::path StageSourceDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "stages";
+    return std::filesystem::path(MKDATA_SOURCE_DIR) / "stages";
 }
 
 bool ReadGlobalsSource(const std::filesystem::path& path, GlobalTables& tables) {
