@@ -18,6 +18,4 @@ VELKOR_STANDIN void SetModelSearchPaths() {
 
 VELKOR_STANDIN void PlaceOverlayPlane() {}
 
-VELKOR_STANDIN void DrawSightCrosshair(plat::HDC) {}
-
 VELKOR_STANDIN uint32_t questFrameCount = 0;
