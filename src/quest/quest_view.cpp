@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "audio/sound_front_end.h"
 #include "platform/controls/dialog.h"
 #include "quest/floor_change.h"
@@ -65,7 +68,14 @@ LRESULT CreateQuestView(HWND hwnd, const CREATESTRUCT* create) {
     questView.running = 1;
     CreateStatusOverlay();
     if (!LoadQuestWorld()) {
-        // The unload of what was made comes with this window's destruction.
+        // Bad or missing stage data ends the run with word of which file it was; the unload of
+        // what was made comes with this window's destruction.
+        int16_t mode = 0, index = 0, floor = 0;
+        std::string path;
+        GetQuestStart(&mode, &index, &floor, path);
+        const std::string text = "Cannot load floor " + std::to_string(floor) + " of the quest from\n" + path;
+        MessageBox(nullptr, text.c_str(), "ERROR", MB_OK | MB_ICONERROR);
+        std::fprintf(stderr, "velkor: cannot load floor %d of the quest from %s\n", floor, path.c_str());
         QuitProgram(create->hwndParent);
         return -1;
     }

@@ -16,6 +16,7 @@
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "quest_program.h"
 #include "shell/application.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
@@ -28,15 +29,10 @@ namespace {
 
 struct QuestPlay : ::testing::Test {
     PlatformHarness harness;
+    bool finished = false;
     std::string savedFolder = GetCurrentFolder();
 
-    void TearDown() override {
-        SetCurrentFolder(savedFolder.c_str());
-        ResetShellState();
-        ResetCockpitState();
-        ResetQuestViewState();
-        ResetQuestLevel();
-    }
+    void TearDown() override { ResetAfterQuestRun(savedFolder); }
 
     int Run() {
         EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
@@ -164,11 +160,13 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         // The robot record stays across the change: the battery is where it was.
         EXPECT_EQ(robotRecord.battery, batteryBeforeChange);
         EXPECT_EQ(cockpit.movieDevice, 0u);  // no start movie on floor 2
+        finished = true;
         QuitProgram(GetQuestFrame());
     });
     harness.Script(script);
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(harness.boxes.empty());  // no leak report
+    EXPECT_TRUE(finished) << "the script did not run to its end";
 }
 
 TEST_F(QuestPlay, AnEmptyBatteryEndsTheGameAndOkLeadsToTheMainMenu) {
@@ -204,12 +202,14 @@ TEST_F(QuestPlay, AnEmptyBatteryEndsTheGameAndOkLeadsToTheMainMenu) {
         harness.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 2000),
         [&] {
             EXPECT_FALSE(IsWindow(GetQuestFrame()));
+            finished = true;
             QuitProgram(FindWindow("MainDlg", nullptr));
         },
     };
     harness.Script(script);
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(harness.boxes.empty());  // no leak report
+    EXPECT_TRUE(finished) << "the script did not run to its end";
 }
 
 }  // namespace
