@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi_draw_calls.h"
 #include "platform/gdi/gdi_object.h"
 #include "quest/quest_cockpit.h"
+#include "quest/quest_scene.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 
@@ -29,9 +30,10 @@ void SetQuestViewFullSize(int32_t flag) {
                 MAKELPARAM(static_cast<uint16_t>(client.right), static_cast<uint16_t>(client.bottom)));
 }
 
-int32_t IsQuestViewFullSize() {
-    return questView.fullSize;
+int16_t IsQuestViewFullSize() {
+    return static_cast<int16_t>(questView.fullSize);
 }
+
 
 void DrawSightCrosshair(HDC dc) {
     QuestViewState& v = questView;

@@ -10,7 +10,7 @@
 #include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/quest_cockpit.h"
-#include "quest/quest_standins.h"
+#include "quest/quest_play_standins.h"
 #include "quest/stage_data.h"
 #include "shell/application.h"
 #include "shell/dialog_templates.h"
@@ -68,14 +68,7 @@ LRESULT CreateQuestView(HWND hwnd, const CREATESTRUCT* create) {
     questView.running = 1;
     CreateStatusOverlay();
     if (!LoadQuestWorld()) {
-        // Bad or missing stage data ends the run with word of which file it was; the unload of
-        // what was made comes with this window's destruction.
-        int16_t mode = 0, index = 0, floor = 0;
-        std::string path;
-        GetQuestStart(&mode, &index, &floor, path);
-        const std::string text = "Cannot load floor " + std::to_string(floor) + " of the quest from\n" + path;
-        MessageBox(nullptr, text.c_str(), "ERROR", MB_OK | MB_ICONERROR);
-        std::fprintf(stderr, "velkor: cannot load floor %d of the quest from %s\n", floor, path.c_str());
+        // The load has named the file it could not read; what it made goes with this window.
         QuitProgram(create->hwndParent);
         return -1;
     }

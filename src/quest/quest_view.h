@@ -59,7 +59,7 @@ void FireFromMouse();
 void PickDoorAtPoint(int16_t x, int16_t y);
 void ResizeQuestView(int16_t width, int16_t height);
 void SetQuestViewFullSize(int32_t flag);
-int32_t IsQuestViewFullSize();
+int16_t IsQuestViewFullSize();
 intptr_t CodeEntryDlgProc(plat::HWND dialog, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 void DrawSightCrosshair(plat::HDC dc);
 
@@ -67,10 +67,6 @@ void DrawSightCrosshair(plat::HDC dc);
 void ApplyHiddenCode(const char* text);
 // Asks for a code in dialog 153, owned by the cockpit; the text typed.
 std::string AskHiddenCode();
-
-// The sight's pens, made with the quest scene.
-extern plat::HPEN sightPenDim;
-extern plat::HPEN sightPenBright;
 
 // Back to the values at start (tests).
 void ResetQuestViewState();

@@ -12,7 +12,7 @@
 #include "quest/floor_file.h"
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
-#include "quest/quest_standins.h"
+#include "quest/quest_play_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "quest_program.h"

@@ -20,7 +20,7 @@
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
 #include "quest/quest_cockpit.h"
-#include "quest/quest_standins.h"
+#include "quest/quest_play_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/view_layer.h"

@@ -1,7 +1,7 @@
-// What the quest view and the cockpit call in parts of the game still to come: the floor
-// grid and doors, the quest scene, the camera effects, the weapons, the pick-ups, the hazards,
+// What the quest view and the cockpit call in parts of the game still to come: the camera
+// effects, the weapons, the pick-ups, the hazards,
 // the enemies, the overview, the status overlay and the pop-up screens. Each stand-in is a
-// weak definition in quest_standins.cpp, so the real one takes its place when it is linked in;
+// weak definition in quest_play_standins.cpp, so the real one takes its place when it is linked in;
 // an entry goes when its own code lands.
 #pragma once
 
@@ -11,13 +11,6 @@
 #include "gfx3d/gfx3d.h"
 #include "platform/window/window.h"
 
-// Floor grid and doors. blocked: 0 allowed, 1 refused.
-void CheckRobotStep(const GfxVector& position, int16_t* blocked);
-void OperateDoor(int16_t usePick);
-void TickDoors();
-// The quest world: 1 when loaded, 0 on failure (whatever was made is left for the unload).
-int32_t LoadQuestWorld();
-void UnloadQuestWorld();
 // Camera effects.
 void PlayRobotFall();
 // Weapons and aiming.
@@ -25,7 +18,6 @@ void FireWeapon();
 void SelectWeapon(int16_t weapon);
 void TickGun();
 void StepGunSway();
-void PickAtPoint(int32_t x, int32_t y);
 // Pick-ups, items and the robot's status.
 void CollectPickup();
 int32_t DispatchFloorEvent(int16_t event);
