@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gfx3d/gfx_types.h"
 #include "platform/gdi/gdi_object.h"
@@ -58,6 +59,25 @@ void SetModelSearchPaths();
 GfxTexture LoadMaskedTexture(const char* name);
 // The same from the bitmap archive: "<name><robot type>" and "<name>m<robot type>".
 GfxTexture LoadArchiveTexture(const char* name);
+
+// GfxReadModel, remembering the name of a file that cannot be read for the box that ends a
+// failed load of the quest world.
+GfxModel ReadQuestModel(const char* fileName);
+// Remembers the file as the one that failed, unless one failed before in this load.
+void NoteMissingFile(const char* file);
+// The file that the quest world's load could not read (empty when none failed since the last
+// load began).
+const std::string& GetQuestWorldMissingFile();
+
+// Destroys a library object when its handle is set and clears the handle; false when the destroy
+// failed (the handle is cleared all the same, so that the next unload goes past it).
+template <class Handle>
+bool DestroyAndClear(Handle& h, int32_t (*destroy)(Handle)) {
+    if (!h) return true;
+    const int32_t result = destroy(h);
+    h = {};
+    return result != 0;
+}
 
 // 0, or -1 when a pen cannot be made.
 int16_t CreateHudPens();
