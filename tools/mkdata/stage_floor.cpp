@@ -29,6 +29,7 @@ struct DoorMark {
 
 struct FloorBuild {
     FloorHeader& floor;
+    FloorLook& look;
     int n;
     int partCount;
     std::map<char, DoorMark> marks;  // door labels drawn in the map
@@ -197,6 +198,9 @@ bool ReadFloorLine(const SourceLine& line, FloorBuild& b) {
     if (!line.NeedText("model", model) || !line.NeedText("music", music) || !line.GetInts("start", start, 2))
         return false;
     if (start.empty()) return line.Fail("start= is missing");
+    b.look.theme = b.n;
+    if (!line.GetInt("theme", b.look.theme) || !CheckRange(line, "theme", b.look.theme, 1, THEME_COUNT))
+        return false;
     if (!CopyName(line, model, f.floorModelFile, sizeof f.floorModelFile) ||
         !CopyName(line, music, f.musicFile, sizeof f.musicFile))
         return false;
@@ -212,15 +216,27 @@ bool IsStartCell(const FloorBuild& b, int x, int z) {
     return x == b.floor.startCellX && z == b.floor.startCellZ;
 }
 
+bool HasWallBeside(const FloorBuild& b, int x, int z) {
+    for (const auto& [dx, dz] : {std::pair{0, -1}, {1, 0}, {0, 1}, {-1, 0}}) {
+        const size_t i = static_cast<size_t>(z + dz) * b.floor.width + static_cast<size_t>(x + dx);
+        if (b.look.occupancy[i] == CELL_WALL) return true;
+    }
+    return false;
+}
+
+// The animated texture hangs as a picture on a wall beside its cell.
 bool ReadAnim(const SourceLine& line, FloorBuild& b) {
-    int kind = 0;
+    int kind = 0, x = 0, z = 0, room = 0;
     std::string name;
-    if (!line.Int(0, kind) || !CheckRange(line, "animation kind", kind, 1, 2) || !line.Text(1, name))
+    if (!line.Int(0, kind) || !CheckRange(line, "animation kind", kind, 1, 2) || !line.Text(1, name) ||
+        !GetRoomCell(line, b, x, z, room))
         return false;
+    if (!HasWallBeside(b, x, z)) return line.Fail(line.keyword + ": no wall beside the cell for its picture");
     TextureAnimRecord a;
     a.kind = static_cast<int16_t>(kind);
     if (!CopyName(line, name, a.textureName, sizeof a.textureName)) return false;
     b.floor.textureAnims.push_back(a);
+    b.look.pictures.push_back(WallPicture{name, x, z});
     return true;
 }
 
@@ -329,7 +345,9 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
         !line.NeedInt("hit-points", hitPoints) || !line.NeedInt("parts-per-attack", parts) ||
         !line.NeedInt("respawn", respawn) || !line.NeedInt("attack-interval", interval) ||
         !line.NeedInt("walk-sound", walk) || !line.NeedInt("deaths-needed", deaths) ||
-        !line.GetInt("flash-frames", flashFrames))
+        !line.NeedInt("flash-frames", flashFrames) ||
+        !CheckRange(line, "flash-frames", flashFrames, 1, 100) ||
+        !CheckRange(line, "deaths-needed", deaths, 1, 1000))
         return false;
     if (height.empty()) return line.Fail("height= is missing");
     if (IsStartCell(b, x, z)) return line.Fail("the boss on the start cell");
@@ -352,6 +370,7 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
     boss.attackInterval = interval;
     boss.walkSoundInterval = walk;
     boss.deathsNeeded = deaths;
+    boss.flashFrames = static_cast<int16_t>(flashFrames);
     boss.position = CellCentre(x, z, height[0]);
     b.Cell(x, z).occupancy = CELL_WALL;  // the boss holds its cell
     return true;
@@ -359,14 +378,34 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
 
 }  // namespace
 
-bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, FloorHeader& floor) {
+// Rooms are parted by walls or doors: two rooms side by side would show a wall that the robot
+// walks through.
+bool CheckRoomsParted(FloorBuild& b) {
+    for (int z = 0; z + 1 < b.floor.height; ++z) {
+        for (int x = 0; x + 1 < b.floor.width; ++x) {
+            const int here = b.RoomAt(x, z);
+            for (int other : {b.RoomAt(x + 1, z), b.RoomAt(x, z + 1)}) {
+                if (here >= 0 && other >= 0 && here != other) {
+                    std::fprintf(stderr, "mkdata: floor %d: rooms %c and %c touch at %d,%d without a wall\n",
+                                 b.n, 'a' + here, 'a' + other, x, z);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, FloorHeader& floor,
+                     FloorLook& look) {
     std::vector<SourceLine> lines;
     if (!ReadSourceFile(path, {"map"}, lines)) return false;
     FreeFloorRecords(floor);
     floor = FloorHeader{};
     floor.floorNumber = static_cast<int16_t>(n);
     CreatePointerList(&floor.pickups, MAX_PICKUPS);
-    FloorBuild b{floor, n, partCount, {}, {}, false};
+    look = FloorLook{};
+    FloorBuild b{floor, look, n, partCount, {}, {}, false};
 
     const SourceLine* floorLine = nullptr;
     const SourceLine* mapLine = nullptr;
@@ -380,8 +419,12 @@ bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, Fl
         std::fprintf(stderr, "mkdata: %s: needs one floor line and one map\n", file.c_str());
         return false;
     }
-    if (!ReadMap(*mapLine, b) || !ReadDoors(lines, b) || !BuildRooms(b) || !ReadFloorLine(*floorLine, b))
+    if (!ReadMap(*mapLine, b) || !ReadDoors(lines, b) || !BuildRooms(b) || !CheckRoomsParted(b) ||
+        !ReadFloorLine(*floorLine, b))
         return false;
+    look.occupancy.reserve(floor.map.size());
+    for (const MapCell& cell : floor.map)
+        look.occupancy.push_back(cell.occupancy);
 
     int stingers = 0;
     for (const SourceLine& line : lines)
