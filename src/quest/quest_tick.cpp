@@ -4,8 +4,11 @@
 
 #include "audio/sound_front_end.h"
 #include "quest/floor_file.h"
+#include "quest/floor_grid.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_play_standins.h"
+#include "quest/quest_scene.h"
+#include "quest/quest_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/view_layer.h"

@@ -19,8 +19,11 @@
 #include "platform/gdi/surface.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
+#include "quest/floor_grid.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_play_standins.h"
+#include "quest/quest_scene.h"
+#include "quest/quest_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/view_layer.h"
@@ -72,9 +75,6 @@ void StepGunSway() {
 void TickGun() {
     Record("TickGun");
 }
-void TickDoors() {
-    Record("TickDoors");
-}
 void TickFloorEffects() {
     Record("TickFloorEffects");
 }
@@ -120,9 +120,6 @@ void SelectWeapon(int16_t weapon) {
 }
 void FireWeapon() {
     Record("FireWeapon");
-}
-void OperateDoor(int16_t usePick) {
-    calls.push_back("OperateDoor " + std::to_string(usePick));
 }
 void ShowStatusOverlay(int32_t on) {
     calls.push_back("ShowStatusOverlay " + std::to_string(on));
@@ -249,9 +246,10 @@ TEST_F(QuestView, OtherKeysCallTheirPartsAndRepeatsOfCAndQAreIgnored) {
     Key('H', 1);
     Key('X', 1);  // not a key of the quest
     const std::vector<std::string> expected = {
-        "ShowStatusOverlay 1", "ShowStatusOverlay 0", "FireWeapon",      "OperateDoor 0",   "SelectWeapon 0",
-        "SelectWeapon 3",      "SelectWeapon 2",      "SelectWeapon 1",  "BeginOverview C", "EndOverview",
-        "ShowSmallView",       "ShowBigView",         "BeginOverview Q", "EndOverview",     "ShowBigView"};
+        "ShowStatusOverlay 1", "ShowStatusOverlay 0", "FireWeapon",     "PickAtPoint -1,-1",
+        "SelectWeapon 0",      "SelectWeapon 3",      "SelectWeapon 2", "SelectWeapon 1",
+        "BeginOverview C",     "EndOverview",         "ShowSmallView",  "ShowBigView",
+        "BeginOverview Q",     "EndOverview",         "ShowBigView"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(questView.smallViewShown, 0);
     Key('P', 1);
@@ -298,7 +296,6 @@ TEST_F(QuestView, TheTickRunsItsStepsInOrder) {
                                                "TickFlames",
                                                "StepGunSway",
                                                "TickGun",
-                                               "TickDoors",
                                                "TickFloorEffects",
                                                "TickShield",
                                                "PickAtPoint -1,-1"};
