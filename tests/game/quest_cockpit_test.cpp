@@ -61,7 +61,7 @@ struct Cockpit : ::testing::Test {
     void TearDown() override { ResetAfterQuestRun(savedFolder); }
 
     std::string StageFile(int level) const {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "resource.%03d", 8 + level);
         return testing_support::TestDataDir() + "/RESOURCE/" + name;
     }
