@@ -1,5 +1,7 @@
 #include "workshop/workshop_standins.h"
 
+#include <cstring>
+
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
 #include "workshop/workshop_mode.h"
@@ -13,8 +15,15 @@ VELKOR_STANDIN plat::HWND GetAssWnd() {
     return plat::GetWindow(GetView(VIEW_ASSEMBLY).window, plat::GW_OWNER);
 }
 
+// The stage picture is a child of the frame.
 VELKOR_STANDIN plat::HWND GetStagesWindow() {
-    return plat::FindWindow("StagesWindow", nullptr);
+    for (plat::HWND child = plat::GetWindow(GetAssWnd(), plat::GW_CHILD); child;
+         child = plat::GetWindow(child, plat::GW_HWNDNEXT)) {
+        char name[32] = {};
+        plat::GetClassName(child, name, sizeof name);
+        if (std::strcmp(name, "StagesWindow") == 0) return child;
+    }
+    return nullptr;
 }
 
 namespace {
