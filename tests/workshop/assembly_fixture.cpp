@@ -215,6 +215,12 @@ int16_t AssemblyScreen::ZoomHeldPartTo(GfxFixed z) {
     return result;
 }
 
+void AssemblyScreen::PlaceHeldPart(GfxFixed x, GfxFixed y, GfxFixed z) {
+    const GfxMatrix place = GetScratchMatrixA();
+    GfxTranslateMatrix(place, x, y, z, GFX_REPLACE);
+    GfxTransformModel(assemblyView.looseModel, place, GFX_REPLACE);
+}
+
 GfxVector AssemblyScreen::SlotCentre(int32_t tag) {
     GfxVector low, high;
     GfxGetModelBounds(GfxFindChildModel(GetRobotModel(), tag), &low, &high);

@@ -59,6 +59,8 @@ class AssemblyScreen {
     // z, in presses of at most 100 pixels; give the last fit result.
     int16_t DragHeldPartTo(GfxFixed x, GfxFixed y);
     int16_t ZoomHeldPartTo(GfxFixed z);
+    // The held part's modelling matrix made the translation to (x, y, z) in the robot's frame.
+    void PlaceHeldPart(GfxFixed x, GfxFixed y, GfxFixed z);
     // The centre of a slot child's world bounding box.
     GfxVector SlotCentre(int32_t tag);
     bool SlotFilled(int32_t tag);

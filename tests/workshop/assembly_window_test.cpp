@@ -281,9 +281,7 @@ TEST(AssemblyDrag, ABlockedStepEndsOnlyThatEventAndASnapEndsTheDrag) {
     screen.Tool(MSG_TOOL_MOVE);
     // Robot 0's leg, in front of the torso's place, level with the base frame: moving it
     // left runs into the base frame's mesh.
-    const GfxMatrix place = GetScratchMatrixA();
-    GfxTranslateMatrix(place, GfxRealToFixed(0.8), GfxRealToFixed(-0.15), GfxRealToFixed(-0.2), GFX_REPLACE);
-    GfxTransformModel(assemblyView.looseModel, place, GFX_REPLACE);
+    screen.PlaceHeldPart(GfxRealToFixed(0.8), GfxRealToFixed(-0.15), GfxRealToFixed(-0.2));
     const Point start = screen.PixelOf(assemblyView.looseModel);
     screen.Press(start);
     ASSERT_EQ(GetSelectionKind(), SELECTION_LOOSE_PART);
@@ -307,8 +305,7 @@ TEST(AssemblyDrag, ABlockedStepEndsOnlyThatEventAndASnapEndsTheDrag) {
 
     // Over its slot, a drag snaps it in: the drag ends and the capture goes at once.
     const GfxVector slot = screen.SlotCentre(3);
-    GfxTranslateMatrix(place, slot.x + GfxRealToFixed(0.2), slot.y, slot.z, GFX_REPLACE);
-    GfxTransformModel(assemblyView.looseModel, place, GFX_REPLACE);
+    screen.PlaceHeldPart(slot.x + GfxRealToFixed(0.2), slot.y, slot.z);
     const Point near = screen.PixelOf(assemblyView.looseModel);
     screen.Press(near);
     ASSERT_EQ(GetSelectionKind(), SELECTION_LOOSE_PART);
@@ -372,10 +369,7 @@ TEST(AssemblyKeys, AnArrowKeySnapsAPartLyingOnItsSlot) {
     screen.tray[1] = 1;
     screen.TakeFromTray(1);
     const GfxVector slot = screen.SlotCentre(2);
-    const GfxMatrix place = GetScratchMatrixA();
-    GfxTranslateMatrix(place, slot.x + GfxRealToFixed(0.015), slot.y, slot.z - GfxRealToFixed(0.01),
-                       GFX_REPLACE);
-    GfxTransformModel(assemblyView.looseModel, place, GFX_REPLACE);
+    screen.PlaceHeldPart(slot.x + GfxRealToFixed(0.015), slot.y, slot.z - GfxRealToFixed(0.01));
     screen.Key(plat::VK_LEFT);
     EXPECT_TRUE(screen.SlotFilled(2));
     EXPECT_EQ(screen.ReceivedOf(MSG_ADD_SCORE).size(), 1u);
