@@ -304,6 +304,30 @@ TEST(AssemblyDrag, TheMoveSplitsIntoStepsOfAtMostATwentiethCutTowardMinusInfinit
         EXPECT_EQ(MoveStepCount(GfxRealToFixed(c.dx), GfxRealToFixed(c.dy)), c.steps) << c.dx << " " << c.dy;
 }
 
+TEST(AssemblyTools, EachToolMessageChoosesItsToolAndCursor) {
+    AssemblyScreen screen(0);
+    EXPECT_EQ(assemblyWindow.tool, TOOL_NONE);
+    EXPECT_EQ(assemblyWindow.cursor, assemblyWindow.arrowCursor);
+    const struct {
+        uint32_t message;
+        int32_t tool;
+        plat::HCURSOR cursor;
+    } cases[] = {
+        {MSG_TOOL_MOVE, TOOL_MOVE, assemblyWindow.moveCursor},
+        {MSG_TOOL_ROTATE_Z, TOOL_ROTATE_Z, assemblyWindow.rotateZCursor},
+        {MSG_TOOL_ROTATE_X, TOOL_ROTATE_X, assemblyWindow.rotateXCursor},
+        {MSG_TOOL_ROTATE_Y, TOOL_ROTATE_Y, assemblyWindow.rotateYCursor},
+        {MSG_TOOL_ZOOM, TOOL_ZOOM, assemblyWindow.zoomCursor},
+        {MSG_TOOL_RESET_VIEW, TOOL_ZOOM, assemblyWindow.zoomCursor},  // the reset keeps the tool
+        {MSG_TOOL_NONE, TOOL_NONE, assemblyWindow.arrowCursor},
+    };
+    for (const auto& c : cases) {
+        screen.Tool(c.message);
+        EXPECT_EQ(assemblyWindow.tool, c.tool) << c.message;
+        EXPECT_EQ(assemblyWindow.cursor, c.cursor) << c.message;
+    }
+}
+
 TEST(AssemblyDrag, WithoutAToolOrASelectionADragChangesNothing) {
     AssemblyScreen screen(0);
     screen.tray[1] = 1;
@@ -320,6 +344,11 @@ TEST(AssemblyDrag, WithoutAToolOrASelectionADragChangesNothing) {
     screen.MoveTo({40, 40});
     screen.Release({40, 40});
     EXPECT_EQ(GetSelectionKind(), SELECTION_LOOSE_PART);  // given back at the release
+    // Each press first tells the frame (which then gives the view the focus).
+    const auto commands = screen.ReceivedOf(plat::WM_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wParam, 0u);
+    EXPECT_EQ(commands[0].lParam, 0);
     GfxGetModelPosition(assemblyView.looseModel, &after);
     EXPECT_EQ(before.x, after.x);
     EXPECT_EQ(before.y, after.y);
