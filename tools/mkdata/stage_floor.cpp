@@ -21,6 +21,7 @@ namespace {
 
 constexpr int FINAL_FLOOR = 5;
 constexpr int FINAL_DOOR = 96;
+constexpr uint8_t NO_TRIGGER = 255;  // any code other than the four acts as none
 
 struct DoorMark {
     int x = 0;
@@ -74,7 +75,9 @@ bool ReadMap(const SourceLine& line, FloorBuild& b) {
     if (width * rows.size() > MAX_MAP_CELLS) return line.Fail("the map has more than 32767 cells");
     f.width = static_cast<int16_t>(width);
     f.height = static_cast<int16_t>(rows.size());
-    f.map.assign(width * rows.size(), MapCell{});
+    MapCell plain;
+    plain.trigger = NO_TRIGGER;
+    f.map.assign(width * rows.size(), plain);
     int rooms = 0;
     for (int z = 0; z < f.height; ++z) {
         for (int x = 0; x < f.width; ++x) {
@@ -342,7 +345,9 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
     if (!line.NeedInt("type", type) || !CheckRange(line, "boss type", type, 0, BOSS_TYPE_COUNT - 1) ||
         !GetRoomCell(line, b, x, z, room) || !line.NeedText("sprite", sprite) ||
         !line.NeedText("flash", flash) || !line.GetReals("height", height, 1) ||
-        !line.NeedInt("hit-points", hitPoints) || !line.NeedInt("parts-per-attack", parts) ||
+        !line.NeedInt("hit-points", hitPoints) || !CheckRange(line, "hit-points", hitPoints, 1, INT16_MAX) ||
+        !line.NeedInt("parts-per-attack", parts) ||
+        !CheckRange(line, "parts-per-attack", parts, 0, MAX_ROBOT_PARTS) ||
         !line.NeedInt("respawn", respawn) || !line.NeedInt("attack-interval", interval) ||
         !line.NeedInt("walk-sound", walk) || !line.NeedInt("deaths-needed", deaths) ||
         !line.NeedInt("flash-frames", flashFrames) ||
@@ -366,6 +371,8 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
     boss.cellZ = static_cast<int16_t>(z);
     boss.savedCellByte = static_cast<int16_t>(room);
     boss.room = static_cast<int16_t>(room);
+    boss.hitPoints = static_cast<int16_t>(hitPoints);
+    boss.partsPerAttack = static_cast<int16_t>(parts);
     boss.respawnTicks = respawn;
     boss.attackInterval = interval;
     boss.walkSoundInterval = walk;
