@@ -9,6 +9,7 @@
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_scene.h"
+#include "quest/floor_walk.h"
 #include "quest/stage_data.h"
 #include "quest/world_fixture.h"
 #include "shell/gfx/model_helpers.h"
@@ -263,6 +264,14 @@ TEST_F(QuestWorld, ALibraryThatCannotOpenFailsTheLoadWithItsOwnBox) {
     UnloadQuestWorld();
     GfxCloseLibrary();
     EXPECT_TRUE(WorldHandlesClear());
+}
+
+TEST_F(QuestWorld, AWalkThroughTheMoversReachesEveryRoomThroughItsDoors) {
+    ASSERT_EQ(LoadQuestWorld(), 1);
+    EXPECT_EQ(floor_walk::VisitEveryRoom(), "");
+    for (const RoomRecord& r : floorHeader.rooms)
+        EXPECT_EQ(r.visited, 1);
+    EXPECT_TRUE(InScene(floorHeader.rooms[static_cast<size_t>(floorHeader.currentRoom)].model));
 }
 
 TEST_F(QuestWorld, MaskedTextureNamesLongerThanTheirBufferAreRefused) {
