@@ -320,17 +320,57 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
     }
 }
 
+// A sprite of a texture at a place, scaled in height, as the floor build places its sprites.
+GfxModel PlaceSprite(GfxScene scene, GfxTexture t, const GfxVector& at, GfxFixed height) {
+    GfxModel sprite = GfxCreateSpriteModel(t);
+    GfxMatrix m = GfxCreateMatrix();
+    GfxScaleMatrix(m, GFX_ONE, height, GFX_ONE, GFX_REPLACE);
+    GfxTranslateMatrix(m, at.x, at.y, at.z, GFX_AFTER);
+    GfxTransformModel(sprite, m, GFX_REPLACE);
+    GfxDestroyMatrix(m);
+    GfxAddModelToScene(scene, sprite);
+    return sprite;
+}
+
 TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
     for (int level = 0; level < LEVELS; ++level) {
+        ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
         for (int n = 1; n <= FLOOR_COUNT; ++n) {
             SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
             ASSERT_EQ(ReadFloor(StagePath(level).c_str(), static_cast<int16_t>(n)), 0);
+            const FloorHeader& f = floorHeader;
             MakeView(0x8000);
-            GfxModel model = GfxReadModel(floorHeader.floorModelFile);
+            GfxModel model = GfxReadModel(f.floorModelFile);
             ASSERT_TRUE(model);
             GfxAddModelToScene(scene_, model);
-            GfxSetCameraPosition(camera_, floorHeader.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
-                                 -(floorHeader.startCellZ * GFX_ONE + GFX_ONE / 2));
+            // What the floor build adds: the boss, ghosts, flames, pick-ups and stingers.
+            PlaceSprite(scene_, Masked(f.boss.spriteTextureFile), f.boss.position, GFX_ONE * 18 / 10);
+            for (const GhostRecord& g : f.ghosts)
+                PlaceSprite(scene_, Masked(globalTables.ghostKinds[g.kind].textureFile), g.position, GFX_ONE);
+            for (const FlameRecord& fl : f.flames)
+                PlaceSprite(scene_, Masked(globalTables.flameKinds[0].textureFile), fl.position,
+                            GFX_ONE * 9 / 10);
+            for (int i = 0; i < f.pickupCount; ++i) {
+                const auto* p =
+                    static_cast<const PickupRecord*>(GetPointerAt(&f.pickups, static_cast<int16_t>(i)));
+                if (p->code >= 21 && p->code <= 71) continue;  // a copy of a robot part
+                const GfxVector at{p->cellX * GFX_ONE + GFX_ONE / 2, GFX_ONE / 2,
+                                   -(p->cellZ * GFX_ONE + GFX_ONE / 2)};
+                PlaceSprite(scene_, Masked(globalTables.pickupTextures[p->code].textureFile), at,
+                            GFX_ONE * 9 / 10);
+            }
+            for (int i = 0; i < f.stingerCount; ++i) {
+                const auto* st =
+                    static_cast<const StingerRecord*>(GetPointerAt(&f.stingers, static_cast<int16_t>(i)));
+                GfxModel m = GfxReadModel(globalTables.stingerKinds[st->kind].modelFile);
+                ASSERT_TRUE(m);
+                GfxMatrix place = GfxCreateMatrix();
+                GfxTranslateMatrix(place, st->position.x, st->position.y, st->position.z, GFX_REPLACE);
+                GfxTransformModel(m, place, GFX_REPLACE);
+                GfxAddModelToScene(scene_, m);
+            }
+            GfxSetCameraPosition(camera_, f.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
+                                 -(f.startCellZ * GFX_ONE + GFX_ONE / 2));
             GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
             // Walls, floor and ceiling all round: no background shows.
             EXPECT_GT(Render("level" + std::to_string(level) + "_floor" + std::to_string(n)), 0.99);
@@ -378,6 +418,26 @@ TEST_F(QuestArt, SpritesShowTheirPictures) {
     GfxSetCameraPosition(camera_, 0, 0, 0);
     GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
     EXPECT_GT(Render("sprites"), 0.1);
+}
+
+// The stinger kinds from the side, a little from above: each shows its own colour and build.
+TEST_F(QuestArt, StingerKindsShow) {
+    ASSERT_EQ(ReadGlobalTables(StagePath(0).c_str()), 0);
+    MakeView(0x8000);
+    for (int k = 0; k < STINGER_KIND_COUNT; ++k) {
+        GfxModel m = GfxReadModel(globalTables.stingerKinds[k].modelFile);
+        ASSERT_TRUE(m);
+        GfxMatrix place = GfxCreateMatrix();
+        GfxRotateMatrix(place, 0, GFX_ONE, 0, 30 * GFX_ONE, GFX_REPLACE);
+        GfxTranslateMatrix(place, (k % 5 - 2) * GFX_ONE * 8 / 10, (1 - k / 5) * GFX_ONE * 6 / 10,
+                           -2 * GFX_ONE, GFX_AFTER);
+        GfxTransformModel(m, place, GFX_REPLACE);
+        GfxDestroyMatrix(place);
+        GfxAddModelToScene(scene_, m);
+    }
+    GfxSetCameraPosition(camera_, 0, GFX_ONE / 2, 0);
+    GfxSetCameraLookAt(camera_, 0, -GFX_ONE / 6, -GFX_ONE);
+    EXPECT_GT(Render("stingers"), 0.05);
 }
 
 }  // namespace
