@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/wave_reader.h"
 #include "gfx3d/gfx3d.h"
 #include "gfx3d/gfx_colour.h"
 #include "quest/floor_file.h"
@@ -126,6 +127,11 @@ TEST_F(QuestArt, EveryKindAndWeaponOfEveryLevelLoadsAsTheQuestLoadsIt) {
                 EXPECT_EQ(Frames(w.textureFile), w.frameCount) << w.textureFile;
                 EXPECT_TRUE(GfxReadModel(w.shotModelFile)) << w.shotModelFile;
             }
+            // The robot: part i is the child tagged i + 2.
+            GfxModel robotModel = GfxReadModel(robotRecord.modelFile);
+            ASSERT_TRUE(robotModel) << robotRecord.modelFile;
+            for (int part = 0; part < robotRecord.partCount; ++part)
+                EXPECT_TRUE(GfxFindChildModel(robotModel, part + 2)) << part;
             // The first weapon's shot shows a texture that steps with the gun.
             GfxModel shot = GfxReadModel(robotRecord.weapons[0].shotModelFile);
             ASSERT_TRUE(shot);
@@ -232,8 +238,29 @@ Reach Explore(const FloorHeader& f) {
     return reach;
 }
 
+// The sounds and songs that the stage data names: each ghost kind's attack sound and each
+// floor's music.
+TEST(StageDesign, NamedSoundsAndSongsAreThere) {
+    const std::filesystem::path sounds = std::filesystem::path(testing_support::TestDataDir()) / "SOUNDS";
+    for (int level = 0; level < LEVELS; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
+        for (const GhostKind& k : globalTables.ghostKinds) {
+            WaveReader r;
+            EXPECT_EQ(OpenWaveFile((sounds / k.soundFile).c_str(), &r), 0) << k.soundFile;
+            CloseWaveFile(&r);
+        }
+        for (int n = 1; n <= FLOOR_COUNT; ++n) {
+            ASSERT_EQ(ReadFloor(StagePath(level).c_str(), static_cast<int16_t>(n)), 0);
+            EXPECT_TRUE(std::filesystem::is_regular_file(sounds / floorHeader.musicFile))
+                << floorHeader.musicFile;
+            FreeFloor();
+        }
+    }
+}
+
 struct LevelFigures {
-    int enemies = 0, batteries = 0, bossHitPoints = 0, cells = 0, roomCells = 0;
+    int enemies = 0, batteries = 0, bossHitPoints = 0, rooms = 0, roomCells = 0;
 };
 
 TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
@@ -267,10 +294,9 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
                                        (c.trigger == TRIGGER_NEXT_FLOOR && room >= 0 && reach.rooms[room]);
                 }
             }
-            for (const MapCell& c : f.map) {
-                figures[level].cells += 1;
+            figures[level].rooms += f.roomCount;
+            for (const MapCell& c : f.map)
                 figures[level].roomCells += c.occupancy < f.roomCount;
-            }
             if (n < FLOOR_COUNT) {
                 EXPECT_TRUE(nextFloorReached) << "the way to the next floor";
             } else {
@@ -314,9 +340,9 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
         EXPECT_GT(figures[level].enemies, figures[level - 1].enemies);
         EXPECT_LT(figures[level].batteries, figures[level - 1].batteries);
         EXPECT_GT(figures[level].bossHitPoints, figures[level - 1].bossHitPoints);
-        // Tighter maps: less room among the walls.
-        EXPECT_LT(figures[level].roomCells * 100 / figures[level].cells,
-                  figures[level - 1].roomCells * 100 / figures[level - 1].cells);
+        // Tighter maps: smaller rooms.
+        EXPECT_LT(figures[level].roomCells * 100 / figures[level].rooms,
+                  figures[level - 1].roomCells * 100 / figures[level - 1].rooms);
     }
 }
 
@@ -369,11 +395,44 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
                 GfxTransformModel(m, place, GFX_REPLACE);
                 GfxAddModelToScene(scene_, m);
             }
-            GfxSetCameraPosition(camera_, f.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
-                                 -(f.startCellZ * GFX_ONE + GFX_ONE / 2));
+            const GfxVector eye{f.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
+                                -(f.startCellZ * GFX_ONE + GFX_ONE / 2)};
+            GfxSetCameraPosition(camera_, &eye);
             GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
+            // The gun holder where the quest holds it: 0.99 ahead of the eye and 0.25 below it.
+            GfxModel gun = GfxReadModel("gun.rwx");
+            ASSERT_TRUE(gun);
+            static GfxMaterial holder;
+            GfxForEachPolygon(gun, [](GfxPolygon p) {
+                holder = GfxGetPolygonMaterial(p);
+                return p;
+            });
+            GfxSetMaterialTexture(holder, Masked("gun" + std::to_string((n - 1) % WEAPON_COUNT)));
+            GfxMatrix place = GfxCreateMatrix();
+            GfxTranslateMatrix(place, eye.x, eye.y - GFX_ONE / 4, eye.z - GFX_ONE * 99 / 100, GFX_REPLACE);
+            GfxTransformModel(gun, place, GFX_REPLACE);
+            GfxDestroyMatrix(place);
+            GfxAddModelToScene(scene_, gun);
             // Walls, floor and ceiling all round: no background shows.
-            EXPECT_GT(Render("level" + std::to_string(level) + "_floor" + std::to_string(n)), 0.99);
+            const std::string name = "level" + std::to_string(level) + "_floor" + std::to_string(n);
+            EXPECT_GT(Render(name), 0.99);
+            // The overview map looks straight down from high above column 40, row 40: the
+            // floor lies in its middle.
+            GfxSetCameraLookAt(camera_, -GFX_ONE, 0, 0);
+            GfxTiltCamera(camera_, 90 * GFX_ONE);
+            GfxSetCameraPosition(camera_, 40 * GFX_ONE, 65 * GFX_ONE, -40 * GFX_ONE);
+            EXPECT_GT(Render(name + "_map"), 0.002);
+            const GfxImage& map = *GfxGetCameraImage(camera_);
+            int32_t left = map.width, right = 0, top = map.height, bottom = 0;
+            for (int32_t y = 0; y < map.height; ++y) {
+                for (int32_t x = 0; x < map.width; ++x) {
+                    if (GfxGetPixel(map, x, y) == GfxGetPixel(map, 0, 0)) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
+            EXPECT_NEAR((left + right) / 2, map.width / 2, map.width / 20);
+            EXPECT_NEAR((top + bottom) / 2, map.height / 2, map.height / 20);
             GfxCloseLibrary();
             FreeFloor();
             SetUp();
