@@ -276,10 +276,12 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
             const FloorHeader& f = floorHeader;
             rooms[n] = f.roomCount;
             const Reach reach = Explore(f);
+            std::set<int> codesReached;
             for (int i = 0; i < f.pickupCount; ++i) {
                 const auto* p =
                     static_cast<const PickupRecord*>(GetPointerAt(&f.pickups, static_cast<int16_t>(i)));
                 codes.insert(p->code >= 21 && p->code <= 71 ? 21 : p->code);
+                if (reach.rooms[p->room]) codesReached.insert(p->code);
                 if (p->code >= 12 && p->code <= 15 && reach.rooms[p->room]) weaponsReached.insert(p->code);
                 figures[level].batteries += p->code == 20;
             }
@@ -292,6 +294,13 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
                     const int room = c.occupancy < f.roomCount ? c.occupancy : -1;
                     nextFloorReached = nextFloorReached ||
                                        (c.trigger == TRIGGER_NEXT_FLOOR && room >= 0 && reach.rooms[room]);
+                    // Rising water and a falling ceiling kill unless their item lies on the floor.
+                    if (c.trigger == TRIGGER_WATER) {
+                        EXPECT_TRUE(codesReached.count(0)) << "air for the water";
+                    }
+                    if (c.trigger == TRIGGER_CEILING) {
+                        EXPECT_TRUE(codesReached.count(1)) << "space for the ceiling";
+                    }
                 }
             }
             figures[level].rooms += f.roomCount;
