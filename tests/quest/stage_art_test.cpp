@@ -425,6 +425,22 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             // Walls, floor and ceiling all round: no background shows.
             const std::string name = "level" + std::to_string(level) + "_floor" + std::to_string(n);
             EXPECT_GT(Render(name), 0.99);
+            // The boss from the far side of its room.
+            int far = -1, farX = 0, farZ = 0;
+            for (int z = 0; z < f.height; ++z) {
+                for (int x = 0; x < f.width; ++x) {
+                    if (f.map[static_cast<size_t>(z) * f.width + x].occupancy != f.boss.room) continue;
+                    const int d =
+                        (x - f.boss.cellX) * (x - f.boss.cellX) + (z - f.boss.cellZ) * (z - f.boss.cellZ);
+                    if (d > far) far = d, farX = x, farZ = z;
+                }
+            }
+            if (far > 0) {
+                const GfxVector from{farX * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(farZ * GFX_ONE + GFX_ONE / 2)};
+                GfxSetCameraPosition(camera_, &from);
+                GfxSetCameraLookAt(camera_, f.boss.position.x - from.x, 0, f.boss.position.z - from.z);
+                EXPECT_GT(Render(name + "_boss"), 0.99);
+            }
             // The overview map looks straight down from high above column 40, row 40: the
             // floor lies in its middle.
             GfxSetCameraLookAt(camera_, -GFX_ONE, 0, 0);
