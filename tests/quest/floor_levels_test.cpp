@@ -101,14 +101,13 @@ TEST_F(Levels, AWalkReachesEveryRoomOfFloorOneThroughItsDoors) {
     }
 }
 
-TEST_F(Levels, FloorOneOfEachLevelSeenFromItsStartLookingEast) {
+TEST_F(Levels, FloorOneOfEachLevelSeenFromItsStart) {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Start(level, 1);
         ASSERT_EQ(LoadQuestWorld(), 1);
         const GfxCamera camera = robotRecord.camera;
         GfxSetCameraViewport(camera, 0, 0, QUEST_VIEW_WIDTH, QUEST_VIEW_HEIGHT);
-        GfxSetCameraLookAt(camera, GFX_ONE, 0, 0);  // along the room, its far door in view
         GfxBeginCameraUpdate(camera, nullptr);
         GfxClearCamera(camera);
         GfxRenderScene(globalTables.scene);
