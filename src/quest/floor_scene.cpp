@@ -323,6 +323,9 @@ int16_t TearDownFloorScene() {
         anim.texture = {};
     }
     if (!DestroyAndClear(floor.boss.spriteTexture, GfxDestroyTexture)) return -1;
+    // The overlay plane lets go of the floor's flash, which would otherwise live on with it.
+    if (floor.boss.flashTexture && GfxGetMaterialTexture(overlayPlaneMaterial) == floor.boss.flashTexture)
+        GfxSetMaterialTexture(overlayPlaneMaterial, {});
     if (!DestroyAndClear(floor.boss.flashTexture, GfxDestroyTexture)) return -1;
     FreeTrapFlashTextures();
     for (GhostRecord& ghost : floor.ghosts) {

@@ -38,9 +38,10 @@ const GfxFixed LIGHT_DIRECTIONS[2][3] = {{-GFX_ONE, -GFX_ONE, GFX_ONE}, {GFX_ONE
 
 std::string missingFile;
 
-// The load has failed: a box names the file, so that the player knows what is missing.
-int16_t FailQuestWorldLoad() {
-    if (missingFile.empty()) return 0;
+// The load has failed: a box names the file, so that the player knows what is missing. A step
+// that fails on what a file holds rather than on a file it reads names the stage data file.
+int16_t FailQuestWorldLoad(const std::string& stageFile) {
+    NoteMissingFile(stageFile.c_str());
     const std::string text = "Missing or damaged file: " + missingFile;
     std::fprintf(stderr, "velkor: %s\n", text.c_str());
     plat::MessageBox(nullptr, text.c_str(), "ERROR", plat::MB_ICONERROR | plat::MB_OK);
@@ -204,17 +205,11 @@ int16_t LoadQuestWorld() {
     int16_t floor = 0;
     std::string file;
     GetQuestStart(&mode, &recordIndex, &floor, file);
-    if (ReadGlobalTables(file.c_str()) != 0) {
-        NoteMissingFile(file.c_str());
-        return FailQuestWorldLoad();
-    }
-    if (CreateQuestScene() != 0 || LoadQuestRobot() != 0) return FailQuestWorldLoad();
-    if (ReadFloor(file.c_str(), floor) != 0) {
-        NoteMissingFile(file.c_str());
-        return FailQuestWorldLoad();
-    }
+    if (ReadGlobalTables(file.c_str()) != 0 || CreateQuestScene() != 0 || LoadQuestRobot() != 0 ||
+        ReadFloor(file.c_str(), floor) != 0)
+        return FailQuestWorldLoad(file);
     if (mode != QUEST_START_SAVED) PlaceRobotAtStart();
-    if (BuildFloorScene() != 1) return FailQuestWorldLoad();
+    if (BuildFloorScene() != 1) return FailQuestWorldLoad(file);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_scene.h"
+#include "quest/floor_walk.h"
 #include "quest/stage_data.h"
 #include "quest/world_fixture.h"
 #include "shell/gfx/model_helpers.h"
@@ -254,6 +255,40 @@ TEST_F(QuestWorld, AFloorModelWithoutAPartOfTheFloorFailsTheBuild) {
     EXPECT_TRUE(WorldHandlesClear());
 }
 
+TEST_F(QuestWorld, APickUpWithoutAModelFailsTheBuildAndNamesTheStageFile) {
+    for (int16_t code : {int16_t{11}, int16_t{72}, int16_t{21 + 5}}) {  // no texture; no texture; no part 5
+        SCOPED_TRACE(code);
+        FloorHeader f;
+        FillFloor(f);
+        static_cast<PickupRecord*>(GetPointerAt(&f.pickups, 0))->code = code;
+        files.WriteFloor(f);
+        FreeFloorRecords(f);
+        harness.boxes.clear();
+        ASSERT_EQ(LoadQuestWorld(), 0);
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_NE(harness.boxes[0].text.find("resource.008"), std::string::npos);
+        UnloadQuestWorld();
+        EXPECT_TRUE(WorldHandlesClear());
+    }
+}
+
+TEST_F(QuestWorld, AVanishedGhostIsRebuiltHalfSeen) {
+    FloorHeader f;
+    FillFloor(f);
+    f.ghosts.resize(2);
+    f.ghostCount = 2;
+    f.ghosts[1].state = 3;
+    f.ghosts[1].kind = 4;
+    f.ghosts[1].position = grid_fixture::CellCentre(2, 5);
+    files.WriteFloor(f);
+    FreeFloorRecords(f);
+    ASSERT_EQ(LoadQuestWorld(), 1);
+    EXPECT_EQ(GfxGetMaterialOpacity(floorHeader.ghosts[0].material), GFX_ONE);
+    EXPECT_EQ(GfxGetMaterialOpacity(floorHeader.ghosts[1].material), 0x8000);
+    EXPECT_EQ(GfxGetModelParent(floorHeader.ghosts[1].sprite), GfxModel{});  // ghosts are never under rooms
+    EXPECT_TRUE(InScene(floorHeader.ghosts[1].sprite));
+}
+
 TEST_F(QuestWorld, ALibraryThatCannotOpenFailsTheLoadWithItsOwnBox) {
     ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);  // already open: a second open fails
     EXPECT_EQ(LoadQuestWorld(), 0);
@@ -265,12 +300,21 @@ TEST_F(QuestWorld, ALibraryThatCannotOpenFailsTheLoadWithItsOwnBox) {
     EXPECT_TRUE(WorldHandlesClear());
 }
 
+TEST_F(QuestWorld, AWalkThroughTheMoversReachesEveryRoomThroughItsDoors) {
+    ASSERT_EQ(LoadQuestWorld(), 1);
+    EXPECT_EQ(floor_walk::VisitEveryRoom(), "");
+    for (const RoomRecord& r : floorHeader.rooms)
+        EXPECT_EQ(r.visited, 1);
+    EXPECT_TRUE(InScene(floorHeader.rooms[static_cast<size_t>(floorHeader.currentRoom)].model));
+}
+
 TEST_F(QuestWorld, MaskedTextureNamesLongerThanTheirBufferAreRefused) {
     ASSERT_EQ(OpenGraphicsLibrary(), 1);
     EXPECT_TRUE(LoadMaskedTexture("pk10"));
     EXPECT_FALSE(LoadMaskedTexture("abcdefghijklmn"));  // 14 characters
     EXPECT_FALSE(LoadMaskedTexture(nullptr));
     EXPECT_FALSE(LoadMaskedTexture("wall"));  // no mask
+    EXPECT_FALSE(LoadArchiveTexture("gun"));  // no bitmap archive here
     CloseGraphicsLibrary();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/wave_reader.h"
 #include "gfx3d/gfx3d.h"
 #include "gfx3d/gfx_colour.h"
 #include "quest/floor_file.h"
@@ -126,6 +127,11 @@ TEST_F(QuestArt, EveryKindAndWeaponOfEveryLevelLoadsAsTheQuestLoadsIt) {
                 EXPECT_EQ(Frames(w.textureFile), w.frameCount) << w.textureFile;
                 EXPECT_TRUE(GfxReadModel(w.shotModelFile)) << w.shotModelFile;
             }
+            // The robot: part i is the child tagged i + 2.
+            GfxModel robotModel = GfxReadModel(robotRecord.modelFile);
+            ASSERT_TRUE(robotModel) << robotRecord.modelFile;
+            for (int part = 0; part < robotRecord.partCount; ++part)
+                EXPECT_TRUE(GfxFindChildModel(robotModel, part + 2)) << part;
             // The first weapon's shot shows a texture that steps with the gun.
             GfxModel shot = GfxReadModel(robotRecord.weapons[0].shotModelFile);
             ASSERT_TRUE(shot);
@@ -232,8 +238,29 @@ Reach Explore(const FloorHeader& f) {
     return reach;
 }
 
+// The sounds and songs that the stage data names: each ghost kind's attack sound and each
+// floor's music.
+TEST(StageDesign, NamedSoundsAndSongsAreThere) {
+    const std::filesystem::path sounds = std::filesystem::path(testing_support::TestDataDir()) / "SOUNDS";
+    for (int level = 0; level < LEVELS; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
+        for (const GhostKind& k : globalTables.ghostKinds) {
+            WaveReader r;
+            EXPECT_EQ(OpenWaveFile((sounds / k.soundFile).c_str(), &r), 0) << k.soundFile;
+            CloseWaveFile(&r);
+        }
+        for (int n = 1; n <= FLOOR_COUNT; ++n) {
+            ASSERT_EQ(ReadFloor(StagePath(level).c_str(), static_cast<int16_t>(n)), 0);
+            EXPECT_TRUE(std::filesystem::is_regular_file(sounds / floorHeader.musicFile))
+                << floorHeader.musicFile;
+            FreeFloor();
+        }
+    }
+}
+
 struct LevelFigures {
-    int enemies = 0, batteries = 0, bossHitPoints = 0, cells = 0, roomCells = 0;
+    int enemies = 0, batteries = 0, bossHitPoints = 0, rooms = 0, roomCells = 0;
 };
 
 TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
@@ -249,10 +276,12 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
             const FloorHeader& f = floorHeader;
             rooms[n] = f.roomCount;
             const Reach reach = Explore(f);
+            std::set<int> codesReached;
             for (int i = 0; i < f.pickupCount; ++i) {
                 const auto* p =
                     static_cast<const PickupRecord*>(GetPointerAt(&f.pickups, static_cast<int16_t>(i)));
                 codes.insert(p->code >= 21 && p->code <= 71 ? 21 : p->code);
+                if (reach.rooms[p->room]) codesReached.insert(p->code);
                 if (p->code >= 12 && p->code <= 15 && reach.rooms[p->room]) weaponsReached.insert(p->code);
                 figures[level].batteries += p->code == 20;
             }
@@ -265,12 +294,18 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
                     const int room = c.occupancy < f.roomCount ? c.occupancy : -1;
                     nextFloorReached = nextFloorReached ||
                                        (c.trigger == TRIGGER_NEXT_FLOOR && room >= 0 && reach.rooms[room]);
+                    // Rising water and a falling ceiling kill unless their item lies on the floor.
+                    if (c.trigger == TRIGGER_WATER) {
+                        EXPECT_TRUE(codesReached.count(0)) << "air for the water";
+                    }
+                    if (c.trigger == TRIGGER_CEILING) {
+                        EXPECT_TRUE(codesReached.count(1)) << "space for the ceiling";
+                    }
                 }
             }
-            for (const MapCell& c : f.map) {
-                figures[level].cells += 1;
+            figures[level].rooms += f.roomCount;
+            for (const MapCell& c : f.map)
                 figures[level].roomCells += c.occupancy < f.roomCount;
-            }
             if (n < FLOOR_COUNT) {
                 EXPECT_TRUE(nextFloorReached) << "the way to the next floor";
             } else {
@@ -314,26 +349,115 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
         EXPECT_GT(figures[level].enemies, figures[level - 1].enemies);
         EXPECT_LT(figures[level].batteries, figures[level - 1].batteries);
         EXPECT_GT(figures[level].bossHitPoints, figures[level - 1].bossHitPoints);
-        // Tighter maps: less room among the walls.
-        EXPECT_LT(figures[level].roomCells * 100 / figures[level].cells,
-                  figures[level - 1].roomCells * 100 / figures[level - 1].cells);
+        // Tighter maps: smaller rooms.
+        EXPECT_LT(figures[level].roomCells * 100 / figures[level].rooms,
+                  figures[level - 1].roomCells * 100 / figures[level - 1].rooms);
     }
+}
+
+// A sprite of a texture at a place, scaled in height, as the floor build places its sprites.
+GfxModel PlaceSprite(GfxScene scene, GfxTexture t, const GfxVector& at, GfxFixed height) {
+    GfxModel sprite = GfxCreateSpriteModel(t);
+    GfxMatrix m = GfxCreateMatrix();
+    GfxScaleMatrix(m, GFX_ONE, height, GFX_ONE, GFX_REPLACE);
+    GfxTranslateMatrix(m, at.x, at.y, at.z, GFX_AFTER);
+    GfxTransformModel(sprite, m, GFX_REPLACE);
+    GfxDestroyMatrix(m);
+    GfxAddModelToScene(scene, sprite);
+    return sprite;
 }
 
 TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
     for (int level = 0; level < LEVELS; ++level) {
+        ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
         for (int n = 1; n <= FLOOR_COUNT; ++n) {
             SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
             ASSERT_EQ(ReadFloor(StagePath(level).c_str(), static_cast<int16_t>(n)), 0);
+            const FloorHeader& f = floorHeader;
             MakeView(0x8000);
-            GfxModel model = GfxReadModel(floorHeader.floorModelFile);
+            GfxModel model = GfxReadModel(f.floorModelFile);
             ASSERT_TRUE(model);
             GfxAddModelToScene(scene_, model);
-            GfxSetCameraPosition(camera_, floorHeader.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
-                                 -(floorHeader.startCellZ * GFX_ONE + GFX_ONE / 2));
+            // What the floor build adds: the boss, ghosts, flames, pick-ups and stingers.
+            PlaceSprite(scene_, Masked(f.boss.spriteTextureFile), f.boss.position, GFX_ONE * 18 / 10);
+            for (const GhostRecord& g : f.ghosts)
+                PlaceSprite(scene_, Masked(globalTables.ghostKinds[g.kind].textureFile), g.position, GFX_ONE);
+            for (const FlameRecord& fl : f.flames)
+                PlaceSprite(scene_, Masked(globalTables.flameKinds[0].textureFile), fl.position,
+                            GFX_ONE * 9 / 10);
+            for (int i = 0; i < f.pickupCount; ++i) {
+                const auto* p =
+                    static_cast<const PickupRecord*>(GetPointerAt(&f.pickups, static_cast<int16_t>(i)));
+                if (p->code >= 21 && p->code <= 71) continue;  // a copy of a robot part
+                const GfxVector at{p->cellX * GFX_ONE + GFX_ONE / 2, GFX_ONE / 2,
+                                   -(p->cellZ * GFX_ONE + GFX_ONE / 2)};
+                PlaceSprite(scene_, Masked(globalTables.pickupTextures[p->code].textureFile), at,
+                            GFX_ONE * 9 / 10);
+            }
+            for (int i = 0; i < f.stingerCount; ++i) {
+                const auto* st =
+                    static_cast<const StingerRecord*>(GetPointerAt(&f.stingers, static_cast<int16_t>(i)));
+                GfxModel m = GfxReadModel(globalTables.stingerKinds[st->kind].modelFile);
+                ASSERT_TRUE(m);
+                GfxMatrix place = GfxCreateMatrix();
+                GfxTranslateMatrix(place, st->position.x, st->position.y, st->position.z, GFX_REPLACE);
+                GfxTransformModel(m, place, GFX_REPLACE);
+                GfxAddModelToScene(scene_, m);
+            }
+            const GfxVector eye{f.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
+                                -(f.startCellZ * GFX_ONE + GFX_ONE / 2)};
+            GfxSetCameraPosition(camera_, &eye);
             GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
+            // The gun holder where the quest holds it: 0.99 ahead of the eye and 0.25 below it.
+            GfxModel gun = GfxReadModel("gun.rwx");
+            ASSERT_TRUE(gun);
+            static GfxMaterial holder;
+            GfxForEachPolygon(gun, [](GfxPolygon p) {
+                holder = GfxGetPolygonMaterial(p);
+                return p;
+            });
+            GfxSetMaterialTexture(holder, Masked("gun" + std::to_string((n - 1) % WEAPON_COUNT)));
+            GfxMatrix place = GfxCreateMatrix();
+            GfxTranslateMatrix(place, eye.x, eye.y - GFX_ONE / 4, eye.z - GFX_ONE * 99 / 100, GFX_REPLACE);
+            GfxTransformModel(gun, place, GFX_REPLACE);
+            GfxDestroyMatrix(place);
+            GfxAddModelToScene(scene_, gun);
             // Walls, floor and ceiling all round: no background shows.
-            EXPECT_GT(Render("level" + std::to_string(level) + "_floor" + std::to_string(n)), 0.99);
+            const std::string name = "level" + std::to_string(level) + "_floor" + std::to_string(n);
+            EXPECT_GT(Render(name), 0.99);
+            // The boss from the far side of its room.
+            int far = -1, farX = 0, farZ = 0;
+            for (int z = 0; z < f.height; ++z) {
+                for (int x = 0; x < f.width; ++x) {
+                    if (f.map[static_cast<size_t>(z) * f.width + x].occupancy != f.boss.room) continue;
+                    const int d =
+                        (x - f.boss.cellX) * (x - f.boss.cellX) + (z - f.boss.cellZ) * (z - f.boss.cellZ);
+                    if (d > far) far = d, farX = x, farZ = z;
+                }
+            }
+            if (far > 0) {
+                const GfxVector from{farX * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(farZ * GFX_ONE + GFX_ONE / 2)};
+                GfxSetCameraPosition(camera_, &from);
+                GfxSetCameraLookAt(camera_, f.boss.position.x - from.x, 0, f.boss.position.z - from.z);
+                EXPECT_GT(Render(name + "_boss"), 0.99);
+            }
+            // The overview map looks straight down from high above column 40, row 40: the
+            // floor lies in its middle.
+            GfxSetCameraLookAt(camera_, -GFX_ONE, 0, 0);
+            GfxTiltCamera(camera_, 90 * GFX_ONE);
+            GfxSetCameraPosition(camera_, 40 * GFX_ONE, 65 * GFX_ONE, -40 * GFX_ONE);
+            EXPECT_GT(Render(name + "_map"), 0.002);
+            const GfxImage& map = *GfxGetCameraImage(camera_);
+            int32_t left = map.width, right = 0, top = map.height, bottom = 0;
+            for (int32_t y = 0; y < map.height; ++y) {
+                for (int32_t x = 0; x < map.width; ++x) {
+                    if (GfxGetPixel(map, x, y) == GfxGetPixel(map, 0, 0)) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            }
+            EXPECT_NEAR((left + right) / 2, map.width / 2, map.width / 20);
+            EXPECT_NEAR((top + bottom) / 2, map.height / 2, map.height / 20);
             GfxCloseLibrary();
             FreeFloor();
             SetUp();
@@ -378,6 +502,26 @@ TEST_F(QuestArt, SpritesShowTheirPictures) {
     GfxSetCameraPosition(camera_, 0, 0, 0);
     GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
     EXPECT_GT(Render("sprites"), 0.1);
+}
+
+// The stinger kinds from the side, a little from above: each shows its own colour and build.
+TEST_F(QuestArt, StingerKindsShow) {
+    ASSERT_EQ(ReadGlobalTables(StagePath(0).c_str()), 0);
+    MakeView(0x8000);
+    for (int k = 0; k < STINGER_KIND_COUNT; ++k) {
+        GfxModel m = GfxReadModel(globalTables.stingerKinds[k].modelFile);
+        ASSERT_TRUE(m);
+        GfxMatrix place = GfxCreateMatrix();
+        GfxRotateMatrix(place, 0, GFX_ONE, 0, 30 * GFX_ONE, GFX_REPLACE);
+        GfxTranslateMatrix(place, (k % 5 - 2) * GFX_ONE * 8 / 10, (1 - k / 5) * GFX_ONE * 6 / 10,
+                           -2 * GFX_ONE, GFX_AFTER);
+        GfxTransformModel(m, place, GFX_REPLACE);
+        GfxDestroyMatrix(place);
+        GfxAddModelToScene(scene_, m);
+    }
+    GfxSetCameraPosition(camera_, 0, GFX_ONE / 2, 0);
+    GfxSetCameraLookAt(camera_, 0, -GFX_ONE / 6, -GFX_ONE);
+    EXPECT_GT(Render("stingers"), 0.05);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ Picture BossSheet(int type) {
         squashed.Stamp(rest, 0, TALL * 0.3 * i, 1.0, 1.0 - 0.3 * i);
         Place(sheet, melt, squashed, 1.0, 0);
         Tint(sheet, melt, Rgb{80, 220, 60}, 0.25 * i);
-        sheet.Ellipse(32, melt * S + 60, 12 + 6 * i, 2 + i, Rgb{80, 220, 60});
+        sheet.Ellipse(32, melt * S + 59, 12 + 6 * i, 1 + i, Rgb{80, 220, 60});
         // Blown apart: holes, and fire where they open.
         const int blow = 14 + i;
         Place(sheet, blow, rest, 1.0, 0);

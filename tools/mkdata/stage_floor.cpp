@@ -22,6 +22,9 @@ namespace {
 constexpr int FINAL_FLOOR = 5;
 constexpr int FINAL_DOOR = 96;
 constexpr uint8_t NO_TRIGGER = 255;  // any code other than the four acts as none
+// The overview map looks straight down on column 40, row 40: a smaller map is set there with
+// its middle on that cell, walls all round it.
+constexpr int OVERVIEW_CENTRE = 40;
 
 struct DoorMark {
     int x = 0;
@@ -36,6 +39,7 @@ struct FloorBuild {
     std::map<char, DoorMark> marks;  // door labels drawn in the map
     std::map<char, int> numbers;     // door labels given numbers by door lines
     bool bossSeen = false;
+    int ox = 0, oz = 0;  // where the drawn map's cell (0, 0) lies in the floor's map
 
     MapCell& Cell(int x, int z) { return floor.map[static_cast<size_t>(z) * floor.width + x]; }
     bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < floor.width && z < floor.height; }
@@ -55,11 +59,11 @@ bool GetRoomCell(const SourceLine& line, FloorBuild& b, int& x, int& z, int& roo
     std::vector<int> at;
     if (!line.GetInts("at", at, 2)) return false;
     if (at.empty()) return line.Fail(line.keyword + ": at= is missing");
-    x = at[0];
-    z = at[1];
+    x = at[0] + b.ox;
+    z = at[1] + b.oz;
     room = b.RoomAt(x, z);
     if (room < 0)
-        return line.Fail(line.keyword + " at " + std::to_string(x) + "," + std::to_string(z) +
+        return line.Fail(line.keyword + " at " + std::to_string(at[0]) + "," + std::to_string(at[1]) +
                          " is not on a free room cell");
     return true;
 }
@@ -72,16 +76,20 @@ bool ReadMap(const SourceLine& line, FloorBuild& b) {
     for (const std::string& row : rows) {
         if (row.size() != width) return line.Fail("map rows differ in length");
     }
-    if (width * rows.size() > MAX_MAP_CELLS) return line.Fail("the map has more than 32767 cells");
-    f.width = static_cast<int16_t>(width);
-    f.height = static_cast<int16_t>(rows.size());
+    b.ox = std::max(0, OVERVIEW_CENTRE - static_cast<int>(width) / 2);
+    b.oz = std::max(0, OVERVIEW_CENTRE - static_cast<int>(rows.size()) / 2);
+    const size_t paddedWidth = width + 2 * static_cast<size_t>(b.ox);
+    const size_t paddedHeight = rows.size() + 2 * static_cast<size_t>(b.oz);
+    if (paddedWidth * paddedHeight > MAX_MAP_CELLS) return line.Fail("the map has more than 32767 cells");
+    f.width = static_cast<int16_t>(paddedWidth);
+    f.height = static_cast<int16_t>(paddedHeight);
     MapCell plain;
     plain.trigger = NO_TRIGGER;
-    f.map.assign(width * rows.size(), plain);
+    f.map.assign(paddedWidth * paddedHeight, plain);
     int rooms = 0;
-    for (int z = 0; z < f.height; ++z) {
-        for (int x = 0; x < f.width; ++x) {
-            const char c = rows[z][x];
+    for (int z = b.oz; z < b.oz + static_cast<int>(rows.size()); ++z) {
+        for (int x = b.ox; x < b.ox + static_cast<int>(width); ++x) {
+            const char c = rows[static_cast<size_t>(z - b.oz)][static_cast<size_t>(x - b.ox)];
             MapCell& cell = b.Cell(x, z);
             if (c == '#') {
                 cell.occupancy = CELL_WALL;
@@ -207,10 +215,10 @@ bool ReadFloorLine(const SourceLine& line, FloorBuild& b) {
     if (!CopyName(line, model, f.floorModelFile, sizeof f.floorModelFile) ||
         !CopyName(line, music, f.musicFile, sizeof f.musicFile))
         return false;
-    const int room = b.RoomAt(start[0], start[1]);
+    const int room = b.RoomAt(start[0] + b.ox, start[1] + b.oz);
     if (room < 0) return line.Fail("the start cell is not a room cell");
-    f.startCellX = static_cast<int16_t>(start[0]);
-    f.startCellZ = static_cast<int16_t>(start[1]);
+    f.startCellX = static_cast<int16_t>(start[0] + b.ox);
+    f.startCellZ = static_cast<int16_t>(start[1] + b.oz);
     f.currentRoom = static_cast<int16_t>(room);
     return true;
 }
@@ -313,7 +321,7 @@ bool ReadPickup(const SourceLine& line, FloorBuild& b) {
     if (cell.pickupCode != NO_PICKUP) return line.Fail("two pick-ups in one cell");
     auto* p = static_cast<PickupRecord*>(std::calloc(1, sizeof(PickupRecord)));
     *p = PickupRecord{static_cast<int16_t>(code), static_cast<int16_t>(room), static_cast<int16_t>(x),
-                      static_cast<int16_t>(z), 0};
+                      static_cast<int16_t>(z), GfxModel{}};
     if (PushPointer(&b.floor.pickups, p) < 0) {
         std::free(p);
         return line.Fail("more than 256 pick-ups");
@@ -412,7 +420,7 @@ bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, Fl
     floor.floorNumber = static_cast<int16_t>(n);
     CreatePointerList(&floor.pickups, MAX_PICKUPS);
     look = FloorLook{};
-    FloorBuild b{floor, look, n, partCount, {}, {}, false};
+    FloorBuild b{floor, look, n, partCount, {}, {}, false, 0, 0};
 
     const SourceLine* floorLine = nullptr;
     const SourceLine* mapLine = nullptr;

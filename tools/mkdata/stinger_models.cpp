@@ -22,7 +22,7 @@ constexpr Colour BODIES[5] = {
 struct Build {
     double length, height, width, wing;
 };
-constexpr Build BUILDS[3] = {{0.22, 0.09, 0.09, 0.3}, {0.28, 0.12, 0.11, 0.36}, {0.34, 0.07, 0.07, 0.38}};
+constexpr Build BUILDS[3] = {{0.28, 0.12, 0.12, 0.36}, {0.32, 0.15, 0.14, 0.39}, {0.36, 0.1, 0.1, 0.39}};
 
 std::string Num(double v) {
     char text[32];
@@ -51,17 +51,26 @@ std::string StingerModel(int kind) {
         << "  Triangle 2 5 3\n  Triangle 2 4 5\n  Triangle 2 6 4\n  Triangle 2 3 6\n";
     // Dark bands and the sting.
     out << "  Color 0.1 0.1 0.1\n";
+    // A black band round the back of the body, a little proud of it: a wasp's stripe.
+    for (double x : {-0.2, -0.45}) {
+        const double size = (1 + x / 0.8) * 1.04;
+        Vertex(out, x * b.length, b.height * size, 0);
+        Vertex(out, x * b.length, 0, b.width * size);
+        Vertex(out, x * b.length, -b.height * size, 0);
+        Vertex(out, x * b.length, 0, -b.width * size);
+    }
+    out << "  Quad 7 8 12 11\n  Quad 8 9 13 12\n  Quad 9 10 14 13\n  Quad 10 7 11 14\n";
     Vertex(out, -b.length * 0.8, 0, 0);
-    Vertex(out, -b.length * 1.3, -b.height * 0.8, 0.015);
-    Vertex(out, -b.length * 1.3, -b.height * 0.8, -0.015);
-    out << "  Triangle 7 8 9\n";
+    Vertex(out, -b.length * 1.1, -b.height * 0.9, 0.02);
+    Vertex(out, -b.length * 1.1, -b.height * 0.9, -0.02);
+    out << "  Triangle 15 16 17\n";
     Vertex(out, b.length * 0.75, b.height * 0.3, b.width * 0.3);
     Vertex(out, b.length * 0.95, b.height * 0.1, b.width * 0.15);
     Vertex(out, b.length * 0.75, b.height * 0.45, b.width * 0.05);
     Vertex(out, b.length * 0.75, b.height * 0.3, -b.width * 0.3);
     Vertex(out, b.length * 0.95, b.height * 0.1, -b.width * 0.15);
     Vertex(out, b.length * 0.75, b.height * 0.45, -b.width * 0.05);
-    out << "  Color 1 1 1\n  Triangle 10 11 12\n  Triangle 13 14 15\n";
+    out << "  Color 1 1 1\n  Triangle 18 19 20\n  Triangle 21 22 23\n";
     // The wings.
     out << "  Color 0.8 0.9 1\n  Opacity 0.6\n";
     for (double side : {1.0, -1.0}) {
@@ -70,7 +79,7 @@ std::string StingerModel(int kind) {
         Vertex(out, -b.length * 0.5, b.height * 0.9, side * b.wing);
         Vertex(out, b.length * 0.1, b.height * 0.9, side * b.wing);
     }
-    out << "  Quad 16 17 18 19\n  Quad 20 21 22 23\nClumpEnd\nModelEnd\n";
+    out << "  Quad 24 25 26 27\n  Quad 28 29 30 31\nClumpEnd\nModelEnd\n";
     return out.str();
 }
 
