@@ -265,6 +265,20 @@ TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandle
     EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(Cockpit, TheCodeForFloorOnePlaysTheStartMovieAgain) {
+    StartQuestOnFloor(2);
+    Then([] {
+        ApplyHiddenCode("Plumbatrixed");
+        EXPECT_EQ(floorHeader.floorNumber, 1);
+        EXPECT_NE(cockpit.movieDevice, 0u);
+        EXPECT_FALSE(IsWindowVisible(GetQuestView()));
+    });
+    Then([this] { harness.Key(VK_ESCAPE); });
+    script.push_back(harness.Until([] { return IsWindowVisible(GetQuestView()); }, 1000));
+    Then([] { EXPECT_EQ(cockpit.movieDevice, 0u); });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(Cockpit, TheNextButtonLeadsToTheLevelChoiceWhoseZonesPickTheLevel) {
     StartQuestOnFloor(2);
     Then([this] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0); });
