@@ -115,6 +115,9 @@ TEST_F(Cockpit, ReportsOfTheQuestReachTheGaugesAndCounters) {
     StartQuestOnFloor(2);
     Then([] {
         EXPECT_EQ(cockpit.movieDevice, 0u);  // no start movie away from floor 1
+        // The steering centre is the view's centre on the screen from its first size on.
+        EXPECT_EQ(questView.steeringCentre.x, 160 + 160);
+        EXPECT_EQ(questView.steeringCentre.y, 116 + 100);
         Send(MSG_SET_INTEGRITY, 0, 0);
         RECT bar{};
         GetWindowRect(Control(ID_INTEGRITY_BAR), &bar);

@@ -486,7 +486,7 @@ TEST_F(QuestView, MouseSteeringFollowsThePointerFromTheCentreWithinItsLimits) {
 TEST_F(QuestView, TheSightBlinksOverWallsAndIsSteadyOverEnemies) {
     HWND view =
         CreateWindowEx(0, "QuestTestWindow", "", WS_POPUP, 160, 116, 320, 200, nullptr, 0, nullptr, nullptr);
-    cockpit.questViewWindow = view;
+    GetView(VIEW_QUEST).window = view;
     sightPenDim = CreatePen(PS_SOLID, 1, RGB(0, 100, 0));
     sightPenBright = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
     Surface image;
@@ -517,6 +517,7 @@ TEST_F(QuestView, TheSightBlinksOverWallsAndIsSteadyOverEnemies) {
     DeleteObject(sightPenDim);
     DeleteObject(sightPenBright);
     sightPenDim = sightPenBright = nullptr;
+    GetView(VIEW_QUEST).window = nullptr;
     DestroyWindow(view);
 }
 
