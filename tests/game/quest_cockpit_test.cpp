@@ -17,6 +17,7 @@
 #include "quest/stage_data.h"
 #include "quest_program.h"
 #include "shell/application.h"
+#include "shell/screen_standins.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
@@ -264,6 +265,25 @@ TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandle
         EXPECT_EQ(floorHeader.floorNumber, 5);
         EXPECT_EQ(robotRecord.battery, 77);
         EXPECT_EQ(GetFocus(), GetQuestFrame());  // which passes the keys on to the view
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheEndingReplacesTheCockpitByTheEndingMovie) {
+    StartQuestOnFloor(2);
+    Then([] {
+        HWND first = GetQuestFrame();
+        StartEnding();
+        EXPECT_FALSE(IsWindow(first));
+        EXPECT_FALSE(IsWindow(GetQuestView()));
+        HWND logo = FindWindow("LogoWnd", nullptr);
+        ASSERT_NE(logo, nullptr);
+        EXPECT_TRUE(IsWindowVisible(logo));
+        MSG m{};
+        ASSERT_TRUE(PeekMessage(&m, logo, MSG_PLAY_MOVIES, MSG_PLAY_MOVIES, PM_REMOVE));
+        EXPECT_EQ(m.wParam, 4u);
+        EXPECT_EQ(m.lParam, 1);
+        DestroyWindow(logo);
     });
     EXPECT_EQ(Run(), 0);
 }
