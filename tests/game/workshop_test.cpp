@@ -2,13 +2,17 @@
 // driven by mouse clicks through the real window procedures from the robot choice on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gfx3d/gfx_objects.h"
 #include "platform/gdi/colour.h"
 #include "platform/system/clock.h"
+#include "screen_golden.h"
 #include "shell/application.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/shell_state.h"
@@ -36,6 +40,9 @@ constexpr POINT NEXT_BUTTON = {292, 49};
 constexpr POINT SHELF_FIRST = {14 + 162 - 54, 76 + 195 - 54};
 constexpr POINT TRAY_UP = {444, 165};
 constexpr POINT TRAY_DOWN = {444, 463};
+constexpr POINT TOOL_TURN_X = {348 + 28, 5 + 57};
+constexpr POINT TOOL_MOVE = {348 + 57, 5 + 28};
+constexpr POINT TOOL_RESET_POINT = {348 + 28, 5 + 115};
 constexpr POINT GBB_OK = {20 + 1 + 173, 46 + 1 + 334};
 POINT TraySlot(int k) {
     return POINT{395, 198 + 77 * k};
@@ -49,6 +56,19 @@ int16_t TotalStock() {
     for (int16_t t = 1; t <= GetPartTypeCount(); ++t)
         total = static_cast<int16_t>(total + partsDatabase.tables.initialStock[t]);
     return total;
+}
+
+// Whether some pixel of the clock's box has about this colour (the text is antialiased).
+bool ClockShows(const PlatformHarness& h, COLORREF colour) {
+    for (int32_t y = 67; y < 102; ++y)
+        for (int32_t x = 472; x < 625; ++x) {
+            const COLORREF c = h.Pixel(x, y);
+            if (std::abs(GetRValue(c) - GetRValue(colour)) < 24 &&
+                std::abs(GetGValue(c) - GetGValue(colour)) < 24 &&
+                std::abs(GetBValue(c) - GetBValue(colour)) < 24)
+                return true;
+        }
+    return false;
 }
 
 int16_t ShownShelfParts() {
@@ -90,6 +110,17 @@ struct Workshop : ::testing::Test {
         harness.Script(all);
         EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
         return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+    }
+
+    // A step that lets ms of virtual time pass in steps of 10 ms, so that every timer comes.
+    PlatformHarness::Step Pass(uint32_t ms) {
+        auto start = std::make_shared<std::optional<uint32_t>>();
+        return harness.Until(
+            [start, ms] {
+                if (!*start) *start = GetTickCount();
+                return GetTickCount() - **start >= ms;
+            },
+            ms + 1000);
     }
 
     // Steps that choose the robot and enter its workshop.
@@ -185,6 +216,220 @@ TEST_F(Workshop, PartsGoFromTheShelfIntoTheTrayScrollAndComeBack) {
     });
     EXPECT_EQ(Run(steps), 0);
     EXPECT_TRUE(harness.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Workshop, TheClockTurnsYellowThenRedAtTheRobotsLimit) {
+    auto steps = Enter(0);
+    steps.push_back(harness.Wait(479 * 1000));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.elapsedSeconds, 479u);
+        EXPECT_TRUE(ClockShows(harness, RGB(0, 255, 255)));
+        EXPECT_FALSE(ClockShows(harness, RGB(255, 255, 0)));
+    });
+    steps.push_back(harness.Wait(1000));
+    steps.push_back([&] { EXPECT_TRUE(ClockShows(harness, RGB(255, 255, 0))); });
+    steps.push_back(harness.Wait(120 * 1000));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.elapsedSeconds, 600u);
+        EXPECT_TRUE(ClockShows(harness, RGB(255, 0, 0)));
+        EXPECT_FALSE(ClockShows(harness, RGB(255, 255, 0)));
+    });
+    EXPECT_EQ(Run(steps), 0);
+}
+
+TEST_F(Workshop, TheClockKeepsThePartOfASecondItHasNotCounted) {
+    auto steps = Enter(0);
+    // Ticks that come late by a quarter of a second lose nothing: after 10 late ticks the
+    // clock has counted every whole second that passed.
+    steps.push_back([&] { workshopFrame.lastTick = GetTickCount(); });
+    for (int i = 0; i < 10; ++i)
+        steps.push_back(harness.Wait(1250));
+    steps.push_back([&] { EXPECT_EQ(workshopFrame.elapsedSeconds, 12u); });
+    EXPECT_EQ(Run(steps), 0);
+}
+
+TEST_F(Workshop, CompletingByPlayPaysTheBonusCountedUpAndKeepsTheViewDisabledMeanwhile) {
+    auto steps = Enter(0);
+    steps.push_back(harness.Wait(300 * 1000));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.elapsedSeconds, 300u);
+        // What placement posts for the last part fitted by the player.
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 0);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
+        EXPECT_EQ(workshopFrame.workshopScore, 200);
+        EXPECT_EQ(workshopFrame.timeBonus, 30);
+        EXPECT_EQ(workshopFrame.countUpTarget, 3200u);
+        EXPECT_FALSE(IsWindowEnabled(GetAssemblyWindow()));
+        EXPECT_TRUE(IsWindowVisible(GetAssemblyWindow()));
+    });
+    steps.push_back(Pass(1000));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.workshopScore, 400);  // 20 points every 100 ms
+        EXPECT_TRUE(workshopFrame.countUpRunning);
+    });
+    steps.push_back(Pass(14 * 1000));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.workshopScore, 3200);
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+        const std::string diff = testing_support::CompareScreenWithGolden(harness, "workshop_complete");
+        EXPECT_TRUE(diff.empty()) << diff;
+        // The mode button leads on to the robot's movie.
+        harness.Click(MODE_BUTTON.x, MODE_BUTTON.y);
+    });
+    steps.push_back(harness.Wait(3000));
+    steps.push_back([&] {
+        EXPECT_EQ(GetAssWnd(), nullptr);
+        HWND intro = FindWindow("IntroWnd", nullptr);
+        ASSERT_NE(intro, nullptr);
+        EXPECT_TRUE(GfxState().objects.empty());
+        DestroyWindow(intro);
+        CreateGbbWnd(GetProgramInstance(), GetMainWindow());
+    });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_EQ(GetWorkshopScore(), 3200);
+}
+
+TEST_F(Workshop, AKeyDuringTheCountUpPaysTheRestAtOnce) {
+    auto steps = Enter(1);
+    steps.push_back([&] {
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 0);
+    });
+    steps.push_back(harness.Wait(500));
+    steps.push_back([&] {
+        EXPECT_EQ(GetFocus(), GetAssWnd());
+        EXPECT_LT(workshopFrame.workshopScore, 9200);
+        harness.Key(VK_SPACE);
+    });
+    steps.push_back(harness.Wait(200));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.workshopScore, 200 + 100 * 90);
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+    });
+    EXPECT_EQ(Run(steps), 0);
+}
+
+TEST_F(Workshop, CompletingLateOrByAutomaticPlacementPaysNoBonus) {
+    // An earlier completion of the run left a high target behind.
+    workshopFrame.countUpTarget = 50000;
+    auto steps = Enter(0);
+    steps.push_back(harness.Wait(601 * 1000));
+    steps.push_back([&] {
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 0);
+    });
+    steps.push_back(harness.Wait(500));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.timeBonus, 0);
+        EXPECT_EQ(workshopFrame.workshopScore, 200);
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+        harness.Click(NEXT_BUTTON.x, NEXT_BUTTON.y);
+    });
+    // Next leaves for the robot choice; the score stays for the next workshop.
+    steps.push_back([&] {
+        EXPECT_EQ(GetAssWnd(), nullptr);
+        EXPECT_NE(FindWindow("GbbWnd", nullptr), nullptr);
+        EXPECT_EQ(GetRobotIndex(), 0);
+        EXPECT_TRUE(GfxState().objects.empty());
+    });
+    for (auto& s : Enter(2))
+        steps.push_back(s);
+    steps.push_back([&] {
+        EXPECT_EQ(workshopFrame.workshopScore, 200);
+        EXPECT_EQ(workshopFrame.elapsedSeconds, 0u);
+        // What placement sends when the hidden auto-place key finishes the robot.
+        SendMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 1);
+        EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
+        EXPECT_EQ(workshopFrame.workshopScore, 200);
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+    });
+    // The mode button blinks: its picture changes every sixth tick of 100 ms.
+    steps.push_back(harness.Wait(50));
+    steps.push_back([&] {
+        workshopFrame.fightPicture = 0;
+        workshopFrame.blinkCounter = 0;
+    });
+    steps.push_back(Pass(600));
+    steps.push_back([&] { EXPECT_EQ(workshopFrame.fightPicture, 1); });
+    steps.push_back(Pass(600));
+    steps.push_back([&] { EXPECT_EQ(workshopFrame.fightPicture, 0); });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+TEST_F(Workshop, ToolBoxChoosesToolsAndOnlyResetsWhileTheShelfIsShown) {
+    auto steps = Enter(0);
+    // A click chooses a tool, a second click on it puts it down.
+    struct ToolClick {
+        POINT at;
+        uint16_t chosen;
+    };
+    const ToolClick clicks[] = {{TOOL_TURN_X, 2}, {TOOL_TURN_X, TOOL_NONE}, {TOOL_MOVE, 0}};
+    for (const ToolClick& c : clicks) {
+        steps.push_back([this, c] { harness.Click(c.at.x, c.at.y); });
+        steps.push_back([c] { EXPECT_EQ(toolBox.selectedTool, c.chosen); });
+    }
+    steps.push_back([&] {
+        // The reset shows while held and gives the tool back on release.
+        harness.MouseDown(TOOL_RESET_POINT.x, TOOL_RESET_POINT.y);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(toolBox.selectedTool, TOOL_RESET);
+        harness.MouseUp(TOOL_RESET_POINT.x, TOOL_RESET_POINT.y);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(toolBox.selectedTool, 0);
+        harness.Click(MODE_BUTTON.x, MODE_BUTTON.y);
+    });
+    steps.push_back([&] {
+        ASSERT_EQ(workshopMode, WORKSHOP_SHELF);
+        harness.Click(TOOL_TURN_X.x, TOOL_TURN_X.y);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(toolBox.selectedTool, 0);  // nothing happens
+        // Move the shelf away, then reset it.
+        harness.MouseDown(SHELF_FIRST.x, SHELF_FIRST.y);
+        harness.MouseMove(SHELF_FIRST.x, SHELF_FIRST.y + 10);
+        harness.MouseUp(SHELF_FIRST.x, SHELF_FIRST.y + 10);
+    });
+    steps.push_back([&] {
+        GfxMatrix m = GfxCreateMatrix();
+        GfxGetModelMatrix(partsShelf.shelfRoot, m);
+        EXPECT_NE(GfxGetMatrixElement(m, 3, 2), -310164);
+        harness.Click(TOOL_RESET_POINT.x, TOOL_RESET_POINT.y);
+        GfxDestroyMatrix(m);
+    });
+    steps.push_back([&] {
+        GfxMatrix m = GfxCreateMatrix();
+        GfxGetModelMatrix(partsShelf.shelfRoot, m);
+        EXPECT_EQ(GfxGetMatrixElement(m, 3, 2), -310164);
+        GfxDestroyMatrix(m);
+        // The stage picture follows what placement reports.
+        SendMessage(GetStagesWindow(), MSG_SHOW_STAGE, 2, 0);
+        EXPECT_EQ(stagePicture.pictureStage, 2);
+    });
+    EXPECT_EQ(Run(steps), 0);
+}
+
+TEST_F(Workshop, TheWorkshopAtTheStartLooksAsItShould) {
+    auto steps = Enter(0);
+    steps.push_back(harness.Wait(1000));
+    steps.push_back([&] {
+        const std::string diff = testing_support::CompareScreenWithGolden(harness, "workshop_start");
+        EXPECT_TRUE(diff.empty()) << diff;
+    });
+    EXPECT_EQ(Run(steps), 0);
 }
 
 }  // namespace
