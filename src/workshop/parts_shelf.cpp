@@ -7,10 +7,10 @@
 #include "shell/application.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/shell_state.h"
+#include "workshop/assembly_scene.h"
 #include "workshop/part_inventory.h"
 #include "workshop/part_tray.h"
 #include "workshop/parts_database.h"
-#include "workshop/workshop_calls.h"
 #include "workshop/workshop_frame.h"
 #include "workshop/workshop_messages.h"
 

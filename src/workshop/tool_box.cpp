@@ -18,16 +18,16 @@ namespace {
 
 // Each tool's hot spot is the square turned by 45 degrees whose horizontal diagonal is this
 // segment, in design units of the tool box.
-constexpr RECT TOOL_SEGMENTS[TOOL_COUNT] = {
+constexpr RECT TOOL_SEGMENTS[TOOL_BOX_TOOLS] = {
     {29, 28, 85, 28},  {29, 86, 85, 86},    {0, 57, 56, 57},
     {58, 57, 114, 57}, {58, 115, 114, 115}, {0, 115, 56, 115},
 };
 // The picture shown while each tool (and none, the last) is chosen.
-constexpr const char* TOOL_PICTURES[TOOL_COUNT + 1] = {"Tools1", "Tools4", "Tools2", "Tools3",
-                                                       "Tools6", "Tools5", "Tools0"};
+constexpr const char* TOOL_PICTURES[TOOL_BOX_TOOLS + 1] = {"Tools1", "Tools4", "Tools2", "Tools3",
+                                                           "Tools6", "Tools5", "Tools0"};
 
 struct ToolBoxWindow {
-    HBITMAP pictures[TOOL_COUNT + 1] = {};
+    HBITMAP pictures[TOOL_BOX_TOOLS + 1] = {};
     HBITMAP mask = nullptr;
     HBITMAP piece = nullptr;
     HCURSOR arrow = nullptr;
@@ -48,7 +48,7 @@ int16_t ActiveHit(LPARAM lParam) {
 
 void OnCreate(HWND hwnd) {
     ComputeToolHotSpots();
-    for (uint16_t k = 0; k <= TOOL_COUNT; ++k)
+    for (uint16_t k = 0; k <= TOOL_BOX_TOOLS; ++k)
         window.pictures[k] = LoadArchiveBitmap(TOOL_PICTURES[k]);
     window.mask = LoadArchiveBitmap("ToolsM");
     RECT r{};
@@ -60,7 +60,7 @@ void OnCreate(HWND hwnd) {
     window.itemRect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
     window.arrow = LoadCursor(nullptr, IDC_ARROW);
     window.current = window.arrow;
-    toolBox.selectedTool = toolBox.previousTool = TOOL_NONE;
+    toolBox.selectedTool = toolBox.previousTool = TOOL_BOX_NONE;
 }
 
 void OnDestroy() {
@@ -85,14 +85,14 @@ void OnPaint(HWND hwnd) {
 }
 
 void OnClick(HWND hwnd, int16_t tool) {
-    if (tool != TOOL_RESET) PlayEffect("match.wav");
+    if (tool != TOOL_BOX_RESET) PlayEffect("match.wav");
     window.current = GetHandCursor();
     toolBox.previousTool = toolBox.selectedTool;
-    toolBox.selectedTool = toolBox.selectedTool == tool ? TOOL_NONE : static_cast<uint16_t>(tool);
+    toolBox.selectedTool = toolBox.selectedTool == tool ? TOOL_BOX_NONE : static_cast<uint16_t>(tool);
     Redraw(hwnd);
     if (workshopMode != WORKSHOP_SHELF)
         PostMessage(GetAssemblyWindow(), MSG_TOOL_MOVE + toolBox.selectedTool, 0, 0);
-    else if (toolBox.selectedTool == TOOL_RESET)
+    else if (toolBox.selectedTool == TOOL_BOX_RESET)
         PostMessage(GetPartsWindow(), MSG_TOOL_RESET_VIEW, 0, 0);
     SetCapture(hwnd);
 }
@@ -106,7 +106,7 @@ POINT TurnToolBoxPoint(int32_t x, int32_t y) {
 }
 
 void ComputeToolHotSpots() {
-    for (uint16_t k = 0; k < TOOL_COUNT; ++k) {
+    for (uint16_t k = 0; k < TOOL_BOX_TOOLS; ++k) {
         const RECT& seg = TOOL_SEGMENTS[k];
         const POINT a = TurnToolBoxPoint(WorkshopX(seg.left), WorkshopY(seg.top));
         const POINT b = TurnToolBoxPoint(WorkshopX(seg.right), WorkshopY(seg.bottom));
@@ -116,7 +116,7 @@ void ComputeToolHotSpots() {
 
 int16_t HitToolBox(int32_t x, int32_t y) {
     const POINT p = TurnToolBoxPoint(x, y);
-    for (int16_t k = 0; k < static_cast<int16_t>(TOOL_COUNT); ++k) {
+    for (int16_t k = 0; k < static_cast<int16_t>(TOOL_BOX_TOOLS); ++k) {
         const RECT& r = toolBox.toolHotSpots[k];
         if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return k;
     }
@@ -124,7 +124,7 @@ int16_t HitToolBox(int32_t x, int32_t y) {
 }
 
 bool IsToolActive(int16_t tool) {
-    return workshopMode != WORKSHOP_SHELF || tool == TOOL_RESET;
+    return workshopMode != WORKSHOP_SHELF || tool == TOOL_BOX_RESET;
 }
 
 LRESULT ToolBoxWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
@@ -151,7 +151,7 @@ LRESULT ToolBoxWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_LBUTTONUP:
-            if (toolBox.selectedTool == TOOL_RESET) {
+            if (toolBox.selectedTool == TOOL_BOX_RESET) {
                 toolBox.selectedTool = toolBox.previousTool;
                 Redraw(hwnd);
             }

@@ -8,14 +8,14 @@
 #include "platform/types.h"
 #include "platform/window/window.h"
 
-constexpr uint16_t TOOL_COUNT = 6;
-constexpr uint16_t TOOL_RESET = 5;
-constexpr uint16_t TOOL_NONE = 6;
+constexpr uint16_t TOOL_BOX_TOOLS = 6;
+constexpr uint16_t TOOL_BOX_RESET = 5;
+constexpr uint16_t TOOL_BOX_NONE = 6;
 
 struct ToolBoxState {
-    plat::RECT toolHotSpots[TOOL_COUNT]{};  // in the 45-degree frame, pixels
-    uint16_t selectedTool = TOOL_NONE;
-    uint16_t previousTool = TOOL_NONE;
+    plat::RECT toolHotSpots[TOOL_BOX_TOOLS]{};  // in the 45-degree frame, pixels
+    uint16_t selectedTool = TOOL_BOX_NONE;
+    uint16_t previousTool = TOOL_BOX_NONE;
 };
 extern ToolBoxState toolBox;
 

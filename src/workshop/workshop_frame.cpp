@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/sound_front_end.h"
 #include "platform/controls/controls.h"
@@ -17,6 +18,7 @@
 #include "shell/resource_archive.h"
 #include "shell/screen_standins.h"
 #include "shell/shell_state.h"
+#include "workshop/assembly_fitting.h"
 #include "workshop/part_tray.h"
 #include "workshop/parts_database.h"
 #include "workshop/robot_choice.h"
@@ -534,11 +536,19 @@ LRESULT AssWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// There is at most one frame, with one stage picture: found by their classes, they are also the
+// frame and picture that another screen's code (or a test) has put up.
 HWND GetAssWnd() {
-    return frame.window;
+    return frame.window ? frame.window : FindWindow("AssWnd", nullptr);
 }
 HWND GetStagesWindow() {
-    return frame.stages;
+    if (frame.stages) return frame.stages;
+    for (HWND child = GetWindow(GetAssWnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[32] = {};
+        GetClassName(child, name, sizeof name);
+        if (std::strcmp(name, "StagesWindow") == 0) return child;
+    }
+    return nullptr;
 }
 HWND GetPartsWindow() {
     return frame.shelf;

@@ -8,15 +8,10 @@
 #include <cstdint>
 
 #include "platform/window/window.h"
+#include "workshop/workshop_mode.h"
 
 // The title of the workshop's windows: the product's name.
 constexpr const char* WORKSHOP_TITLE = "Zandrel";
-
-// The workshop's mode, read by the views, the tool box, the tray and placement.
-constexpr int16_t WORKSHOP_ASSEMBLY = 1121;  // the assembly view is shown
-constexpr int16_t WORKSHOP_SHELF = 1122;     // the parts shelf is shown
-constexpr int16_t WORKSHOP_COMPLETE = 1123;  // the robot is complete
-extern int16_t workshopMode;
 
 // Seconds allowed to build robots 0, 1 and 2.
 constexpr int32_t ROBOT_TIME_LIMITS[3] = {600, 900, 1200};

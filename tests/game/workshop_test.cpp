@@ -375,7 +375,7 @@ TEST_F(Workshop, ToolBoxChoosesToolsAndOnlyResetsWhileTheShelfIsShown) {
         POINT at;
         uint16_t chosen;
     };
-    const ToolClick clicks[] = {{TOOL_TURN_X, 2}, {TOOL_TURN_X, TOOL_NONE}, {TOOL_MOVE, 0}};
+    const ToolClick clicks[] = {{TOOL_TURN_X, 2}, {TOOL_TURN_X, TOOL_BOX_NONE}, {TOOL_MOVE, 0}};
     for (const ToolClick& c : clicks) {
         steps.push_back([this, c] { harness.Click(c.at.x, c.at.y); });
         steps.push_back([c] { EXPECT_EQ(toolBox.selectedTool, c.chosen); });
@@ -385,7 +385,7 @@ TEST_F(Workshop, ToolBoxChoosesToolsAndOnlyResetsWhileTheShelfIsShown) {
         harness.MouseDown(TOOL_RESET_POINT.x, TOOL_RESET_POINT.y);
     });
     steps.push_back([&] {
-        EXPECT_EQ(toolBox.selectedTool, TOOL_RESET);
+        EXPECT_EQ(toolBox.selectedTool, TOOL_BOX_RESET);
         harness.MouseUp(TOOL_RESET_POINT.x, TOOL_RESET_POINT.y);
     });
     steps.push_back([&] {

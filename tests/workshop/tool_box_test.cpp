@@ -11,14 +11,14 @@ struct HotSpot {
 };
 
 // Worked out by hand from the tools' segments on a 640 x 480 screen.
-constexpr HotSpot ORACLE[TOOL_COUNT] = {
+constexpr HotSpot ORACLE[TOOL_BOX_TOOLS] = {
     {0, 40, 40, 79},  {-40, 81, 0, 120},  {-40, 40, 0, 79},
     {0, 81, 40, 120}, {-40, 122, 0, 161}, {-81, 81, -41, 120},
 };
 
 TEST(ToolBox, HotSpotsAreTheTurnedSegments) {
     ComputeToolHotSpots();
-    for (uint16_t k = 0; k < TOOL_COUNT; ++k) {
+    for (uint16_t k = 0; k < TOOL_BOX_TOOLS; ++k) {
         const auto& r = toolBox.toolHotSpots[k];
         EXPECT_EQ(r.left, ORACLE[k].left) << "tool " << k;
         EXPECT_EQ(r.top, ORACLE[k].top) << "tool " << k;
@@ -66,8 +66,8 @@ TEST(ToolBox, APointOnTheEdgeOfTwoDiamondsGoesToTheFirst) {
 TEST(ToolBox, OnlyTheResetWorksWhileTheShelfIsShown) {
     for (int16_t mode : {WORKSHOP_ASSEMBLY, WORKSHOP_SHELF, WORKSHOP_COMPLETE}) {
         workshopMode = mode;
-        for (int16_t tool = 0; tool < static_cast<int16_t>(TOOL_COUNT); ++tool)
-            EXPECT_EQ(IsToolActive(tool), mode != WORKSHOP_SHELF || tool == TOOL_RESET)
+        for (int16_t tool = 0; tool < static_cast<int16_t>(TOOL_BOX_TOOLS); ++tool)
+            EXPECT_EQ(IsToolActive(tool), mode != WORKSHOP_SHELF || tool == TOOL_BOX_RESET)
                 << mode << " " << tool;
     }
     workshopMode = WORKSHOP_ASSEMBLY;
