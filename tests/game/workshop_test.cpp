@@ -18,6 +18,9 @@
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/test_paths.h"
+#include "workshop/assembly_fitting.h"
+#include "workshop/assembly_scene.h"
+#include "workshop/assembly_window.h"
 #include "workshop/part_inventory.h"
 #include "workshop/part_tray.h"
 #include "workshop/parts_database.h"
@@ -85,7 +88,10 @@ struct Workshop : ::testing::Test {
     PlatformHarness harness;
     std::string savedFolder = GetCurrentFolder();
 
-    void SetUp() override { ResetWorkshopFrameState(); }
+    void SetUp() override {
+        ResetWorkshopFrameState();
+        autoPlace = 0;
+    }
     void TearDown() override {
         SetCurrentFolder(savedFolder.c_str());
         ResetShellState();
@@ -121,6 +127,18 @@ struct Workshop : ::testing::Test {
                 return GetTickCount() - **start >= ms;
             },
             ms + 1000);
+    }
+
+    // Steps that scroll the tray until entry j is shown, one click at a time (two quick clicks on
+    // a scroll button would make a double click).
+    void ShowTrayEntry(std::vector<PlatformHarness::Step>& steps, const std::shared_ptr<int16_t>& j) {
+        for (int i = 0; i < 8; ++i) {
+            steps.push_back([this, j] {
+                if (*j < partTray.firstVisible) harness.Click(TRAY_UP.x, TRAY_UP.y);
+                if (*j >= partTray.firstVisible + PART_TRAY_SLOTS) harness.Click(TRAY_DOWN.x, TRAY_DOWN.y);
+            });
+            steps.push_back(harness.Wait(600));
+        }
     }
 
     // Steps that choose the robot and enter its workshop.
@@ -279,8 +297,6 @@ TEST_F(Workshop, CompletingByPlayPaysTheBonusCountedUpAndKeepsTheViewDisabledMea
         EXPECT_EQ(workshopFrame.workshopScore, 3200);
         EXPECT_FALSE(workshopFrame.countUpRunning);
         EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
-        const std::string diff = testing_support::CompareScreenWithGolden(harness, "workshop_complete");
-        EXPECT_TRUE(diff.empty()) << diff;
         // The mode button leads on to the robot's movie.
         harness.Click(MODE_BUTTON.x, MODE_BUTTON.y);
     });
@@ -430,6 +446,124 @@ TEST_F(Workshop, TheWorkshopAtTheStartLooksAsItShould) {
         EXPECT_TRUE(diff.empty()) << diff;
     });
     EXPECT_EQ(Run(steps), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The held part moved so that its box lies on the slot's, as a player's drag would leave it.
+void LayHeldPartOnSlot(int16_t tag) {
+    GfxVector slotMin, slotMax, partMin, partMax;
+    GfxGetModelBounds(GfxFindChildModel(GetRobotModel(), tag), &slotMin, &slotMax);
+    GfxGetModelBounds(assemblyView.looseModel, &partMin, &partMax);
+    GfxMatrix step = GfxCreateMatrix();
+    GfxTranslateMatrix(step, (slotMin.x + slotMax.x) / 2 - (partMin.x + partMax.x) / 2,
+                       (slotMin.y + slotMax.y) / 2 - (partMin.y + partMax.y) / 2,
+                       (slotMin.z + slotMax.z) / 2 - (partMin.z + partMax.z) / 2, GFX_REPLACE);
+    GfxTransformModel(assemblyView.looseModel, step, GFX_AFTER);
+    GfxDestroyMatrix(step);
+}
+
+TEST_F(Workshop, TheSmallestRobotBuiltByPlayEarnsItsPointsAndTheBonus) {
+    auto steps = Enter(0);
+    int16_t parts = 0;
+    steps.push_back([&] {
+        parts = TotalStock();
+        ASSERT_EQ(GetPartSlotCount() - 1, parts);
+        harness.Click(MODE_BUTTON.x, MODE_BUTTON.y);
+    });
+    for (int i = 0; i < 8; ++i) {
+        steps.push_back([&] { DoubleClick(SHELF_FIRST); });
+        steps.push_back(harness.Wait(2000));
+    }
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.count, parts);
+        EXPECT_EQ(ShownShelfParts(), 0);
+        harness.Click(MODE_BUTTON.x, MODE_BUTTON.y);
+    });
+    // Each slot in turn: its part found in the tray, taken into the view, laid on the slot and
+    // nudged with an arrow key, which snaps it in.
+    auto entry = std::make_shared<int16_t>(0);
+    auto tag = std::make_shared<int16_t>(0);
+    for (int i = 0; i < 8; ++i) {
+        steps.push_back([this, entry, tag] {
+            ASSERT_EQ(workshopMode, WORKSHOP_ASSEMBLY);
+            *tag = FindSlot(1);
+            ASSERT_GT(*tag, 0);
+            const int16_t type = GetSlotPartType(*tag);
+            *entry = -1;
+            for (int16_t j = 0; j < partTray.count && *entry < 0; ++j)
+                if (partTray.entries[j] == type) *entry = j;
+            ASSERT_GE(*entry, 0);
+        });
+        ShowTrayEntry(steps, entry);
+        steps.push_back([this, entry] { DoubleClick(TraySlot(*entry - partTray.firstVisible)); });
+        steps.push_back(harness.Wait(2000));
+        steps.push_back([this, tag] {
+            ASSERT_TRUE(assemblyView.holding);
+            LayHeldPartOnSlot(*tag);
+            harness.Key(VK_LEFT);
+        });
+        steps.push_back(harness.Wait(2000));
+        steps.push_back(
+            [tag] { EXPECT_EQ(GfxGetModelState(GfxFindChildModel(GetRobotModel(), *tag)), GFX_SHOWN); });
+    }
+    steps.push_back([&] {
+        EXPECT_EQ(FindSlot(1), 0);
+        EXPECT_EQ(partTray.count, 0);
+        EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
+        // 100 points a part, 100 more for the robot, and the bonus counted up to its end.
+        const uint32_t seconds = workshopFrame.elapsedSeconds;
+        const int32_t bonus = CompletionTimeBonus(seconds, 0);
+        EXPECT_GT(bonus, 0);
+        EXPECT_EQ(workshopFrame.countUpTarget, static_cast<uint32_t>(100 * parts + 100 + 100 * bonus));
+        EXPECT_TRUE(workshopFrame.countUpRunning);
+    });
+    steps.push_back(Pass(40 * 1000));
+    steps.push_back([&] {
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+        EXPECT_EQ(static_cast<uint32_t>(workshopFrame.workshopScore), workshopFrame.countUpTarget);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+    });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_TRUE(GfxState().objects.empty());
+}
+
+TEST_F(Workshop, TheLargestRobotBuiltWithTheAutoPlaceCodeEarnsNothing) {
+    auto steps = Enter(2);
+    steps.push_back([&] { harness.Key(VK_CODE_ENTRY); });
+    steps.push_back([&] {
+        HWND dialog = FindWindow("#32770", nullptr);
+        ASSERT_NE(dialog, nullptr);
+        SetWindowText(GetDlgItem(dialog, 1014), AUTO_PLACE_CODE);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    steps.push_back([&] {
+        ASSERT_EQ(autoPlace, 1);
+        for (int16_t i = 1; i < GetPartSlotCount(); ++i)
+            harness.Key(VK_AUTO_PLACE);
+    });
+    steps.push_back(
+        harness.Until([] { return workshopMode == WORKSHOP_COMPLETE && !assemblyView.dancing; }, 60000));
+    steps.push_back([&] {
+        EXPECT_EQ(FindSlot(1), 0);
+        EXPECT_EQ(workshopFrame.workshopScore, 0);
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+        EXPECT_EQ(ShownShelfParts(), 0);
+        workshopFrame.fightPicture = 0;
+        InvalidateRect(GetDlgItem(GetAssWnd(), ID_ASS_MODE), nullptr, false);
+    });
+    steps.push_back(harness.Wait(10));
+    steps.push_back([&] {
+        const std::string diff = testing_support::CompareScreenWithGolden(harness, "workshop_complete");
+        EXPECT_TRUE(diff.empty()) << diff;
+    });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_TRUE(GfxState().objects.empty());
 }
 
 }  // namespace
