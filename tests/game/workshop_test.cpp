@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "shell/gfx/view_layer.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
+#include "support/temp_folder.h"
 #include "support/test_paths.h"
 #include "workshop/assembly_fitting.h"
 #include "workshop/assembly_scene.h"
@@ -28,6 +30,7 @@
 #include "workshop/robot_choice.h"
 #include "workshop/stage_picture.h"
 #include "workshop/tool_box.h"
+#include "workshop/workshop_calls.h"
 #include "workshop/workshop_frame.h"
 #include "workshop/workshop_messages.h"
 
@@ -105,7 +108,8 @@ struct Workshop : ::testing::Test {
 
     // Runs the program on the sample data: the logo screen gives way to the robot choice, then
     // the steps, then the program is ended from the screen it is on.
-    int Run(std::vector<PlatformHarness::Step> steps) {
+    int Run(std::vector<PlatformHarness::Step> steps,
+            const std::string& folder = testing_support::TestDataDir()) {
         std::vector<PlatformHarness::Step> all{[] {
             DestroyWindow(FindWindow("LogoWnd", nullptr));
             CreateGbbWnd(GetProgramInstance(), GetMainWindow());
@@ -114,7 +118,7 @@ struct Workshop : ::testing::Test {
         all.push_back([] { QuitProgram(GetAssWnd() ? GetAssWnd() : FindWindow("GbbWnd", nullptr)); });
         all.push_back([] { ADD_FAILURE() << "the program did not quit"; });
         harness.Script(all);
-        EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
+        EXPECT_TRUE(SetCurrentFolder(folder.c_str()));
         return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
     }
 
@@ -422,7 +426,8 @@ TEST_F(Workshop, ToolBoxChoosesToolsAndOnlyResetsWhileTheShelfIsShown) {
     steps.push_back([&] {
         GfxMatrix m = GfxCreateMatrix();
         GfxGetModelMatrix(partsShelf.shelfRoot, m);
-        EXPECT_NE(GfxGetMatrixElement(m, 3, 2), -310164);
+        // 10 pixels down moved the shelf 2 units along the view, away from the camera.
+        EXPECT_NEAR(GfxGetMatrixElement(m, 3, 2), -310164 - 2 * 65536, 8);
         harness.Click(TOOL_RESET_POINT.x, TOOL_RESET_POINT.y);
         GfxDestroyMatrix(m);
     });
@@ -563,6 +568,97 @@ TEST_F(Workshop, TheLargestRobotBuiltWithTheAutoPlaceCodeEarnsNothing) {
     });
     EXPECT_EQ(Run(steps), 0);
     EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_TRUE(GfxState().objects.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A load has read a workshop save: the robot choice makes way for the restored workshop.
+void Restore(int16_t robot, std::vector<int16_t> tags, int32_t score, uint32_t seconds) {
+    workshopState = WorkshopState{};
+    workshopState.robot = robot;
+    workshopState.score = score;
+    workshopState.elapsedSeconds = seconds;
+    workshopState.filledCount = static_cast<int16_t>(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i)
+        workshopState.filledTags[i] = tags[i];
+    DestroyWindow(FindWindow("GbbWnd", nullptr));
+    CreateWorkshop(GetProgramInstance(), GetMainWindow(), 1);
+}
+
+bool Filled(int16_t tag) {
+    return GfxGetModelState(GfxFindChildModel(GetRobotModel(), tag)) == GFX_SHOWN;
+}
+
+TEST_F(Workshop, ARestoredWorkshopPlacesTheSavedPartsWithoutPointsAndGoesOnFromTheSavedClock) {
+    workshopFrame.workshopScore = 99;  // what the run had before the load
+    std::vector<PlatformHarness::Step> steps{
+        [] {
+            Restore(1, {2, 3}, 500, 100);
+        },
+        [&] {
+            ASSERT_NE(GetAssWnd(), nullptr);
+            EXPECT_EQ(GetRobotIndex(), 1);
+            EXPECT_TRUE(Filled(2));
+            EXPECT_TRUE(Filled(3));
+            EXPECT_FALSE(Filled(4));
+            EXPECT_EQ(workshopFrame.workshopScore, 500);
+            EXPECT_EQ(workshopMode, WORKSHOP_ASSEMBLY);
+            EXPECT_EQ(partTray.count, 0);
+            EXPECT_EQ(ShownShelfParts(), TotalStock() - 2);
+        },
+        harness.Wait(5000),
+        [&] { EXPECT_EQ(workshopFrame.elapsedSeconds, 105u); },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+TEST_F(Workshop, ARestoredCompleteRobotComesUpCompleteAndASaveOfNoRobotKeepsTheChosenOne) {
+    std::vector<PlatformHarness::Step> steps{
+        [] {
+            std::vector<int16_t> all;
+            for (int16_t tag = 2; tag <= 9; ++tag)
+                all.push_back(tag);
+            Restore(7, all, 1200, 30);
+        },
+        harness.Until([] { return !assemblyView.dancing; }, 60000),
+        [&] {
+            EXPECT_EQ(GetRobotIndex(), 0);
+            ASSERT_EQ(GetPartSlotCount(), 9);
+            EXPECT_EQ(FindSlot(1), 0);
+            EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
+            EXPECT_EQ(workshopFrame.workshopScore, 1200);
+            EXPECT_FALSE(workshopFrame.countUpRunning);
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther) {
+    // An installation whose first robot has no model.
+    testing_support::TempFolder t;
+    const std::string data = testing_support::TestDataDir();
+    for (const char* folder : {"RESOURCE", "SOUNDS", "FLOORS", "MOVIES", "SAVELOAD"})
+        std::filesystem::create_directory_symlink(data + "/" + folder, t / folder);
+    std::filesystem::copy(data + "/TEXTURES", t / "TEXTURES");
+    std::filesystem::remove(t / "TEXTURES/r1.rwx");
+    t.Write("zandrel.ini",
+            "[Installation]\nFullInstallation=1\nCDPath=" + t.Path() + "\nHDPath=" + t.Path() + "\n");
+    auto steps = Enter(0);
+    EXPECT_EQ(Run(steps, t.Path()), 0);
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].caption, "DEBUG");
+    EXPECT_EQ(GetAssWnd(), nullptr);
+    EXPECT_EQ(FindWindow("PartsWindow", nullptr), nullptr);
+    EXPECT_NE(GetScreenMode(), SCREEN_WORKSHOP);
     EXPECT_TRUE(GfxState().objects.empty());
 }
 
