@@ -178,8 +178,8 @@ void AddWorkshop(Catalog& c) {
         const auto& types = robots[r].partTypes;
         for (size_t k = 1; k <= types.size(); ++k) {
             const std::string name = "part" + std::to_string(r * 100 + 99 + static_cast<int>(k));
-            c.Special(name, 69, 77, ArtStyle::Face, 0, types[k - 1].name, ArtShape::Rounded);
-            c.Mask(name + "m", 69, 77, ArtShape::Rounded);
+            c.Special(name, 69, 77, ArtStyle::Part, static_cast<int16_t>(k), types[k - 1].name);
+            c.Special(name + "m", 69, 77, ArtStyle::Cutout, static_cast<int16_t>(k));
         }
         for (size_t s = 0; s < robots[r].stages.size(); ++s) {
             c.Special("Stage" + std::to_string(r * 100 + static_cast<int>(s) + 101), 155, 171,
