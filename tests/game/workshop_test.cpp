@@ -214,8 +214,41 @@ TEST_F(Workshop, PartsGoFromTheShelfIntoTheTrayScrollAndComeBack) {
         for (int16_t t = 1; t <= GetPartTypeCount(); ++t)
             inTray = static_cast<int16_t>(inTray + partInventory.trayCount[t]);
         EXPECT_EQ(inTray, 5);
+        // The thumb, at the bottom of its track, dragged to the top, out sideways and back.
+        harness.MouseDown(444, 177 + TrayTrackHeight() + 11);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.thumbDrag, 1);
+        harness.MouseMove(444, 188);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.firstVisible, 0);
+        RECT thumb{};
+        GetWindowRect(GetDlgItem(GetAssWnd(), ID_TRAY_THUMB), &thumb);
+        EXPECT_EQ(thumb.top, 188 - 11);
+        harness.MouseMove(300, 188);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.thumbDrag, -1);
+        EXPECT_EQ(partTray.firstVisible, 1);
+        harness.MouseMove(444, 170);  // within the slack above the track
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.firstVisible, 0);
+        harness.MouseUp(444, 170);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.thumbDrag, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(GetFocus(), GetPartsWindow());
+        harness.Click(TRAY_DOWN.x, TRAY_DOWN.y);
+    });
+    steps.push_back(harness.Wait(600));
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.firstVisible, 1);
         harness.Click(TRAY_UP.x, TRAY_UP.y);
     });
+    steps.push_back(harness.Wait(600));
     steps.push_back([&] {
         EXPECT_EQ(partTray.firstVisible, 0);
         EXPECT_EQ(partTray.thumbOffset, 0);
