@@ -88,6 +88,7 @@ int16_t ShownShelfParts() {
 }
 
 struct Workshop : ::testing::Test {
+    explicit Workshop(int32_t width = 640, int32_t height = 480) : harness(width, height) {}
     PlatformHarness harness;
     std::string savedFolder = GetCurrentFolder();
 
@@ -693,6 +694,39 @@ TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther
     EXPECT_EQ(FindWindow("PartsWindow", nullptr), nullptr);
     EXPECT_NE(GetScreenMode(), SCREEN_WORKSHOP);
     EXPECT_TRUE(GfxState().objects.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct LargeWorkshop : Workshop {
+    LargeWorkshop() : Workshop(800, 600) {}
+};
+
+TEST_F(LargeWorkshop, OnALargerScreenEverythingIsPlacedByTheScreensSize) {
+    std::vector<PlatformHarness::Step> steps{
+        // The robot choice at (25, 57) with a border; its OK button at (120, 395), 193 x 46.
+        [&] { harness.Click(25 + 1 + 120 + 96, 57 + 1 + 395 + 23); },
+        [&] {
+            ASSERT_NE(GetAssWnd(), nullptr);
+            RECT r{};
+            GetWindowRect(GetDlgItem(GetAssWnd(), ID_ASS_MODE), &r);
+            EXPECT_EQ(r.left, 453 * 800 / 640);
+            EXPECT_EQ(r.top, 400 * 600 / 480);
+            GetWindowRect(GetPartsWindow(), &r);
+            EXPECT_EQ(r.left, 14 * 800 / 640);
+            EXPECT_EQ(r.right - r.left, 325 * 800 / 640);
+            EXPECT_EQ(partTray.trackRect.top, 188 * 600 / 480);
+            EXPECT_EQ(partTray.trackRect.bottom, 440 * 600 / 480);
+            ComputeToolHotSpots();
+            // The turn X diamond's centre, in the tool box's pixels.
+            EXPECT_EQ(HitToolBox(28 * 800 / 640, 57 * 600 / 480), 2);
+            EXPECT_EQ(ShownShelfParts(), TotalStock());
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
 }
 
 }  // namespace
