@@ -376,6 +376,10 @@ TEST_F(Workshop, CompletingLateOrByAutomaticPlacementPaysNoBonus) {
     // An earlier completion of the run left a high target behind.
     workshopFrame.countUpTarget = 50000;
     auto steps = Enter(0);
+    // The shelf keeps a matrix stack level per part type and one more; the next workshop, on a
+    // library opened afresh, takes its own and no more.
+    size_t levelsBesideTheShelf = 0;
+    steps.push_back([&] { levelsBesideTheShelf = GfxState().stack.size() - (GetPartTypeCount() + 1); });
     steps.push_back(harness.Wait(601 * 1000));
     steps.push_back([&] {
         PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
@@ -401,6 +405,7 @@ TEST_F(Workshop, CompletingLateOrByAutomaticPlacementPaysNoBonus) {
     steps.push_back([&] {
         EXPECT_EQ(workshopFrame.workshopScore, 200);
         EXPECT_EQ(workshopFrame.elapsedSeconds, 0u);
+        EXPECT_EQ(GfxState().stack.size(), levelsBesideTheShelf + GetPartTypeCount() + 1);
         // What placement sends when the hidden auto-place key finishes the robot.
         SendMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 1);
         EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
