@@ -457,6 +457,31 @@ TEST_F(Workshop, ToolBoxChoosesToolsAndOnlyResetsWhileTheShelfIsShown) {
     });
     steps.push_back([&] {
         EXPECT_EQ(toolBox.selectedTool, 0);  // nothing happens
+        // A right drag of 10 pixels to the right turns the part under the pointer by 10 degrees
+        // about the camera's up axis, after its 45-degree turn.
+        harness.MouseDown(SHELF_FIRST.x, SHELF_FIRST.y, MouseButton::Right);
+        harness.MouseMove(SHELF_FIRST.x + 10, SHELF_FIRST.y);
+    });
+    steps.push_back([&] {
+        GfxModel part = partsShelf.selectedShelfPart;
+        ASSERT_TRUE(part);
+        GfxMatrix expected = GfxCreateMatrix(), turn = GfxCreateMatrix(), joint = GfxCreateMatrix();
+        GfxRotateMatrix(expected, GFX_ONE, 0, GFX_ONE, 45 * GFX_ONE, GFX_REPLACE);
+        GfxRotateMatrix(turn, 0, GFX_ONE, 0, 10 * GFX_ONE, GFX_REPLACE);
+        GfxMultiplyMatrix(expected, turn, GFX_AFTER);
+        GfxGetModelJointMatrix(part, joint);
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t column = 0; column < 3; ++column)
+                EXPECT_NEAR(GfxGetMatrixElement(joint, row, column),
+                            GfxGetMatrixElement(expected, row, column), 64)
+                    << row << "," << column;
+        GfxDestroyMatrix(expected);
+        GfxDestroyMatrix(turn);
+        GfxDestroyMatrix(joint);
+        harness.MouseUp(SHELF_FIRST.x + 10, SHELF_FIRST.y, MouseButton::Right);
+    });
+    steps.push_back([&] {
+        EXPECT_FALSE(partsShelf.selectedShelfPart);
         // Move the shelf away, then reset it.
         harness.MouseDown(SHELF_FIRST.x, SHELF_FIRST.y);
         harness.MouseMove(SHELF_FIRST.x, SHELF_FIRST.y + 10);
