@@ -760,3 +760,29 @@ TEST_F(LargeWorkshop, OnALargerScreenEverythingIsPlacedByTheScreensSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Workshop, APopUpDisablingTheFrameDisablesBothViewsAndTheFocusComesBackToTheShownOne) {
+    auto steps = Enter(0);
+    steps.push_back([&] { harness.Click(MODE_BUTTON.x, MODE_BUTTON.y); });
+    steps.push_back([&] {
+        ASSERT_EQ(workshopMode, WORKSHOP_SHELF);
+        EnableWindow(GetAssWnd(), false);  // what a pop-up owned by the frame does
+        EXPECT_FALSE(IsWindowEnabled(GetAssemblyWindow()));
+        EXPECT_FALSE(IsWindowEnabled(GetPartsWindow()));
+        // Coming back to the program repaints the frame and the shown view and leaves the frame
+        // as the pop-up wants it.
+        SendMessage(GetAssWnd(), WM_ACTIVATEAPP, 1, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetAssWnd()));
+        EnableWindow(GetAssWnd(), true);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+        EXPECT_TRUE(IsWindowEnabled(GetPartsWindow()));
+        EXPECT_EQ(GetFocus(), GetPartsWindow());
+    });
+    steps.push_back(Pass(3000));
+    steps.push_back([&] { EXPECT_EQ(workshopFrame.elapsedSeconds, 3u); });  // the clock ran on
+    EXPECT_EQ(Run(steps), 0);
+}
+
+}  // namespace
