@@ -182,6 +182,12 @@ TEST_P(EachRobot, ChoosingARobotOpensItsWorkshopWithTheShelfFullAndTheTrayEmpty)
     steps.push_back([&] {
         EXPECT_EQ(workshopFrame.elapsedSeconds, static_cast<uint32_t>(ROBOT_TIME_LIMITS[robot]));
         EXPECT_EQ(WorkshopClockColour(workshopFrame.elapsedSeconds, robot), PALETTERGB(255, 0, 0));
+        harness.Click(NEXT_BUTTON.x, NEXT_BUTTON.y);
+    });
+    // The robot choice opens again with the first robot shown, whichever was chosen before.
+    steps.push_back([&] {
+        EXPECT_NE(FindWindow("GbbWnd", nullptr), nullptr);
+        EXPECT_EQ(GetRobotIndex(), 0);
     });
     EXPECT_EQ(Run(steps), 0);
     EXPECT_TRUE(harness.boxes.empty());  // no leak report
