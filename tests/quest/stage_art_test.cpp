@@ -63,6 +63,19 @@ class QuestArt : public ::testing::Test {
         return t ? GfxGetTextureFrameCount(t) : 0;
     }
 
+    // The mean of red, green and blue over the last rendered frame, 0..255.
+    double MeanBrightness() const {
+        const GfxImage& im = *GfxGetCameraImage(camera_);
+        double sum = 0;
+        for (int32_t y = 0; y < im.height; ++y) {
+            for (int32_t x = 0; x < im.width; ++x) {
+                const uint32_t c = GfxGetPixel(im, x, y);
+                sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+            }
+        }
+        return sum / (3.0 * im.width * im.height);
+    }
+
     GfxScene scene_{};
     GfxCamera camera_{};
 
@@ -444,6 +457,13 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             // Walls, floor and ceiling all round: no background shows.
             const std::string name = "level" + std::to_string(level) + "_floor" + std::to_string(n);
             EXPECT_GT(Render(name), 0.99);
+            // In the darkness hazard every light is out: the rooms dim well down but still show.
+            const double lit = MeanBrightness();
+            GfxForEachSceneLightWithFixed(scene_, GfxSetLightBrightness, 0);
+            Render(name + "_dark");
+            EXPECT_LT(MeanBrightness(), lit * 0.75);
+            EXPECT_GT(MeanBrightness(), lit * 0.2);
+            GfxForEachSceneLightWithFixed(scene_, GfxSetLightBrightness, GFX_ONE);
             // The boss from the far side of its room.
             int far = -1, farX = 0, farZ = 0;
             for (int z = 0; z < f.height; ++z) {
