@@ -563,4 +563,38 @@ TEST_F(QuestArt, StingerKindsShow) {
     EXPECT_GT(Render("stingers"), 0.05);
 }
 
+// An open door: its panel raised 1.8 disappears into the wall above the doorway, and the room
+// behind shows through.
+TEST_F(QuestArt, OpenDoorShowsTheRoomBehind) {
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+    const FloorHeader& f = floorHeader;
+    const DoorRecord& door = f.doors[0];
+    MakeView(0x8000);
+    GfxModel model = GfxReadModel(f.floorModelFile);
+    ASSERT_TRUE(model);
+    GfxAddModelToScene(scene_, model);
+    // Stand in the cell before the door on roomA's side and look through it.
+    const bool alongX =
+        f.map[static_cast<size_t>(door.cellZ) * f.width + door.cellX - 1].occupancy == door.roomA;
+    const bool alongZ = !alongX;
+    int x = door.cellX, z = door.cellZ;
+    if (alongX) x -= 1;
+    if (alongZ)
+        z = f.map[static_cast<size_t>(door.cellZ - 1) * f.width + door.cellX].occupancy == door.roomA ? z - 1
+                                                                                                      : z + 1;
+    const GfxVector eye{x * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(z * GFX_ONE + GFX_ONE / 2)};
+    GfxSetCameraPosition(camera_, &eye);
+    GfxSetCameraLookAt(camera_, (door.cellX - x) * GFX_ONE, 0, -(door.cellZ - z) * GFX_ONE);
+    EXPECT_GT(Render("door_closed"), 0.99);
+    const double closed = MeanBrightness();
+    GfxModel panel = GfxFindChildModel(model, door.panelTag);
+    ASSERT_TRUE(panel);
+    GfxMatrix up = GfxCreateMatrix();
+    GfxTranslateMatrix(up, 0, 10 * 11796, 0, GFX_REPLACE);
+    GfxTransformModel(panel, up, GFX_AFTER);
+    GfxDestroyMatrix(up);
+    EXPECT_GT(Render("door_open"), 0.99);
+    EXPECT_NE(MeanBrightness(), closed);
+}
+
 }  // namespace
