@@ -331,7 +331,7 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
             }
             // The boss and the stingers hold their cells: none starts in the robot's room or stands in
             // front of a door.
-            const auto besideDoor = [&f](int x, int z) {
+            const auto besideDoor = [](const FloorHeader& f, int x, int z) {
                 for (const auto& [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
                     const uint8_t o = f.map[static_cast<size_t>(z + dz) * f.width + (x + dx)].occupancy;
                     if (o >= DOOR_CELL_BASE && o != CELL_WALL) return true;
@@ -339,12 +339,12 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
                 return false;
             };
             EXPECT_NE(f.boss.room, f.currentRoom);
-            EXPECT_FALSE(besideDoor(f.boss.cellX, f.boss.cellZ)) << "the boss";
+            EXPECT_FALSE(besideDoor(f, f.boss.cellX, f.boss.cellZ)) << "the boss";
             for (int i = 0; i < f.stingerCount; ++i) {
                 const auto* st =
                     static_cast<const StingerRecord*>(GetPointerAt(&f.stingers, static_cast<int16_t>(i)));
                 EXPECT_NE(st->room, f.currentRoom);
-                EXPECT_FALSE(besideDoor(st->cellX, st->cellZ)) << "stinger " << i;
+                EXPECT_FALSE(besideDoor(f, st->cellX, st->cellZ)) << "stinger " << i;
             }
             for (const FlameRecord& fl : f.flames)
                 flameKinds.insert(fl.kind);
