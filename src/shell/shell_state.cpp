@@ -1,5 +1,7 @@
 #include "shell/shell_state.h"
 
+#include "platform/gdi/gdi_palette_calls.h"
+
 namespace {
 
 ShellSlots slots;
@@ -38,6 +40,13 @@ void SetRobotIndex(int16_t index) {
 }
 plat::HPALETTE GetCurrentPalette() {
     return currentPalette;
+}
+
+void RealizeCurrentPalette(plat::HWND hwnd) {
+    plat::HDC dc = plat::GetDC(hwnd);
+    plat::SelectPalette(dc, GetCurrentPalette(), false);
+    plat::RealizePalette(dc);
+    plat::ReleaseDC(hwnd, dc);
 }
 
 plat::HPALETTE SetCurrentPalette(plat::HPALETTE palette) {
