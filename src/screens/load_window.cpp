@@ -67,8 +67,8 @@ void LoadChosenSave(HWND hwnd) {
 
 }  // namespace
 
-HWND CreateLoadWnd(HINSTANCE instance, HWND owner) {
-    return CreateSlotWindow("LoadWnd", instance, owner, &loadWindow.savedFrame);
+void CreateLoadWnd(HINSTANCE instance, HWND owner) {
+    CreateSlotWindow("LoadWnd", instance, owner, &loadWindow.savedFrame);
 }
 
 LRESULT LoadWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

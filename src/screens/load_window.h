@@ -7,8 +7,7 @@
 
 #include "platform/window/window.h"
 
-// Opens the load window over the owner, which it disables while it lives. Null when the window
-// could not be made.
-plat::HWND CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
+// Opens the load window over the owner, which it disables while it lives.
+void CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT LoadWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 plat::LRESULT LoadListProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);

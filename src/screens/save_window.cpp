@@ -195,8 +195,8 @@ void PaintConfirmation(HWND dialog) {
 
 }  // namespace
 
-HWND CreateSaveWnd(HINSTANCE instance, HWND owner) {
-    return CreateSlotWindow("SaveWnd", instance, owner, &saveWindow.savedFrame);
+void CreateSaveWnd(HINSTANCE instance, HWND owner) {
+    CreateSlotWindow("SaveWnd", instance, owner, &saveWindow.savedFrame);
 }
 
 LRESULT SaveWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

@@ -11,8 +11,8 @@
 constexpr int32_t ID_SAVE_TITLE = 85;
 
 // Opens the save window over the owner (the workshop or the quest cockpit), which it disables
-// while it lives. Null when the window could not be made.
-plat::HWND CreateSaveWnd(plat::HINSTANCE instance, plat::HWND owner);
+// while it lives.
+void CreateSaveWnd(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT SaveWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 plat::LRESULT SaveListProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 

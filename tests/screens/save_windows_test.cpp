@@ -84,9 +84,9 @@ struct SaveWindows : testing_support::SaveFixture {
         return screen;
     }
     HWND OpenSave() {
-        HWND w = CreateSaveWnd(GetProgramInstance(), screen);
+        CreateSaveWnd(GetProgramInstance(), screen);
         harness.RunUntilIdle();
-        return w;
+        return FindWindow("SaveWnd", nullptr);
     }
     HWND Field(HWND w) const { return GetDlgItem(w, ID_SAVE_TITLE); }
     HWND List(HWND w) const { return GetDlgItem(w, ID_SLOT_LIST); }
@@ -324,7 +324,8 @@ TEST_F(SaveWindows, LoadWithoutAChoiceDoesNothingAndWithOneReplacesTheScreen) {
     MakeSaves(1);
     SaveQuest(1, "QUEST");
     HWND workshop = OverWorkshop();
-    HWND w = CreateLoadWnd(GetProgramInstance(), workshop);
+    CreateLoadWnd(GetProgramInstance(), workshop);
+    HWND w = FindWindow("LoadWnd", nullptr);
     ASSERT_NE(w, nullptr);
     harness.RunUntilIdle();
     EXPECT_FALSE(IsWindowEnabled(workshop));
@@ -349,7 +350,8 @@ TEST_F(SaveWindows, LoadWithoutAChoiceDoesNothingAndWithOneReplacesTheScreen) {
     // From the quest, the workshop save leads back to the workshop.
     HWND quest = GetQuestFrame();
     SetCurrentPalette(GetShellSlots().questPalettes[2]);  // another robot's quest look
-    w = CreateLoadWnd(GetProgramInstance(), quest);
+    CreateLoadWnd(GetProgramInstance(), quest);
+    w = FindWindow("LoadWnd", nullptr);
     SendMessage(GetDlgItem(w, ID_SLOT_LIST), LB_SETCURSEL, 0, 0);
     SetFocus(w);
     harness.Key(VK_RETURN);
@@ -363,7 +365,8 @@ TEST_F(SaveWindows, TheChosenTitleIsShownAboveTheListUntilTheNextRepaint) {
     MakeSaves(2);
     HWND menu = OpenScreen(SCREEN_MAIN_MENU);
     SetCurrentPalette(GetShellSlots().mainPalette);
-    HWND w = CreateLoadWnd(GetProgramInstance(), menu);
+    CreateLoadWnd(GetProgramInstance(), menu);
+    HWND w = FindWindow("LoadWnd", nullptr);
     harness.RunUntilIdle();
     RECT r{};
     GetWindowRect(w, &r);
