@@ -16,7 +16,9 @@
 #include "shell/chunk_file.h"
 #include "shell/install_settings.h"
 #include "shell/shell_state.h"
+#include "workshop/assembly_scene.h"
 #include "workshop/parts_database.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 
@@ -336,7 +338,7 @@ void CollectFilledTags(GfxModel robot, int16_t lastTag, WorkshopState& state) {
 int16_t WriteWorkshopState(std::FILE* file) {
     WorkshopState state;
     state.score = GetWorkshopScore();
-    state.elapsedSeconds = GetWorkshopElapsedSeconds();
+    state.elapsedSeconds = workshopFrame.elapsedSeconds;
     state.robot = GetRobotIndex();
     CollectFilledTags(GetRobotModel(), GetPartSlotCount(), state);
     workshopState = state;

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "gfx3d/gfx_types.h"
+#include "workshop/workshop_calls.h"
 
 constexpr int16_t MAX_SAVE_SLOTS = 9;
 constexpr int16_t SAVE_KIND_QUEST = 0;
@@ -45,17 +46,8 @@ struct SlotHeader {
     char title[SAVE_TITLE_SIZE] = {};
 };
 
-struct WorkshopState {
-    int32_t score = 0;
-    uint32_t elapsedSeconds = 0;
-    int16_t filledCount = 0;
-    int16_t filledTags[MAX_FILLED_TAGS] = {};  // ascending; entries from filledCount on are 0
-    int16_t robot = 0;
-};
-
-// Filled by a workshop save, filled by a workshop load, and read by the workshop when it is
-// restored from a save. All zero at start.
-extern WorkshopState workshopState;
+// WorkshopState and the program-wide workshopState are declared with the workshop, which reads
+// the record when it is restored; this file fills it (a save or a load) and defines it.
 
 void EncodeSlotHeader(const SlotHeader& h, std::span<uint8_t, SLOT_HEADER_SIZE> out);
 void DecodeSlotHeader(std::span<const uint8_t, SLOT_HEADER_SIZE> in, SlotHeader& h);

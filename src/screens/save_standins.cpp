@@ -10,7 +10,7 @@ namespace {
 
 int32_t standinQuestLevel = 0;
 
-// The screens stand in as empty windows of their classes, so that a load has a screen to
+// The cockpit stands in as an empty window of its class, so that a load has a screen to
 // replace and leaves one behind.
 HWND CreateScreen(const char* className, int16_t mode, HINSTANCE instance, HWND owner) {
     HWND screen = CreateWindow(className, "Zandrel", WS_POPUP | WS_VISIBLE, 0, 0, DESIGN_WIDTH, DESIGN_HEIGHT,
@@ -20,27 +20,6 @@ HWND CreateScreen(const char* className, int16_t mode, HINSTANCE instance, HWND 
 }
 
 }  // namespace
-
-VELKOR_STANDIN int16_t CreateWorkshop(HINSTANCE instance, HWND owner, int) {
-    CreateScreen("AssWnd", SCREEN_WORKSHOP, instance, owner);
-    return 0;
-}
-
-VELKOR_STANDIN HWND GetAssWnd() {
-    return FindWindow("AssWnd", nullptr);
-}
-
-VELKOR_STANDIN int32_t GetWorkshopScore() {
-    return 0;
-}
-
-VELKOR_STANDIN uint32_t GetWorkshopElapsedSeconds() {
-    return 0;
-}
-
-VELKOR_STANDIN GfxModel GetRobotModel() {
-    return GfxModel{};
-}
 
 VELKOR_STANDIN void CreateQuestFrame(HINSTANCE instance, HWND parent) {
     CreateScreen("DemoWnd", SCREEN_QUEST, instance, parent);

@@ -1,21 +1,13 @@
-// What the saved games call in the screens still to come: the workshop frame and its robot
-// model, the quest cockpit and status, the level choice and the main menu. Each stand-in is a
+// What the saved games call in the screens still to come: the quest cockpit and status, the
+// level choice and the main menu. Each stand-in is a
 // weak definition in save_standins.cpp, so the real one takes its place when it is linked in;
 // an entry goes when its screen lands.
 #pragma once
 
 #include <cstdint>
 
-#include "gfx3d/gfx_types.h"
 #include "platform/window/window.h"
 
-// The workshop frame.
-int16_t CreateWorkshop(plat::HINSTANCE instance, plat::HWND owner, int restore);
-plat::HWND GetAssWnd();
-int32_t GetWorkshopScore();
-uint32_t GetWorkshopElapsedSeconds();  // seconds the workshop clock has counted
-// The assembly view's robot model, whose shown children are the filled part slots.
-GfxModel GetRobotModel();
 // The quest cockpit.
 void CreateQuestFrame(plat::HINSTANCE instance, plat::HWND parent);
 plat::HWND GetQuestFrame();

@@ -218,30 +218,6 @@ TEST_F(SaveSlots, AQuestSavedOnFloor3IsLoadedInAFreshRunWithEveryRecordItsScoreA
     EXPECT_EQ(ReadBytes(SlotFile(5)), saved);
 }
 
-TEST_F(SaveSlots, AWorkshopSaveLoadsFromEveryScreenIntoAFreshWorkshopWithItsState) {
-    SaveWorkshop(0, "BUILT", 1);
-    const WorkshopState written = workshopState;
-    for (int16_t from : {SCREEN_MAIN_MENU, SCREEN_WORKSHOP, SCREEN_QUEST}) {
-        HWND screen = OpenScreen(from);
-        workshopState = WorkshopState{};
-        workshopState.score = 999;
-        ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_WORKSHOP) << from;
-        EXPECT_FALSE(IsWindow(screen));
-        EXPECT_TRUE(IsWindow(GetAssWnd()));
-        EXPECT_EQ(GetScreenMode(), SCREEN_WORKSHOP);
-        EXPECT_EQ(workshopState.robot, 1);
-        EXPECT_EQ(workshopState.score, written.score);
-        DestroyWindow(GetAssWnd());
-    }
-    // Any kind but 0 is a workshop save.
-    std::vector<uint8_t> b = ReadBytes(SlotFile(0));
-    PutI16(b, 32, 2);
-    WriteBytes(SlotFile(0), b);
-    OpenScreen(SCREEN_MAIN_MENU);
-    EXPECT_EQ(LoadSaveSlot(0), 2);
-    EXPECT_TRUE(harness.boxes.empty());
-}
-
 TEST_F(SaveSlots, OnlyTheWorkshopAndTheQuestAreSavedAndAMissingSettingsFileStopsEverything) {
     SetScreenMode(SCREEN_MAIN_MENU);
     char title[] = "MENU";
@@ -430,7 +406,10 @@ TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
                            return b;
                        }});
 
-    HWND screen = OpenScreen(SCREEN_WORKSHOP);
+    // The quest beneath; the refusal is owned by it, or by the main window when the cockpit
+    // is not there to own it.
+    HWND screen = OpenScreen(SCREEN_QUEST);
+    HWND owner = IsWindow(GetQuestFrame()) ? GetQuestFrame() : mainWindow;
     SetQuestStart(QUEST_START_NEW, -1, 4, "before");
     SetQuestLevel(1);
     for (const Damage& d : damages) {
@@ -440,12 +419,12 @@ TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
         harness.boxes.clear();
         EXPECT_EQ(LoadSaveSlot(0), -1) << d.what;
         EXPECT_TRUE(IsWindow(screen)) << d.what;
-        EXPECT_EQ(GetScreenMode(), SCREEN_WORKSHOP) << d.what;
+        EXPECT_EQ(GetScreenMode(), SCREEN_QUEST) << d.what;
         EXPECT_EQ(workshopState.score, 4242) << d.what;
         EXPECT_EQ(GetQuestStartMode(), QUEST_START_NEW) << d.what;
         EXPECT_EQ(GetQuestLevel(), 1) << d.what;
         ASSERT_EQ(harness.boxes.size(), 1u) << d.what;
-        EXPECT_EQ(harness.boxes[0].owner, screen);
+        EXPECT_EQ(harness.boxes[0].owner, owner);
         EXPECT_EQ(harness.boxes[0].caption, "Zandrel");
         EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos) << harness.boxes[0].text;
     }

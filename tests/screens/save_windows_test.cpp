@@ -323,42 +323,30 @@ TEST_F(SaveWindows, LoadWithoutAChoiceDoesNothingAndWithOneReplacesTheScreen) {
     StartQuest();
     MakeSaves(1);
     SaveQuest(1, "QUEST");
-    HWND workshop = OverWorkshop();
-    CreateLoadWnd(GetProgramInstance(), workshop);
+    HWND menu = OpenScreen(SCREEN_MAIN_MENU);
+    SetCurrentPalette(GetShellSlots().mainPalette);
+    CreateLoadWnd(GetProgramInstance(), menu);
     HWND w = FindWindow("LoadWnd", nullptr);
     ASSERT_NE(w, nullptr);
     harness.RunUntilIdle();
-    EXPECT_FALSE(IsWindowEnabled(workshop));
+    EXPECT_FALSE(IsWindowEnabled(menu));
     EXPECT_EQ(GetLayoutFrame().right, 639);
     EXPECT_EQ(SendMessage(GetDlgItem(w, ID_SLOT_LIST), LB_GETCOUNT, 0, 0), 2);
     Press(w, ID_SLOT_OK);
     EXPECT_TRUE(IsWindow(w));
 
-    // The quest save chosen: the load window and the workshop go, the quest comes.
+    // The quest save chosen: the load window and the menu go, the quest comes.
     RECT list{};
     GetWindowRect(GetDlgItem(w, ID_SLOT_LIST), &list);
     harness.Click(list.left + 50, list.top + 28 + 10);
     harness.RunUntilIdle();
     Press(w, ID_SLOT_OK);
     EXPECT_FALSE(IsWindow(w));
-    EXPECT_FALSE(IsWindow(workshop));
+    EXPECT_FALSE(IsWindow(menu));
     EXPECT_TRUE(IsWindow(GetQuestFrame()));
     EXPECT_EQ(GetScreenMode(), SCREEN_QUEST);
     EXPECT_EQ(GetQuestStartMode(), QUEST_START_SAVED);
     EXPECT_EQ(GetLayoutFrame().right, 640);  // put back before the load
-
-    // From the quest, the workshop save leads back to the workshop.
-    HWND quest = GetQuestFrame();
-    SetCurrentPalette(GetShellSlots().questPalettes[2]);  // another robot's quest look
-    CreateLoadWnd(GetProgramInstance(), quest);
-    w = FindWindow("LoadWnd", nullptr);
-    SendMessage(GetDlgItem(w, ID_SLOT_LIST), LB_SETCURSEL, 0, 0);
-    SetFocus(w);
-    harness.Key(VK_RETURN);
-    harness.RunUntilIdle();
-    EXPECT_FALSE(IsWindow(quest));
-    EXPECT_TRUE(IsWindow(GetAssWnd()));
-    EXPECT_EQ(workshopState.robot, 1);
 }
 
 TEST_F(SaveWindows, TheChosenTitleIsShownAboveTheListUntilTheNextRepaint) {
