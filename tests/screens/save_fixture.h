@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,21 +17,12 @@
 #include "screens/save_slots.h"
 #include "screens/save_standins.h"
 #include "shell/shell_state.h"
+#include "support/file_bytes.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
 #include "support/test_paths.h"
 
 namespace testing_support {
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 class SaveFixture : public ::testing::Test {
   protected:
