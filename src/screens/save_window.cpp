@@ -1,5 +1,6 @@
 #include "screens/save_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 

@@ -73,6 +73,7 @@ struct SaveWindows : testing_support::SaveFixture {
     }
     void TearDown() override {
         SetIdleHook({});
+        DestroyCursor(GetHandCursor());
         SaveFixture::TearDown();
     }
 
