@@ -9,6 +9,7 @@
 
 #include "gfx3d/gfx_model.h"
 #include "platform/controls/controls.h"
+#include "platform/gdi/colour.h"
 #include "platform/system/files.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
@@ -17,6 +18,7 @@
 #include "shell/shell_state.h"
 #include "support/file_bytes.h"
 #include "support/platform_harness.h"
+#include "support/screen_colours.h"
 #include "support/temp_folder.h"
 #include "support/test_paths.h"
 #include "workshop/assembly_fitting.h"
@@ -29,6 +31,7 @@
 using namespace plat;
 using testing_support::PlatformHarness;
 using testing_support::ReadBytes;
+using testing_support::ShowsColour;
 using testing_support::TempFolder;
 using testing_support::WriteBytes;
 
@@ -48,9 +51,10 @@ bool Filled(int16_t tag) {
 }
 
 // An installation of the sample data with a SAVELOAD folder of its own, so that runs do not
-// share their saves.
-struct SavedGames : ::testing::Test {
-    PlatformHarness harness;
+// share their saves, on a desktop of width x height.
+template <int32_t width, int32_t height>
+struct SavedGamesOn : ::testing::Test {
+    PlatformHarness harness{width, height};
     TempFolder root;
     std::string savedFolder = GetCurrentFolder();
 
@@ -75,6 +79,8 @@ struct SavedGames : ::testing::Test {
     }
 
     void Press(POINT p) { harness.Click(p.x, p.y); }
+    // A point of the 640 x 480 design on this desktop.
+    static POINT Scaled(POINT p) { return POINT{p.x * width / 640, p.y * height / 480}; }
     void PressButton(HWND window, int32_t id) { Press(CentreOf(GetDlgItem(window, id))); }
 
     // From the logo screen straight to the robot choice, then robot 1's workshop, the steps,
@@ -85,8 +91,8 @@ struct SavedGames : ::testing::Test {
                 DestroyWindow(FindWindow("LogoWnd", nullptr));
                 CreateGbbWnd(GetProgramInstance(), GetMainWindow());
             },
-            [this] { Press(ROBOT_1_ZONE); },
-            [this] { Press(GBB_OK); },
+            [this] { Press(Scaled(ROBOT_1_ZONE)); },
+            [this] { Press(Scaled(GBB_OK)); },
             harness.Wait(10),
         };
         all.insert(all.end(), steps.begin(), steps.end());
@@ -97,6 +103,8 @@ struct SavedGames : ::testing::Test {
         return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
     }
 };
+
+using SavedGames = SavedGamesOn<640, 480>;
 
 TEST_F(SavedGames, AHalfBuiltRobotSavedInTheWorkshopComesBackWithItsClockAndScoreAfterItWasChanged) {
     HWND firstWorkshop = nullptr;
@@ -225,6 +233,38 @@ TEST_F(SavedGames, FromTheWorkshopAKind2SaveLoadsAndARobot7SaveIsRefused) {
         EXPECT_EQ(FindWindow("LoadWnd", nullptr), nullptr);
         EXPECT_EQ(GetRobotIndex(), 0);
     });
+    EXPECT_EQ(Run(steps), 0);
+}
+
+using SavedGamesOnALargerScreen = SavedGamesOn<800, 600>;
+
+// The save window makes the design frame the layout while it is up; the workshop's clock goes
+// on ticking in the workshop's own place beneath it, and the frame comes back when it closes.
+TEST_F(SavedGamesOnALargerScreen, TheWorkshopClockKeepsItsPlaceWhileTheSaveWindowIsUp) {
+    constexpr COLORREF CYAN = RGB(0, 255, 255);
+    const RECT scaledClock{472 * 800 / 640, 67 * 600 / 480, 625 * 800 / 640, 102 * 600 / 480};
+    const RECT designClockLeftOfWindow{472, 67, (800 - 377) / 2 + 377, 102};
+    std::vector<PlatformHarness::Step> steps{
+        [&] { PressButton(GetAssWnd(), ID_ASS_SAVE); },
+        harness.Wait(10),
+        [&] {
+            ASSERT_NE(FindWindow("SaveWnd", nullptr), nullptr);
+            EXPECT_EQ(GetLayoutFrame().right, 639);
+        },
+        harness.Wait(3000),
+        [&] {
+            EXPECT_TRUE(ShowsColour(harness, scaledClock, CYAN));
+            EXPECT_FALSE(ShowsColour(harness, designClockLeftOfWindow, CYAN));
+            SetFocus(FindWindow("SaveWnd", nullptr));
+            harness.Key(VK_ESCAPE);
+        },
+        harness.Wait(10),
+        [&] {
+            EXPECT_EQ(FindWindow("SaveWnd", nullptr), nullptr);
+            EXPECT_EQ(GetLayoutFrame().right, 800);
+            EXPECT_TRUE(IsWindowEnabled(GetAssWnd()));
+        },
+    };
     EXPECT_EQ(Run(steps), 0);
 }
 
