@@ -49,11 +49,12 @@ void SendStage(int16_t stage) {
     if (stage >= 0) plat::SendMessage(GetStagesWindow(), MSG_SHOW_STAGE, static_cast<plat::WPARAM>(stage), 0);
 }
 
-// The completed robot: the base frame goes, the view is framed again and the robot dances.
-void CompleteRobot() {
+// The finished robot stands without its base frame.
+void HideBaseFrame() {
     GfxSetModelState(SlotChild(BASE_FRAME_TAG), GFX_HIDDEN);
 }
 
+// Once the frame has been told: the robot is complete, framed again, and dances.
 void StartCompletionDance() {
     assemblyView.complete = 1;
     char name[32];
@@ -82,7 +83,7 @@ int16_t FitLoosePart(int16_t mode) {
         AttachPart(assemblyView.robotModel, tag, GetView(VIEW_ASSEMBLY).window);
         SendStage(StepStageDisplay(STAGE_STEP_NEXT));
         if (IsRobotCompleteAfter(tag)) {
-            CompleteRobot();
+            HideBaseFrame();
             plat::PostMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 0);
             StartCompletionDance();
         }
@@ -154,7 +155,7 @@ void PlaceNextPart(int16_t, int16_t tag) {
         ConsumeSlotPart(1, tag);
         UpdatePlacementUndo(1, tag);
         if (IsRobotCompleteAfter(tag)) {
-            CompleteRobot();
+            HideBaseFrame();
             plat::SendMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 1);
             StartCompletionDance();
         }

@@ -287,6 +287,7 @@ bool IsAutoPlaceCode(const char* text) {
 plat::LRESULT AssWindowProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam) {
     switch (msg) {
         case plat::WM_CREATE: {
+            assemblyWindow = {};
             InitDragSteps();
             ViewContext& view = View();
             view.instance = plat::GetProgramInstance();
@@ -296,8 +297,6 @@ plat::LRESULT AssWindowProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, 
                 QuitProgram(plat::GetWindow(hwnd, plat::GW_OWNER));
                 return 0;
             }
-            assemblyWindow = {};
-            InitDragSteps();
             LoadToolCursors(view.instance, &assemblyWindow.moveCursor, &assemblyWindow.rotateXCursor,
                             &assemblyWindow.rotateYCursor, &assemblyWindow.rotateZCursor,
                             &assemblyWindow.zoomCursor, &assemblyWindow.arrowCursor);

@@ -111,6 +111,22 @@ TEST(AssemblyCollision, ABlockedMoveOrTurnIsTakenBack) {
     EXPECT_EQ(RotateSelection(0, 45, 0), FIT_MOVED);
 }
 
+// Into a fitted part: a leg beside the filled torso, moved into it, stays where it was.
+TEST(AssemblyCollision, AMoveIntoAFittedPartIsTakenBackBitForBit) {
+    AssemblyScreen screen(0);
+    PlaceNextPart(1, 4);
+    ASSERT_TRUE(screen.SlotFilled(4));
+    screen.tray[1] = 1;
+    screen.TakeFromTray(1);
+    screen.PlaceHeldPart(F(0.45), F(-0.05), F(0.05));
+    ASSERT_EQ(MoveSelection(0, 0, 0), FIT_MOVED);
+    GfxFixed before[16];
+    ReadMatrix(assemblyView.looseModel, false, before);
+    EXPECT_EQ(MoveSelection(F(-0.1), F(0.013), 0), FIT_BLOCKED);
+    ExpectSameMatrix(assemblyView.looseModel, false, before, 0);
+    EXPECT_EQ(MoveSelection(F(0.1), 0, 0), FIT_MOVED);  // away from it
+}
+
 TEST(AssemblyCollision, MovingOrTurningTheRobotNeverSnapsNorCollides) {
     AssemblyScreen screen(0);
     screen.tray[1] = 1;

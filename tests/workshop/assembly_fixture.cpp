@@ -33,6 +33,7 @@ plat::LRESULT FrameProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat
     if (current) {
         switch (msg) {
             case MSG_ADD_SCORE:
+            case plat::WM_COMMAND:
                 current->received.push_back({msg, wParam, lParam, false});
                 return 0;
             case MSG_TRAY_ADD:

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "assembly_fixture.h"
+#include "audio/sound_front_end.h"
 #include "gfx3d/gfx3d.h"
 #include "platform/controls/dialog.h"
+#include "platform/sound/audio_output.h"
 #include "shell/animation_archive.h"
 #include "shell/gfx/view_layer.h"
 #include "workshop/assembly_fitting.h"
@@ -181,12 +183,62 @@ TEST(AssemblyDance, LeavingTheWorkshopMidDanceFreesTheAnimation) {
         plat::DestroyWindow(screen.frame);
         EXPECT_EQ(assemblyView.dancing, 0);
         EXPECT_EQ(GetAnimationFrameCount(), -1);
+        // The library's clean-up at the view's end leaves it usable until the frame closes it.
+        EXPECT_TRUE(GfxTranslateMatrix(GetScratchMatrixA(), GFX_ONE, 0, 0, GFX_REPLACE));
+        EXPECT_EQ(GfxGetMatrixElement(GetScratchMatrixA(), 3, 0), GFX_ONE);
     }
     // The next workshop of the run dances again.
     AssemblyScreen next(0);
     AutoPlaceAll(next);
     EXPECT_EQ(assemblyView.dancing, 1);
     EXPECT_GT(GetAnimationFrameCount(), 1);
+}
+
+// The shelf may tear both views down first while the dance's timer still runs: a late tick
+// draws nothing.
+TEST(AssemblyDance, ATickAfterTheViewsAreGoneDoesNothing) {
+    AssemblyScreen screen(0);
+    AutoPlaceAll(screen);
+    ASSERT_EQ(assemblyView.dancing, 1);
+    const int16_t ticks = assemblyView.danceTick;
+    DestroyAssemblyView();
+    plat::SendMessage(screen.view, plat::WM_TIMER, DANCE_TIMER_ID, 0);
+    plat::SendMessage(screen.view, plat::WM_PAINT, 0, 0);
+    EXPECT_EQ(assemblyView.danceTick, ticks);
+    EXPECT_EQ(IsViewReady(VIEW_ASSEMBLY), 0);
+}
+
+// The robot is complete when no slot is left empty, even when the last slot was filled early.
+TEST(AssemblyKeys, FillingTheLastSlotEarlyDoesNotCompleteTheRobot) {
+    AssemblyScreen screen(0);
+    PlaceNextPart(1, Tables().slotCount);
+    EXPECT_EQ(assemblyView.complete, 0);
+    EXPECT_EQ(GfxGetModelState(GfxFindChildModel(GetRobotModel(), BASE_FRAME_TAG)), GFX_SHOWN);
+    for (int16_t i = 2; i < Tables().slotCount; ++i) {
+        EXPECT_EQ(assemblyView.complete, 0);
+        PlaceNextPart(1, 0);
+    }
+    EXPECT_EQ(assemblyView.complete, 1);
+}
+
+// The auto-place key waits for its own sound only: the dance's music, started by the same
+// key when it completes the robot, goes on playing while the dance runs.
+TEST(AssemblyDance, TheLastAutomaticFillWaitsForItsSoundNotForTheDances) {
+    AssemblyScreen screen(0);
+    plat::SetAudioOutputKind(plat::AudioOutputKind::Recording);
+    ASSERT_EQ(InitSound(nullptr, 0), 1);
+    autoPlace = 1;
+    for (int16_t i = 2; i < Tables().slotCount; ++i)
+        screen.Key(VK_AUTO_PLACE);
+    const uint32_t before = screen.harness.Now();
+    screen.Key(VK_AUTO_PLACE);
+    const uint32_t waited = screen.harness.Now() - before;
+    ASSERT_EQ(assemblyView.dancing, 1);
+    EXPECT_GE(waited, 150u);   // "match.wav" lasts 0.2 s
+    EXPECT_LT(waited, 1000u);  // "dance.wav" lasts 1.35 s
+    EXPECT_EQ(IsEffectPlaying("dance.wav"), 1);
+    ShutdownSound(0);
+    plat::SetAudioOutputKind(plat::AudioOutputKind::Automatic);
 }
 
 TEST(AssemblyTray, ADoubleClickOnTheHeldPartPutsItBackIntoTheTray) {
@@ -252,6 +304,30 @@ TEST(AssemblyDrag, TheMoveSplitsIntoStepsOfAtMostATwentiethCutTowardMinusInfinit
         EXPECT_EQ(MoveStepCount(GfxRealToFixed(c.dx), GfxRealToFixed(c.dy)), c.steps) << c.dx << " " << c.dy;
 }
 
+TEST(AssemblyTools, EachToolMessageChoosesItsToolAndCursor) {
+    AssemblyScreen screen(0);
+    EXPECT_EQ(assemblyWindow.tool, TOOL_NONE);
+    EXPECT_EQ(assemblyWindow.cursor, assemblyWindow.arrowCursor);
+    const struct {
+        uint32_t message;
+        int32_t tool;
+        plat::HCURSOR cursor;
+    } cases[] = {
+        {MSG_TOOL_MOVE, TOOL_MOVE, assemblyWindow.moveCursor},
+        {MSG_TOOL_ROTATE_Z, TOOL_ROTATE_Z, assemblyWindow.rotateZCursor},
+        {MSG_TOOL_ROTATE_X, TOOL_ROTATE_X, assemblyWindow.rotateXCursor},
+        {MSG_TOOL_ROTATE_Y, TOOL_ROTATE_Y, assemblyWindow.rotateYCursor},
+        {MSG_TOOL_ZOOM, TOOL_ZOOM, assemblyWindow.zoomCursor},
+        {MSG_TOOL_RESET_VIEW, TOOL_ZOOM, assemblyWindow.zoomCursor},  // the reset keeps the tool
+        {MSG_TOOL_NONE, TOOL_NONE, assemblyWindow.arrowCursor},
+    };
+    for (const auto& c : cases) {
+        screen.Tool(c.message);
+        EXPECT_EQ(assemblyWindow.tool, c.tool) << c.message;
+        EXPECT_EQ(assemblyWindow.cursor, c.cursor) << c.message;
+    }
+}
+
 TEST(AssemblyDrag, WithoutAToolOrASelectionADragChangesNothing) {
     AssemblyScreen screen(0);
     screen.tray[1] = 1;
@@ -268,6 +344,11 @@ TEST(AssemblyDrag, WithoutAToolOrASelectionADragChangesNothing) {
     screen.MoveTo({40, 40});
     screen.Release({40, 40});
     EXPECT_EQ(GetSelectionKind(), SELECTION_LOOSE_PART);  // given back at the release
+    // Each press first tells the frame (which then gives the view the focus).
+    const auto commands = screen.ReceivedOf(plat::WM_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].wParam, 0u);
+    EXPECT_EQ(commands[0].lParam, 0);
     GfxGetModelPosition(assemblyView.looseModel, &after);
     EXPECT_EQ(before.x, after.x);
     EXPECT_EQ(before.y, after.y);
