@@ -63,6 +63,9 @@ ShelfCell ShelfCellOf(int32_t k) {
 int CreatePartsShelf() {
     ViewContext& v = Shelf();
     v.ready = 0;
+    // The library was opened afresh for this workshop: nothing of the last shelf is left on it,
+    // its matrix stack levels included.
+    partsShelf = PartsShelfState{};
     if (!IsViewReady(VIEW_ASSEMBLY)) return 0;
     CreatePartsCamera();
     if (!v.camera) {

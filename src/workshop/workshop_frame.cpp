@@ -393,7 +393,10 @@ int16_t CreateWorkshop(HINSTANCE instance, HWND owner, int restore) {
     frame.backdrop = LoadArchiveBitmap("WndAss");
     HWND hwnd = CreateWindowEx(0, "AssWnd", WORKSHOP_TITLE, WS_POPUP | WS_VISIBLE, 0, 0, layout.right,
                                layout.bottom, owner, 0, instance, nullptr);
-    if (!hwnd) return 0;
+    if (!hwnd) {
+        CloseGraphicsLibrary();
+        return 0;
+    }
     UpdateWindow(hwnd);
 
     frame.modeMask = LoadArchiveBitmap("Btnmsk");

@@ -88,6 +88,7 @@ int16_t ShownShelfParts() {
 }
 
 struct Workshop : ::testing::Test {
+    explicit Workshop(int32_t width = 640, int32_t height = 480) : harness(width, height) {}
     PlatformHarness harness;
     std::string savedFolder = GetCurrentFolder();
 
@@ -181,6 +182,12 @@ TEST_P(EachRobot, ChoosingARobotOpensItsWorkshopWithTheShelfFullAndTheTrayEmpty)
     steps.push_back([&] {
         EXPECT_EQ(workshopFrame.elapsedSeconds, static_cast<uint32_t>(ROBOT_TIME_LIMITS[robot]));
         EXPECT_EQ(WorkshopClockColour(workshopFrame.elapsedSeconds, robot), PALETTERGB(255, 0, 0));
+        harness.Click(NEXT_BUTTON.x, NEXT_BUTTON.y);
+    });
+    // The robot choice opens again with the first robot shown, whichever was chosen before.
+    steps.push_back([&] {
+        EXPECT_NE(FindWindow("GbbWnd", nullptr), nullptr);
+        EXPECT_EQ(GetRobotIndex(), 0);
     });
     EXPECT_EQ(Run(steps), 0);
     EXPECT_TRUE(harness.boxes.empty());  // no leak report
@@ -214,8 +221,41 @@ TEST_F(Workshop, PartsGoFromTheShelfIntoTheTrayScrollAndComeBack) {
         for (int16_t t = 1; t <= GetPartTypeCount(); ++t)
             inTray = static_cast<int16_t>(inTray + partInventory.trayCount[t]);
         EXPECT_EQ(inTray, 5);
+        // The thumb, at the bottom of its track, dragged to the top, out sideways and back.
+        harness.MouseDown(444, 177 + TrayTrackHeight() + 11);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.thumbDrag, 1);
+        harness.MouseMove(444, 188);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.firstVisible, 0);
+        RECT thumb{};
+        GetWindowRect(GetDlgItem(GetAssWnd(), ID_TRAY_THUMB), &thumb);
+        EXPECT_EQ(thumb.top, 188 - 11);
+        harness.MouseMove(300, 188);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.thumbDrag, -1);
+        EXPECT_EQ(partTray.firstVisible, 1);
+        harness.MouseMove(444, 170);  // within the slack above the track
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.firstVisible, 0);
+        harness.MouseUp(444, 170);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.thumbDrag, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(GetFocus(), GetPartsWindow());
+        harness.Click(TRAY_DOWN.x, TRAY_DOWN.y);
+    });
+    steps.push_back(harness.Wait(600));
+    steps.push_back([&] {
+        EXPECT_EQ(partTray.firstVisible, 1);
         harness.Click(TRAY_UP.x, TRAY_UP.y);
     });
+    steps.push_back(harness.Wait(600));
     steps.push_back([&] {
         EXPECT_EQ(partTray.firstVisible, 0);
         EXPECT_EQ(partTray.thumbOffset, 0);
@@ -342,6 +382,10 @@ TEST_F(Workshop, CompletingLateOrByAutomaticPlacementPaysNoBonus) {
     // An earlier completion of the run left a high target behind.
     workshopFrame.countUpTarget = 50000;
     auto steps = Enter(0);
+    // The shelf keeps a matrix stack level per part type and one more; the next workshop, on a
+    // library opened afresh, takes its own and no more.
+    size_t levelsBesideTheShelf = 0;
+    steps.push_back([&] { levelsBesideTheShelf = GfxState().stack.size() - (GetPartTypeCount() + 1); });
     steps.push_back(harness.Wait(601 * 1000));
     steps.push_back([&] {
         PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
@@ -367,6 +411,7 @@ TEST_F(Workshop, CompletingLateOrByAutomaticPlacementPaysNoBonus) {
     steps.push_back([&] {
         EXPECT_EQ(workshopFrame.workshopScore, 200);
         EXPECT_EQ(workshopFrame.elapsedSeconds, 0u);
+        EXPECT_EQ(GfxState().stack.size(), levelsBesideTheShelf + GetPartTypeCount() + 1);
         // What placement sends when the hidden auto-place key finishes the robot.
         SendMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 1);
         EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
@@ -418,6 +463,31 @@ TEST_F(Workshop, ToolBoxChoosesToolsAndOnlyResetsWhileTheShelfIsShown) {
     });
     steps.push_back([&] {
         EXPECT_EQ(toolBox.selectedTool, 0);  // nothing happens
+        // A right drag of 10 pixels to the right turns the part under the pointer by 10 degrees
+        // about the camera's up axis, after its 45-degree turn.
+        harness.MouseDown(SHELF_FIRST.x, SHELF_FIRST.y, MouseButton::Right);
+        harness.MouseMove(SHELF_FIRST.x + 10, SHELF_FIRST.y);
+    });
+    steps.push_back([&] {
+        GfxModel part = partsShelf.selectedShelfPart;
+        ASSERT_TRUE(part);
+        GfxMatrix expected = GfxCreateMatrix(), turn = GfxCreateMatrix(), joint = GfxCreateMatrix();
+        GfxRotateMatrix(expected, GFX_ONE, 0, GFX_ONE, 45 * GFX_ONE, GFX_REPLACE);
+        GfxRotateMatrix(turn, 0, GFX_ONE, 0, 10 * GFX_ONE, GFX_REPLACE);
+        GfxMultiplyMatrix(expected, turn, GFX_AFTER);
+        GfxGetModelJointMatrix(part, joint);
+        for (int32_t row = 0; row < 3; ++row)
+            for (int32_t column = 0; column < 3; ++column)
+                EXPECT_NEAR(GfxGetMatrixElement(joint, row, column),
+                            GfxGetMatrixElement(expected, row, column), 64)
+                    << row << "," << column;
+        GfxDestroyMatrix(expected);
+        GfxDestroyMatrix(turn);
+        GfxDestroyMatrix(joint);
+        harness.MouseUp(SHELF_FIRST.x + 10, SHELF_FIRST.y, MouseButton::Right);
+    });
+    steps.push_back([&] {
+        EXPECT_FALSE(partsShelf.selectedShelfPart);
         // Move the shelf away, then reset it.
         harness.MouseDown(SHELF_FIRST.x, SHELF_FIRST.y);
         harness.MouseMove(SHELF_FIRST.x, SHELF_FIRST.y + 10);
@@ -660,6 +730,65 @@ TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther
     EXPECT_EQ(FindWindow("PartsWindow", nullptr), nullptr);
     EXPECT_NE(GetScreenMode(), SCREEN_WORKSHOP);
     EXPECT_TRUE(GfxState().objects.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct LargeWorkshop : Workshop {
+    LargeWorkshop() : Workshop(800, 600) {}
+};
+
+TEST_F(LargeWorkshop, OnALargerScreenEverythingIsPlacedByTheScreensSize) {
+    std::vector<PlatformHarness::Step> steps{
+        // The robot choice at (25, 57) with a border; its OK button at (120, 395), 193 x 46.
+        [&] { harness.Click(25 + 1 + 120 + 96, 57 + 1 + 395 + 23); },
+        [&] {
+            ASSERT_NE(GetAssWnd(), nullptr);
+            RECT r{};
+            GetWindowRect(GetDlgItem(GetAssWnd(), ID_ASS_MODE), &r);
+            EXPECT_EQ(r.left, 453 * 800 / 640);
+            EXPECT_EQ(r.top, 400 * 600 / 480);
+            GetWindowRect(GetPartsWindow(), &r);
+            EXPECT_EQ(r.left, 14 * 800 / 640);
+            EXPECT_EQ(r.right - r.left, 325 * 800 / 640);
+            EXPECT_EQ(partTray.trackRect.top, 188 * 600 / 480);
+            EXPECT_EQ(partTray.trackRect.bottom, 440 * 600 / 480);
+            ComputeToolHotSpots();
+            // The turn X diamond's centre, in the tool box's pixels.
+            EXPECT_EQ(HitToolBox(28 * 800 / 640, 57 * 600 / 480), 2);
+            EXPECT_EQ(ShownShelfParts(), TotalStock());
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Workshop, APopUpDisablingTheFrameDisablesBothViewsAndTheFocusComesBackToTheShownOne) {
+    auto steps = Enter(0);
+    steps.push_back([&] { harness.Click(MODE_BUTTON.x, MODE_BUTTON.y); });
+    steps.push_back([&] {
+        ASSERT_EQ(workshopMode, WORKSHOP_SHELF);
+        EnableWindow(GetAssWnd(), false);  // what a pop-up owned by the frame does
+        EXPECT_FALSE(IsWindowEnabled(GetAssemblyWindow()));
+        EXPECT_FALSE(IsWindowEnabled(GetPartsWindow()));
+        // Coming back to the program repaints the frame and the shown view and leaves the frame
+        // as the pop-up wants it.
+        SendMessage(GetAssWnd(), WM_ACTIVATEAPP, 1, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetAssWnd()));
+        EnableWindow(GetAssWnd(), true);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+        EXPECT_TRUE(IsWindowEnabled(GetPartsWindow()));
+        EXPECT_EQ(GetFocus(), GetPartsWindow());
+    });
+    steps.push_back(Pass(3000));
+    steps.push_back([&] { EXPECT_EQ(workshopFrame.elapsedSeconds, 3u); });  // the clock ran on
+    EXPECT_EQ(Run(steps), 0);
 }
 
 }  // namespace
