@@ -11,7 +11,12 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/colour.h"
 #include "platform/system/files.h"
+#include "quest/floor_file.h"
+#include "quest/quest_records.h"
+#include "quest/quest_scene.h"
+#include "quest/stage_data.h"
 #include "screens/save_slots.h"
+#include "screens/save_standins.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
 #include "shell/application.h"
@@ -266,6 +271,56 @@ TEST_F(SavedGamesOnALargerScreen, TheWorkshopClockKeepsItsPlaceWhileTheSaveWindo
         },
     };
     EXPECT_EQ(Run(steps), 0);
+}
+
+// A quest save read back by the quest world itself, as the cockpit's view reads it after a load:
+// the tables, the robot and the floor come from the save, and the robot stays where it stood
+// instead of going to the floor's start.
+TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
+    ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
+    const std::string stage = testing_support::TestDataDir() + "/RESOURCE/resource.009";
+    ASSERT_EQ(ReadGlobalTables(stage.c_str()), 0);
+    ASSERT_EQ(ReadRobotRecord(stage.c_str(), 2), 0);
+    ASSERT_EQ(ReadFloor(stage.c_str(), 3), 0);
+    PlaceRobotAtStart();
+    // The robot has walked on to another cell of its room.
+    int16_t x = robotRecord.cellX, z = robotRecord.cellZ;
+    for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const MapCell* next = GetMapCell(floorHeader, robotRecord.cellX + dx, robotRecord.cellZ + dz);
+        const MapCell* here = GetMapCell(floorHeader, robotRecord.cellX, robotRecord.cellZ);
+        if (next && here && next->occupancy == robotRecord.savedCellByte && next != here) {
+            x = static_cast<int16_t>(robotRecord.cellX + dx);
+            z = static_cast<int16_t>(robotRecord.cellZ + dz);
+            break;
+        }
+    }
+    ASSERT_TRUE(x != floorHeader.startCellX || z != floorHeader.startCellZ);
+    robotRecord.cellX = x;
+    robotRecord.cellZ = z;
+    SetScreenMode(SCREEN_QUEST);
+    char title[] = "FLOOR THREE";
+    ASSERT_EQ(WriteSaveSlot(0, title), 0);
+
+    FreeFloor();
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+    SetScreenMode(SCREEN_MAIN_MENU);
+    ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+    // What the cockpit reads when it is made, before its quest view loads the world.
+    int16_t mode = 0, record = -1, floor = 0;
+    std::string path;
+    GetQuestStart(&mode, &record, &floor, path);
+    ASSERT_EQ(ReadRobotRecord(path.c_str(), record), 0);
+    ASSERT_EQ(LoadQuestWorld(), 1) << GetQuestWorldMissingFile();
+    EXPECT_EQ(floorHeader.floorNumber, 3);
+    EXPECT_EQ(robotRecord.robotType, 2);
+    EXPECT_EQ(robotRecord.cellX, x);
+    EXPECT_EQ(robotRecord.cellZ, z);
+    UnloadQuestWorld();
+    DestroyWindow(GetQuestFrame());
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+    EXPECT_TRUE(harness.boxes.empty());
 }
 
 }  // namespace
