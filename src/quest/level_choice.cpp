@@ -7,6 +7,7 @@
 #include "platform/gdi/blit.h"
 #include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
+#include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
 #include "shell/shell_state.h"
@@ -121,6 +122,10 @@ void CreateGameWnd(HINSTANCE instance, HWND parent) {
 
 int32_t GetQuestLevel() {
     return questLevel;
+}
+
+void SetQuestLevel(int32_t level) {
+    if (level >= 0 && level <= 2) questLevel = level;
 }
 
 void ResetQuestLevel() {

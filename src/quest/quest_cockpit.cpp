@@ -12,6 +12,7 @@
 #include "quest/quest_play_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/screen_standins.h"
 #include "shell/shell_state.h"

@@ -1,7 +1,5 @@
 #include "shell/shell_state.h"
 
-#include "platform/gdi/gdi_palette_calls.h"
-
 namespace {
 
 ShellSlots slots;
@@ -40,13 +38,6 @@ void SetRobotIndex(int16_t index) {
 }
 plat::HPALETTE GetCurrentPalette() {
     return currentPalette;
-}
-
-void RealizeCurrentPalette(plat::HWND hwnd) {
-    plat::HDC dc = plat::GetDC(hwnd);
-    plat::SelectPalette(dc, GetCurrentPalette(), false);
-    plat::RealizePalette(dc);
-    plat::ReleaseDC(hwnd, dc);
 }
 
 plat::HPALETTE SetCurrentPalette(plat::HPALETTE palette) {

@@ -41,9 +41,6 @@ int16_t GetRobotIndex();
 void SetRobotIndex(int16_t index);
 plat::HPALETTE GetCurrentPalette();
 plat::HPALETTE SetCurrentPalette(plat::HPALETTE palette);
-// Selects and realises the current palette in a device context of the window: what a screen
-// does when the system asks it for its palette.
-void RealizeCurrentPalette(plat::HWND hwnd);
 plat::HCURSOR GetHandCursor();
 void SetHandCursor(plat::HCURSOR cursor);
 
