@@ -8,6 +8,7 @@
 #include "platform/gdi/blit.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_palette_calls.h"
+#include "quest/camera_effects.h"
 #include "quest/cockpit_art.h"
 #include "quest/level_choice.h"
 #include "quest/quest_play_standins.h"

@@ -15,8 +15,6 @@ MapCell* RobotCellAt(const GfxVector& p) {
 
 }  // namespace
 
-VELKOR_STANDIN void PlayRobotFall() {}
-
 VELKOR_STANDIN void FireWeapon() {}
 VELKOR_STANDIN void SelectWeapon(int16_t) {}
 VELKOR_STANDIN void TickGun() {}
@@ -43,10 +41,6 @@ VELKOR_STANDIN int16_t CheckCellTrigger() {
 }
 VELKOR_STANDIN void TickFlames() {}
 VELKOR_STANDIN void TickFloorEffects() {}
-
-VELKOR_STANDIN void TickBoss() {}
-VELKOR_STANDIN void TickStingers() {}
-VELKOR_STANDIN void TickGhosts() {}
 
 VELKOR_STANDIN int32_t IsOverviewShown() {
     return 0;

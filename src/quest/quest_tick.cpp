@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/sound_front_end.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/quest_cockpit.h"
@@ -11,6 +12,7 @@
 #include "quest/quest_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "quest/stingers.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/gfx/view_standins.h"
 
