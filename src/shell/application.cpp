@@ -22,6 +22,11 @@
 #include "shell/shell_state.h"
 #include "shell/tracked_heap.h"
 #include "workshop/assembly_window.h"
+#include "workshop/parts_shelf.h"
+#include "workshop/robot_choice.h"
+#include "workshop/stage_picture.h"
+#include "workshop/tool_box.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 

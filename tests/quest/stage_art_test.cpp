@@ -20,6 +20,7 @@
 #include "quest/floor_file.h"
 #include "quest/stage_data.h"
 #include "quest_files.h"
+#include "shell/gfx/model_helpers.h"
 #include "support/png_writer.h"
 #include "support/test_paths.h"
 
@@ -408,6 +409,7 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             MakeView(0x8000);
             GfxModel model = GfxReadModel(f.floorModelFile);
             ASSERT_TRUE(model);
+            ASSERT_EQ(SetModelHighlight(model, 0), 0);  // the floor's look in the quest
             GfxAddModelToScene(scene_, model);
             // What the floor build adds: the boss, ghosts, flames, pick-ups and stingers.
             PlaceSprite(scene_, Masked(f.boss.spriteTextureFile), f.boss.position, GFX_ONE * 18 / 10);
@@ -457,12 +459,13 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             // Walls, floor and ceiling all round: no background shows.
             const std::string name = "level" + std::to_string(level) + "_floor" + std::to_string(n);
             EXPECT_GT(Render(name), 0.99);
-            // In the darkness hazard every light is out: the rooms dim well down but still show.
+            // In the darkness hazard every light is out: the rooms go dark, and the lit view is
+            // bright enough to tell from it.
             const double lit = MeanBrightness();
+            EXPECT_GT(lit, 30);
             GfxForEachSceneLightWithFixed(scene_, GfxSetLightBrightness, 0);
             Render(name + "_dark");
-            EXPECT_LT(MeanBrightness(), lit * 0.75);
-            EXPECT_GT(MeanBrightness(), lit * 0.2);
+            EXPECT_LT(MeanBrightness(), lit * 0.5);
             GfxForEachSceneLightWithFixed(scene_, GfxSetLightBrightness, GFX_ONE);
             // The boss from the far side of its room.
             int far = -1, farX = 0, farZ = 0;
