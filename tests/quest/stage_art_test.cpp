@@ -316,6 +316,23 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
                 EXPECT_EQ(std::count(std::begin(f.cardDoors), std::end(f.cardDoors), 96), 0);
                 EXPECT_NE(f.elevatorDoor, 96);
             }
+            // The boss and the stingers hold their cells: none starts in the robot's room or stands in
+            // front of a door.
+            const auto besideDoor = [&f](int x, int z) {
+                for (const auto& [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const uint8_t o = f.map[static_cast<size_t>(z + dz) * f.width + (x + dx)].occupancy;
+                    if (o >= DOOR_CELL_BASE && o != CELL_WALL) return true;
+                }
+                return false;
+            };
+            EXPECT_NE(f.boss.room, f.currentRoom);
+            EXPECT_FALSE(besideDoor(f.boss.cellX, f.boss.cellZ)) << "the boss";
+            for (int i = 0; i < f.stingerCount; ++i) {
+                const auto* st =
+                    static_cast<const StingerRecord*>(GetPointerAt(&f.stingers, static_cast<int16_t>(i)));
+                EXPECT_NE(st->room, f.currentRoom);
+                EXPECT_FALSE(besideDoor(st->cellX, st->cellZ)) << "stinger " << i;
+            }
             for (const FlameRecord& fl : f.flames)
                 flameKinds.insert(fl.kind);
             for (const TextureAnimRecord& a : f.textureAnims)
@@ -370,6 +387,7 @@ GfxModel PlaceSprite(GfxScene scene, GfxTexture t, const GfxVector& at, GfxFixed
 TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
     for (int level = 0; level < LEVELS; ++level) {
         ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
+        ASSERT_EQ(ReadRobotRecord(StagePath(level).c_str(), 0), 0);
         for (int n = 1; n <= FLOOR_COUNT; ++n) {
             SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
             ASSERT_EQ(ReadFloor(StagePath(level).c_str(), static_cast<int16_t>(n)), 0);
@@ -407,7 +425,7 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             const GfxVector eye{f.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
                                 -(f.startCellZ * GFX_ONE + GFX_ONE / 2)};
             GfxSetCameraPosition(camera_, &eye);
-            GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
+            GfxSetCameraLookAt(camera_, robotRecord.lookAt.x, 0, robotRecord.lookAt.z);
             // The gun holder where the quest holds it: 0.99 ahead of the eye and 0.25 below it.
             GfxModel gun = GfxReadModel("gun.rwx");
             ASSERT_TRUE(gun);
@@ -418,7 +436,8 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             });
             GfxSetMaterialTexture(holder, Masked("gun" + std::to_string((n - 1) % WEAPON_COUNT)));
             GfxMatrix place = GfxCreateMatrix();
-            GfxTranslateMatrix(place, eye.x, eye.y - GFX_ONE / 4, eye.z - GFX_ONE * 99 / 100, GFX_REPLACE);
+            GfxTranslateMatrix(place, eye.x + robotRecord.lookAt.x * 99 / 100, eye.y - GFX_ONE / 4,
+                               eye.z + robotRecord.lookAt.z * 99 / 100, GFX_REPLACE);
             GfxTransformModel(gun, place, GFX_REPLACE);
             GfxDestroyMatrix(place);
             GfxAddModelToScene(scene_, gun);
