@@ -21,9 +21,9 @@ namespace {
 constexpr double JAMB = 0.1;          // the doorway's jambs narrow it by this much on each side
 constexpr double PANEL_HALF = 0.04;   // half the panel's thickness
 constexpr double PANEL_REACH = 0.04;  // the panel reaches into the jambs
-// Lit faces are bright, faces that neither quest light reaches keep the ambient part, and in the
-// darkness hazard (every light out) all of them do.
-constexpr double AMBIENT = 0.3, DIFFUSE = 0.7;
+// The look that the floor build gives every textured polygon of the floor anyway (highlight
+// off), so that the model shows the same wherever it is drawn.
+constexpr double AMBIENT = 0.05, DIFFUSE = 0.5;
 constexpr double PICTURE_LOW = 0.7, PICTURE_HIGH = 1.3, PICTURE_HALF_WIDTH = 0.32, PICTURE_OUT = 0.02;
 
 struct Point {
