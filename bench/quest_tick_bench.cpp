@@ -56,8 +56,9 @@ void BM_QuestTickBigView(benchmark::State& state) {
     MSG m{};
     for (auto _ : state) {
         TickQuestFrame();
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        // What the tick posts (panel phase, battery) goes to the frame, as in play.
+        for (int i = 0; i < 16 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i)
+            DispatchMessage(&m);
     }
     UnloadQuestWorld();
     DestroyWindow(frame);

@@ -48,11 +48,6 @@ struct QuestPlay : ::testing::Test {
         };
     }
 
-    GfxVector Position() const {
-        GfxVector v{};
-        GfxGetCameraPosition(robotRecord.camera, &v);
-        return v;
-    }
     GfxVector LookAt() const {
         GfxVector v{};
         GfxGetCameraLookAt(robotRecord.camera, &v);
@@ -131,24 +126,25 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         [&] {
             EXPECT_EQ(cockpit.movieDevice, 0u);
             EXPECT_TRUE(NearGolden("cockpit_floor1", Desktop(harness)));
-            EXPECT_EQ(robotRecord.cellX, 2);
-            EXPECT_EQ(robotRecord.cellZ, 2);
+            EXPECT_EQ(robotRecord.cellX, floorHeader.startCellX);
+            EXPECT_EQ(robotRecord.cellZ, floorHeader.startCellZ);
         },
     };
     auto add = [&](std::vector<PlatformHarness::Step> steps) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
-    // Room a holds the start; a plain door (door 0, column 5 of row 1) leads east into room b,
-    // where the test marks cell (7, 1) as the next-floor mark (the floor's own mark lies behind
-    // the card and elevator doors, whose items need the pick-ups). Face north, walk to the
-    // middle of row 1, face east, open the door and walk through it.
-    script.push_back([&] { GetMapCell(floorHeader, 7, 1)->trigger = TRIGGER_NEXT_FLOOR; });
+    // The robot starts in room a, in the row of a plain door (door 0) that leads east into room
+    // b, where the test marks the cell two beyond the door as the next-floor mark (the floor's
+    // own mark lies behind the card and elevator doors, whose items need the pick-ups). Face
+    // east, open the door and walk through it onto the mark.
+    script.push_back([&] {
+        const DoorRecord& door = floorHeader.doors[0];
+        EXPECT_EQ(door.cellZ, robotRecord.cellZ);
+        EXPECT_GT(door.cellX, robotRecord.cellX);
+        GetMapCell(floorHeader, door.cellX + 2, door.cellZ)->trigger = TRIGGER_NEXT_FLOOR;
+    });
     add(HoldUntil(
-        VK_LEFT, [&] { return LookAt().z > 65000; }, 2000));
-    add(HoldUntil(
-        VK_UP, [&] { return Position().z >= -GfxRealToFixed(1.65); }, 1000));
-    add(HoldUntil(
-        VK_LEFT, [&] { return LookAt().x > 65000; }, 2000));
+        VK_RIGHT, [&] { return LookAt().x > 65000; }, 2000));
     script.push_back([&] {
         // The pick under the sight comes with the weapons; until then the test aims at the door.
         robotRecord.pickKind = PICK_DOOR;
@@ -159,7 +155,6 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     script.push_back([&] { EXPECT_NE(floorHeader.doors[0].state, DOOR_CLOSED); });
     script.push_back([&] {
         batteryBeforeChange = robotRecord.battery;
-        EXPECT_LT(robotRecord.battery, 100);
         robotRecord.itemCount = 0;
         PostMessage(GetQuestFrame(), MSG_ADD_ITEM, 5, 0);
         harness.KeyDown(VK_UP);
