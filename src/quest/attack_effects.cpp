@@ -12,9 +12,9 @@
 #include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/floor_scene.h"
-#include "quest/quest_play_standins.h"
 #include "quest/quest_scene.h"
 #include "quest/stage_data.h"
+#include "quest/weapons.h"
 #include "shell/gfx/view_layer.h"
 
 int32_t overlayEffectShown = 0;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "gfx3d/gfx3d.h"
-#include "quest/enemy_standins.h"
 #include "quest/floor_file.h"
 #include "quest/floor_scene.h"
+#include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/model_helpers.h"
 

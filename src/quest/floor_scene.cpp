@@ -8,6 +8,7 @@
 #include "gfx3d/gfx3d.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/floor_hazards.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
 #include "quest/stage_data.h"

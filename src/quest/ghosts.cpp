@@ -9,11 +9,11 @@
 #include "quest/enemy_helpers.h"
 #include "quest/floor_file.h"
 #include "quest/quest_cockpit.h"
-#include "quest/quest_play_standins.h"
-#include "quest/quest_standins.h"
 #include "quest/quest_view.h"
+#include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "quest/stingers.h"
+#include "quest/weapons.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_scene.h"
+#include "quest/quest_cockpit.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
@@ -48,6 +49,7 @@ struct EnemyWorld : ::testing::Test {
     testing_support::PlatformHarness harness;
     world_fixture::WorldFiles files;
     plat::HWND cockpit = nullptr;
+    plat::HWND view = nullptr;
 
     void SetUp() override {
         robotRecord = {};
@@ -62,6 +64,10 @@ struct EnemyWorld : ::testing::Test {
         cockpit = plat::CreateWindowEx(0, "EnemyTestCockpit", "", plat::WS_POPUP, 0, 0, 10, 10, nullptr, 0,
                                        nullptr, nullptr);
         questView.cockpitWindow = cockpit;
+        // The quest view at half size: the pick at its centre is the camera image's centre.
+        view = plat::CreateWindowEx(0, "EnemyTestCockpit", "", plat::WS_POPUP, 0, 0, QUEST_VIEW_WIDTH,
+                                    QUEST_VIEW_HEIGHT, nullptr, 0, nullptr, nullptr);
+        ::cockpit.questViewWindow = view;
         CockpitMessages().clear();
         GameSrand(1);
         overlayEffectShown = 0;
@@ -75,6 +81,8 @@ struct EnemyWorld : ::testing::Test {
     void TearDown() override {
         UnloadQuestWorld();
         if (cockpit) plat::DestroyWindow(cockpit);
+        if (view) plat::DestroyWindow(view);
+        ::cockpit.questViewWindow = nullptr;
         questView.cockpitWindow = nullptr;
         robotRecord = {};
         globalTables = {};
@@ -97,6 +105,12 @@ struct EnemyWorld : ::testing::Test {
     }
     static void SetCell(int x, int z, uint8_t value) { GetMapCell(floorHeader, x, z)->occupancy = value; }
 
+    // Turns the robot's eye to the model, so that the pick at the centre of the view finds it.
+    static void AimAt(GfxModel model) {
+        GfxVector p{};
+        GfxGetModelPosition(model, &p);
+        GfxPointCameraAt(robotRecord.camera, &p);
+    }
     // The robot on cell (x, z), looking along (lookX, lookZ); the rooms in view follow.
     static void PutRobot(int16_t x, int16_t z, double lookX = 0, double lookZ = -1) {
         RobotRecord& r = robotRecord;

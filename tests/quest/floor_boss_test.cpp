@@ -42,8 +42,9 @@ struct Boss : EnemyWorld {
         }
     }
     void Shoot() {
-        robotRecord.pickKind = PICK_BOSS;
+        AimAt(b->sprite);
         ApplyShotToBoss();
+        ASSERT_EQ(robotRecord.pickKind, PICK_BOSS);
     }
 };
 

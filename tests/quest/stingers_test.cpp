@@ -124,14 +124,22 @@ TEST_F(Stingers, AChasingStingerDropsItsPartOnAFreeCellAndKeepsItWhenThereIsNone
 }
 
 TEST_F(Stingers, AShotStingerDropsItsPartOrGivesItBackAndShotEnoughFallsAndDies) {
-    // A stale pick of another floor names no stinger: nothing happens.
-    robotRecord.pickKind = PICK_STINGER;
-    robotRecord.pickIndex = 7;
+    // The shot at the centre of the view: the stinger's wings turned across the line of sight.
+    auto shoot = [&] {
+        const GfxMatrix m = GfxCreateMatrix();
+        GfxRotateMatrix(m, 0, GFX_ONE, 0, 90 * GFX_ONE, GFX_REPLACE);
+        GfxTransformModelJoint(s->model, m, GFX_REPLACE);
+        GfxDestroyMatrix(m);
+        AimAt(s->model);
+        ApplyShotToStinger();
+        EXPECT_EQ(robotRecord.pickKind, PICK_STINGER);
+    };
+    // Missed: nothing happens.
+    Face(-1, 0);
     ApplyShotToStinger();
     EXPECT_EQ(s->state, STINGER_ACTIVE);
 
-    robotRecord.pickIndex = 0;
-    ApplyShotToStinger();
+    shoot();
     EXPECT_EQ(s->state, STINGER_HIT);
     TickStingers();
     EXPECT_EQ(CountPickups(23), 1);  // dropped near it
@@ -144,7 +152,7 @@ TEST_F(Stingers, AShotStingerDropsItsPartOrGivesItBackAndShotEnoughFallsAndDies)
     AttachCarriedPart(s, 0);
     robotRecord.partPresent[0] = 0;
     FillRoom(2);
-    ApplyShotToStinger();
+    shoot();
     TickStingers();
     EXPECT_EQ(robotRecord.partPresent[0], 1);
     EXPECT_EQ(GfxGetPolygonMode(GetFirstPolygon(GfxFindChildModel(robotRecord.model, 2))),
@@ -153,7 +161,7 @@ TEST_F(Stingers, AShotStingerDropsItsPartOrGivesItBackAndShotEnoughFallsAndDies)
 
     // While the ceiling moves a hit does no harm.
     Floor().ceilingDirection = 1;
-    ApplyShotToStinger();
+    shoot();
     TickStingers();
     EXPECT_EQ(s->state, STINGER_ACTIVE);
     EXPECT_EQ(s->damageTaken, 2);
@@ -161,7 +169,8 @@ TEST_F(Stingers, AShotStingerDropsItsPartOrGivesItBackAndShotEnoughFallsAndDies)
 
     // The third hit brings it down from 0.5: 0.1 a tick until below 0.2, then dead.
     s->position.y = Fx(0.5);
-    ApplyShotToStinger();
+    PlaceStingerModel(s);
+    shoot();
     int ticks = 0;
     while (s->state == STINGER_HIT && ticks < 20) {
         TickStingers();
@@ -174,7 +183,7 @@ TEST_F(Stingers, AShotStingerDropsItsPartOrGivesItBackAndShotEnoughFallsAndDies)
 
     // A shot at the dead stinger changes nothing.
     const int32_t score = robotRecord.score;
-    ApplyShotToStinger();
+    shoot();
     EXPECT_EQ(s->state, STINGER_DEAD);
     EXPECT_EQ(robotRecord.score, score);
 }
@@ -194,6 +203,7 @@ struct Ghosts : EnemyWorld {
         robotRecord.weapons[0].power = 1;
         PutRobot(1, 2);  // room a; the ghost is in room b, which is not in view
     }
+    GfxVector GhostPosition() const { return g->position; }
     void GhostAt(double x, double z) {
         g->position = {Fx(x), GFX_ONE, Fx(-z)};
         g->state = GHOST_DRIFTING;
@@ -264,23 +274,26 @@ TEST_F(Ghosts, AGhostWithoutRangeNeverAttacks) {
 }
 
 TEST_F(Ghosts, ShotEnoughItVanishesAtHalfOpacityAndComesBackAfterItsTime) {
-    GhostAt(5.5, 2.5);
-    robotRecord.pickKind = PICK_GHOST;
-    robotRecord.pickIndex = 4;  // stale: no such ghost
+    kind->attackRange = 0;  // it only drifts
+    PutRobot(5, 3, 1, 0);
+    GhostAt(6.5, 2.5);
+    TickGhosts();  // its sprite goes where the record says
+    g->position = GhostPosition();
+    auto shoot = [&] {
+        AimAt(g->sprite);
+        ApplyShotToGhost();
+    };
+    Face(-1, 0);  // missed
     ApplyShotToGhost();
     EXPECT_EQ(g->damageTaken, 0);
-    robotRecord.pickIndex = -1;
-    ApplyShotToGhost();
-    EXPECT_EQ(g->damageTaken, 0);
-    robotRecord.pickIndex = 0;
-    ApplyShotToGhost();
+    shoot();
     EXPECT_EQ(g->damageTaken, 1);
     EXPECT_EQ(g->state, GHOST_DRIFTING);
-    ApplyShotToGhost();
+    shoot();
     EXPECT_EQ(g->state, GHOST_VANISHED);
     EXPECT_EQ(g->damageTaken, 0);
     EXPECT_EQ(GfxGetMaterialOpacity(g->material), 32768);
-    ApplyShotToGhost();  // a vanished ghost takes no hit
+    shoot();  // a vanished ghost takes no hit
     EXPECT_EQ(g->damageTaken, 0);
     const GfxVector at = g->position;
     for (int tick = 1; tick <= 3; ++tick) {
