@@ -13,6 +13,8 @@
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
+#include "screens/load_window.h"
+#include "screens/save_window.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"
