@@ -254,7 +254,11 @@ TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandle
         harness.Key('O');
     });
     Wait(20);
+    Then([this] { harness.Key(VK_ESCAPE); });  // only OK closes the dialog
+    Wait(20);
     Then([this] {
+        EXPECT_TRUE(IsWindowVisible(FindWindow("#32770", nullptr)));
+        EXPECT_FALSE(IsWindowEnabled(GetQuestView()));  // no tick while the code is asked for
         for (char c : std::string("QUODLEN"))
             harness.Key(static_cast<uint32_t>(c));
         harness.Key(VK_RETURN);
