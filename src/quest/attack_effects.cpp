@@ -160,7 +160,15 @@ GfxModel MatchSceneModel(GfxModel model, void* search) {
 
 void TickAttackEffect(BossRecord* boss) {
     if (!overlayEffectShown) return;
-    if (boss->bossType == 0) TickBurst(boss);
+    if (boss->bossType == 0) {
+        TickBurst(boss);
+    } else if (!burstFinished) {
+        // A burst cut short by a change of floor would hold back every flash after it.
+        DestroyBurstModels();
+        burstStep = 0;
+        burstLength = 0;
+        burstFinished = 1;
+    }
     if (!burstFinished || !overlayEffectShown) return;
     if (attackEffectPending == 1) {
         if (FlashMayStart(boss)) {
@@ -184,6 +192,7 @@ GfxFixed BurstStartLength(const BossRecord* boss) {
 void TickBurst(BossRecord* boss) {
     if (attackEffectPending == 1) {
         burstLength = BurstStartLength(boss);
+        burstStep = 0;
         attackEffectPending = 0;
         burstFinished = 0;
         HideOverlayPlane();

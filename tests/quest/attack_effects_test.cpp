@@ -135,6 +135,31 @@ TEST_F(Effects, TheBurstGrowsFiveConesFromAFifthOfTheDistanceThenTestsTheHit) {
     EXPECT_TRUE(Started());  // the flash follows at once
 }
 
+TEST_F(Effects, ABurstCutShortOnAnotherFloorHoldsBackNoLaterFlash) {
+    PutRobot(2, 5, -1, 0);
+    b->bossType = 0;
+    b->toPlayer = {GFX_ONE, 0, 0};
+    Arm();
+    TickAttackEffect(b);
+    TickAttackEffect(b);
+    ASSERT_EQ(burstFinished, 0);
+    ASSERT_EQ(burstStep, 2);
+    // The next floor's boss is of another type: its flash starts.
+    b->bossType = 4;
+    Arm();
+    TickAttackEffect(b);
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(burstFinished, 1);
+    for (GfxModel cone : burstModels)
+        EXPECT_FALSE(cone);
+    // And a type-0 burst starts again from its first step.
+    overlayEffectShown = 0;
+    b->bossType = 0;
+    Arm();
+    TickAttackEffect(b);
+    EXPECT_EQ(burstStep, 1);
+}
+
 TEST_F(Effects, APartBuiltBurstIsDestroyedConeByCone) {
     const GfxModel cone = BuildBurstCone(GFX_ONE);
     ASSERT_TRUE(cone);
