@@ -124,6 +124,10 @@ int32_t GetQuestLevel() {
     return questLevel;
 }
 
+void SetQuestLevel(int32_t level) {
+    if (level >= 0 && level <= 2) questLevel = level;
+}
+
 void ResetQuestLevel() {
     questLevel = 0;
 }

@@ -13,6 +13,8 @@
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
+#include "screens/load_window.h"
+#include "screens/save_window.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"
@@ -22,6 +24,11 @@
 #include "shell/shell_state.h"
 #include "shell/tracked_heap.h"
 #include "workshop/assembly_window.h"
+#include "workshop/parts_shelf.h"
+#include "workshop/robot_choice.h"
+#include "workshop/stage_picture.h"
+#include "workshop/tool_box.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 

@@ -7,6 +7,7 @@
 // the opening and the lintel above it. The panel is a slab across the middle of the cell that
 // rises into the lintel. Doors that the map does not draw (below the highest number) are inert:
 // tiny pieces inside the corner wall, never shown.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
