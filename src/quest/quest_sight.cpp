@@ -6,8 +6,19 @@
 #include "quest/quest_scene.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "shell/gfx/view_layer.h"
 
 using namespace plat;
+
+namespace {
+
+// The view's own window, known from the start of its creation (its first WM_SIZE comes before
+// the cockpit learns its handle).
+HWND ViewWindow() {
+    return GetView(VIEW_QUEST).window;
+}
+
+}  // namespace
 
 void ResizeQuestView(int16_t width, int16_t height) {
     const GfxCamera camera = robotRecord.camera;
@@ -17,13 +28,13 @@ void ResizeQuestView(int16_t width, int16_t height) {
     GfxSetCameraViewport(camera, 0, 0, width / d, height / d);
     GfxSetCameraOutputRect(camera, 0, 0, width / d, height / d);
     POINT centre{width / 2, height / 2};
-    ClientToScreen(GetQuestView(), &centre);
+    ClientToScreen(ViewWindow(), &centre);
     questView.steeringCentre = centre;
 }
 
 void SetQuestViewFullSize(int32_t flag) {
     questView.fullSize = flag;
-    HWND view = GetQuestView();
+    HWND view = ViewWindow();
     RECT client{};
     if (!GetClientRect(view, &client)) return;
     SendMessage(view, WM_SIZE, SIZE_RESTORED,
@@ -34,14 +45,13 @@ int16_t IsQuestViewFullSize() {
     return static_cast<int16_t>(questView.fullSize);
 }
 
-
 void DrawSightCrosshair(HDC dc) {
     QuestViewState& v = questView;
     const int32_t s = v.fullSize ? 1 : 0;
     const bool nothingToShoot = robotRecord.pickKind == PICK_NONE || robotRecord.pickKind == PICK_DOOR;
     const int32_t g = nothingToShoot ? (2 << s) : 0;
     RECT view{};
-    GetWindowRect(GetQuestView(), &view);
+    GetWindowRect(ViewWindow(), &view);
     const int32_t w = view.right - view.left, h = view.bottom - view.top;
     const int32_t cx = v.fullSize ? w / 2 : w / 4;
     const int32_t cy = v.fullSize ? h / 2 : h / 4;

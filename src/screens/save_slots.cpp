@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
 #include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
 #include "quest/record_bytes.h"
 #include "quest/record_chunks.h"
 #include "quest/robot_status.h"

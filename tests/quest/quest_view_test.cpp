@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_front_end.h"
 #include "gfx3d/gfx3d.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_draw_calls.h"
@@ -17,6 +18,7 @@
 #include "platform/gdi/pen_drawing.h"
 #include "platform/gdi/pixel_view.h"
 #include "platform/gdi/surface.h"
+#include "platform/system/files.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
@@ -29,6 +31,7 @@
 #include "shell/gfx/view_layer.h"
 #include "shell/gfx/view_standins.h"
 #include "support/platform_harness.h"
+#include "support/test_paths.h"
 
 using namespace plat;
 using testing_support::PlatformHarness;
@@ -367,6 +370,34 @@ TEST_F(QuestView, TurningIsTenDegreesAndSteppingPointThreeUnitsATick) {
     EXPECT_EQ(questView.previousPosition.x, before.x);
 }
 
+TEST_F(QuestView, TheFirstStepAfterStandingPlaysTurnAndWaterStepsSoundByDepth) {
+    const std::string folder = GetCurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
+    HWND window =
+        CreateWindowEx(0, "QuestTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(InitSound(window, 0), 1);
+    PlaceRobot(2.5, 2.5);
+    questView.moveMode = MOVE_IDLE;
+    ApplyMovement();
+    EXPECT_EQ(questView.idleBeforeStep, 1);
+    TurnAndStepRobot(GFX_ONE, 0);  // turning alone is not a step
+    EXPECT_FALSE(IsEffectPlaying("turn.wav"));
+    TurnAndStepRobot(0, 19660);
+    EXPECT_TRUE(IsEffectPlaying("turn.wav"));
+    EXPECT_EQ(questView.idleBeforeStep, 0);
+    floorHeader.waterDirection = 1;
+    floorHeader.waterLevel = 969;
+    TurnAndStepRobot(0, -19660);
+    EXPECT_TRUE(IsEffectPlaying("stepwatr.wav"));
+    EXPECT_FALSE(IsEffectPlaying("stpdepwr.wav"));
+    floorHeader.waterLevel = 970;
+    TurnAndStepRobot(0, 19660);
+    EXPECT_TRUE(IsEffectPlaying("stpdepwr.wav"));
+    ShutdownSound(0);
+    DestroyWindow(window);
+    SetCurrentFolder(folder.c_str());
+}
+
 TEST_F(QuestView, StrafingIsAQuarterUnitWithShiftAndDoesNotDrain) {
     PlaceRobot(2.5, 2.5);
     Key(VK_SHIFT, 1);
@@ -455,7 +486,7 @@ TEST_F(QuestView, MouseSteeringFollowsThePointerFromTheCentreWithinItsLimits) {
 TEST_F(QuestView, TheSightBlinksOverWallsAndIsSteadyOverEnemies) {
     HWND view =
         CreateWindowEx(0, "QuestTestWindow", "", WS_POPUP, 160, 116, 320, 200, nullptr, 0, nullptr, nullptr);
-    cockpit.questViewWindow = view;
+    GetView(VIEW_QUEST).window = view;
     sightPenDim = CreatePen(PS_SOLID, 1, RGB(0, 100, 0));
     sightPenBright = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
     Surface image;
@@ -486,6 +517,7 @@ TEST_F(QuestView, TheSightBlinksOverWallsAndIsSteadyOverEnemies) {
     DeleteObject(sightPenDim);
     DeleteObject(sightPenBright);
     sightPenDim = sightPenBright = nullptr;
+    GetView(VIEW_QUEST).window = nullptr;
     DestroyWindow(view);
 }
 

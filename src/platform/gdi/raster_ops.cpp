@@ -76,6 +76,24 @@ bool Overlap(const PixelView& a, const PixelView& b) {
     return a.pixels < bEnd && b.pixels < aEnd;
 }
 
+// One destination row from its source row through the column map; false when a column lies
+// outside the source (that pixel is left as it is).
+template <typename Pixel>
+bool CopyColumns(uint8_t* out, const uint8_t* in, const std::vector<int32_t>& sourceColumn, int32_t width) {
+    bool whole = true;
+    for (size_t i = 0; i < sourceColumn.size(); ++i) {
+        const int32_t c = sourceColumn[i];
+        if (c < 0 || c >= width) {
+            whole = false;
+            continue;
+        }
+        Pixel p;
+        std::memcpy(&p, in + static_cast<size_t>(c) * sizeof(Pixel), sizeof(Pixel));
+        std::memcpy(out + i * sizeof(Pixel), &p, sizeof(Pixel));
+    }
+    return whole;
+}
+
 // An enlarging copy, as a camera's half-size image shown in its window: every destination pixel
 // takes exactly one source pixel (in every mode), and a destination row that takes the same
 // source row as the one above is a copy of it.
@@ -102,15 +120,8 @@ void StretchCopyEnlarging(const PixelView& dst, const PixelRect& area, int32_t x
             continue;
         }
         const uint8_t* in = src.pixels + static_cast<intptr_t>(sourceRow) * src.pitch;
-        bool whole = true;
-        for (size_t i = 0; i < sourceColumn.size(); ++i) {
-            const int32_t c = sourceColumn[i];
-            if (c < 0 || c >= src.width) {
-                whole = false;
-                continue;
-            }
-            std::memcpy(out + i * bytes, in + static_cast<intptr_t>(c) * bytes, static_cast<size_t>(bytes));
-        }
+        const bool whole = bytes == 2 ? CopyColumns<uint16_t>(out, in, sourceColumn, src.width)
+                                      : CopyColumns<uint8_t>(out, in, sourceColumn, src.width);
         // A row with columns outside the source keeps those pixels, so it is not copied on.
         previousSource = whole ? sourceRow : -1;
         previousRow = whole ? out : nullptr;
