@@ -1,6 +1,7 @@
 // The quest played as a whole program, headless under the virtual clock: the robot walks over a
-// weapon, its ammunition (on a cell that lets the water in) and the air item, fires, and uses the
-// air item from the cockpit's inventory to drain the water; the cockpit's counters show it.
+// weapon, its ammunition (on a cell that lets the water in) and the air item, fires, walks back
+// through the water, and uses the air item from the cockpit's inventory to drain it; the
+// cockpit's counters show it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -148,6 +149,14 @@ TEST_F(QuestArmed, AWeaponAmmunitionAShotTheWaterAndTheAirItem) {
         [&] {
             EXPECT_EQ(robotRecord.weapons[0].ammo, 20 + 5 * robotRecord.weapons[0].ammoPerPickup - 1);
             EXPECT_EQ(cockpit.ammo, static_cast<uint32_t>(robotRecord.weapons[0].ammo));
+            // A few steps back through the water.
+            harness.KeyDown(VK_DOWN);
+        },
+        harness.Until([&] { return robotRecord.cellX != cells[2].x || robotRecord.cellZ != cells[2].z; },
+                      2000, 1),
+        [&] {
+            harness.KeyUp(VK_DOWN);
+            EXPECT_EQ(floorHeader.waterDirection, 1);
             // The air item from the inventory: its row, then Use.
             ClickControl(harness, ID_INVENTORY_ROW0);
         },

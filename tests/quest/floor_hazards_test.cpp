@@ -152,6 +152,22 @@ TEST_F(Hazards, WithoutItsModelTheWaterStillRisesSoundsAndDrowns) {
     EXPECT_EQ(Effects(), (std::vector<std::string>{"waterend.wav", "waterend.wav"}));
 }
 
+TEST_F(Hazards, AFloorSavedWithWaterLoadsWithoutTheWatersModel) {
+    FloorHeader floor;
+    world_fixture::FillFloor(floor);
+    floor.waterDirection = 1;
+    floor.waterLevel = 1299;
+    files.Remove("FLOORS/watern.rwx");
+    Load(&floor);
+    FreeFloorRecords(floor);
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_FALSE(floorHeader.waterModel);
+    TickFloorEffects();
+    TickFloorEffects();
+    EXPECT_EQ(floorHeader.waterLevel, 1301);
+    EXPECT_EQ(Posted(), std::vector<Message>{GAME_OVER});
+}
+
 TEST_F(Hazards, TheDarknessLastsFiveHundredTicksOrEndsWithTheLight) {
     Load();
     FloorHeader& f = floorHeader;
@@ -329,6 +345,23 @@ TEST_F(Hazards, TheTrapFlashTexturesComeAndGoWithTheFloor) {
     FreeTrapFlashTextures();
     EXPECT_EQ(LoadTrapFlashTextures(), 0);
     FreeTrapFlashTextures();
+}
+
+TEST_F(Hazards, TheHiddenCodesDrainTheWaterLightTheFloorAndRaiseTheCeiling) {
+    Load();
+    FloorHeader& f = floorHeader;
+    f.waterDirection = 1;
+    f.lightsOff = 1;
+    f.ceilingDirection = 1;
+    for (int tick = 0; tick < 5; ++tick)
+        TickFloorEffects();
+    ApplyHiddenCode("crimp");
+    ApplyHiddenCode("moonbucket");
+    ApplyHiddenCode("tangle-pod");
+    EXPECT_EQ(f.waterDirection, -1);
+    EXPECT_EQ(f.lightsOff, 0);
+    EXPECT_EQ(f.ceilingDirection, -1);
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"waterend.wav", "ceilup.wav"}));
 }
 
 }  // namespace
