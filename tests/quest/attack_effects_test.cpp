@@ -10,6 +10,7 @@
 #include "gfx3d/gfx3d.h"
 #include "quest/camera_effects.h"
 #include "quest/enemy_world.h"
+#include "quest/quest_view.h"
 
 namespace {
 
@@ -133,6 +134,28 @@ TEST_F(Effects, TheBurstGrowsFiveConesFromAFifthOfTheDistanceThenTestsTheHit) {
     EXPECT_EQ(burstFinished, 1);
     EXPECT_EQ(burstLength, 0);
     EXPECT_TRUE(Started());  // the flash follows at once
+}
+
+TEST_F(Effects, AMissedBurstEndsIdleWithNoFlash) {
+    // Looking sideways to the boss, the last step long: only the one-in-four chance hits.
+    PutRobot(2, 5, 0, -1);
+    questView.previousPosition = {100 * GFX_ONE, GFX_ONE, -100 * GFX_ONE};
+    b->bossType = 0;
+    b->toPlayer = {GFX_ONE, 0, 0};
+    int misses = 0;
+    for (int burst = 0; burst < 20 && misses == 0; ++burst) {
+        Arm();
+        for (int step = 0; step < BURST_STEPS; ++step)
+            TickAttackEffect(b);
+        const uint32_t frames = FramesOf([&] { TickAttackEffect(b); });
+        ASSERT_EQ(burstFinished, 1);
+        if (frames == 0) {
+            ++misses;
+            EXPECT_TRUE(Idle());
+        }
+        overlayEffectShown = 0;
+    }
+    EXPECT_EQ(misses, 1);
 }
 
 TEST_F(Effects, ABurstCutShortOnAnotherFloorHoldsBackNoLaterFlash) {
