@@ -31,8 +31,6 @@ VELKOR_STANDIN int32_t CreateStatusOverlay() {
 VELKOR_STANDIN void DestroyStatusOverlay() {}
 VELKOR_STANDIN void ShowStatusOverlay(int32_t) {}
 
-VELKOR_STANDIN void CreateSaveWnd(plat::HINSTANCE, plat::HWND) {}
-VELKOR_STANDIN void CreateLoadWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateQuitWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateHelpWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateOptionsWindow(plat::HINSTANCE, plat::HWND) {}

@@ -29,8 +29,6 @@ int32_t CreateStatusOverlay();
 void DestroyStatusOverlay();
 void ShowStatusOverlay(int32_t on);
 // Pop-up screens over the cockpit.
-void CreateSaveWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateQuitWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateHelpWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateOptionsWindow(plat::HINSTANCE instance, plat::HWND owner);
