@@ -7,6 +7,8 @@
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/gdi_palette_calls.h"
 #include "platform/system/files.h"
+#include "screens/main_menu.h"
+#include "screens/movie_screens.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"

@@ -19,23 +19,10 @@ VELKOR_DEFAULT_PROC(HelpWndProc)
 VELKOR_DEFAULT_PROC(StagesWindowProc)
 VELKOR_DEFAULT_PROC(AssWindowProc)
 VELKOR_DEFAULT_PROC(PartsWindowProc)
-VELKOR_DEFAULT_PROC(MainDlgProc)
 VELKOR_DEFAULT_PROC(AssWndProc)
 VELKOR_DEFAULT_PROC(ToolBoxWndProc)
 VELKOR_DEFAULT_PROC(QuitWndProc)
 VELKOR_DEFAULT_PROC(GameWndProc)
 VELKOR_DEFAULT_PROC(GbbWndProc)
-VELKOR_DEFAULT_PROC(IntroWndProc)
 VELKOR_DEFAULT_PROC(DemoWndProc)
 #undef VELKOR_DEFAULT_PROC
-
-LRESULT LogoWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-        case WM_KEYDOWN:
-        case WM_LBUTTONDOWN:
-            QuitProgram(hwnd);
-            return 0;
-        default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-}

@@ -1,0 +1,50 @@
+#include "screens/screen_standins.h"
+
+#include "shell/shell_state.h"
+
+#define VELKOR_STANDIN __attribute__((weak))
+
+using namespace plat;
+
+namespace {
+
+int16_t questViewFullSize = 1;
+
+}  // namespace
+
+VELKOR_STANDIN HWND CreateGbbWnd(HINSTANCE instance, HWND owner) {
+    const LayoutFrame& f = GetLayoutFrame();
+    return CreateWindowEx(0, "GbbWnd", "Zandrel", WS_POPUP | WS_VISIBLE | WS_BORDER, f.right * 20 / 640,
+                          f.bottom * 46 / 480, f.right * 600 / 640, f.bottom * 388 / 480, owner, 0, instance,
+                          nullptr);
+}
+
+VELKOR_STANDIN HWND CreateGameWnd(HINSTANCE instance, HWND parent) {
+    const LayoutFrame& f = GetLayoutFrame();
+    return CreateWindowEx(0, "GameWnd", "Zandrel", WS_POPUP | WS_VISIBLE | WS_BORDER, 155, 43,
+                          f.right * 347 / 640, f.bottom * 394 / 480, parent, 0, instance, nullptr);
+}
+
+VELKOR_STANDIN HWND CreateLoadWnd(HINSTANCE, HWND) {
+    return nullptr;
+}
+
+VELKOR_STANDIN void SetQuestViewFullSize(int16_t flag) {
+    questViewFullSize = flag;
+}
+
+VELKOR_STANDIN int16_t IsQuestViewFullSize() {
+    return questViewFullSize;
+}
+
+// The pop-ups of the main menu, until they are built.
+#include "screens/options_window.h"
+#include "screens/quit_window.h"
+
+VELKOR_STANDIN HWND CreateOptionsWindow(HINSTANCE, HWND) {
+    return nullptr;
+}
+
+VELKOR_STANDIN HWND CreateQuitWnd(HINSTANCE, HWND) {
+    return nullptr;
+}

@@ -1,0 +1,15 @@
+// What the movie screens, the main menu and the pop-ups call in screens still to come. Each
+// stand-in is a weak definition that the real screen replaces when it is built: the robot
+// choice and the level choice open an empty window of their class, the load window opens
+// nothing, and the quest view's detail flag is only kept.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window/window.h"
+
+plat::HWND CreateGbbWnd(plat::HINSTANCE instance, plat::HWND owner);
+plat::HWND CreateGameWnd(plat::HINSTANCE instance, plat::HWND parent);
+plat::HWND CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
+void SetQuestViewFullSize(int16_t flag);
+int16_t IsQuestViewFullSize();
