@@ -6,6 +6,7 @@
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
 #include "screens/screen_standins.h"
+#include "screens/screen_windows.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
 #include "shell/shell_state.h"
@@ -43,11 +44,6 @@ struct MainMenu {
 };
 
 MainMenu menu;
-
-void RedrawAtOnce(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, false);
-    UpdateWindow(hwnd);
-}
 
 void SelectCurrentPalette(HWND hwnd) {
     HDC dc = GetDC(hwnd);

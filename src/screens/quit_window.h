@@ -14,3 +14,5 @@ plat::LRESULT QuitWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, pl
 
 plat::HWND CreateCreditsWnd(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT CreditsWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
+// The credits' tick count (seconds since they opened; 60 and over: the legal page).
+uint16_t GetCreditsTicks();

@@ -36,15 +36,3 @@ VELKOR_STANDIN void SetQuestViewFullSize(int16_t flag) {
 VELKOR_STANDIN int16_t IsQuestViewFullSize() {
     return questViewFullSize;
 }
-
-// The pop-ups of the main menu, until they are built.
-#include "screens/options_window.h"
-#include "screens/quit_window.h"
-
-VELKOR_STANDIN HWND CreateOptionsWindow(HINSTANCE, HWND) {
-    return nullptr;
-}
-
-VELKOR_STANDIN HWND CreateQuitWnd(HINSTANCE, HWND) {
-    return nullptr;
-}

@@ -10,6 +10,7 @@
 #include "shell/shell_state.h"
 
 using namespace plat;
+using screens_test::Differing;
 using screens_test::ProgramRun;
 
 namespace {
@@ -25,19 +26,7 @@ const Spot BUTTON_SPOTS[4] = {
     {149, 127, 336, 74}, {229, 201, 189, 56}, {184, 267, 280, 50}, {235, 326, 176, 46}};
 
 std::vector<COLORREF> Grab(const testing_support::PlatformHarness& h, const Spot& s) {
-    std::vector<COLORREF> out;
-    for (int y = s.y; y < s.y + s.height; ++y) {
-        for (int x = s.x; x < s.x + s.width; ++x)
-            out.push_back(h.Pixel(x, y));
-    }
-    return out;
-}
-
-size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += a[i] != b[i];
-    return n;
+    return screens_test::Grab(h, s.x, s.y, s.width, s.height);
 }
 
 std::vector<bool> Lit() {

@@ -123,4 +123,36 @@ std::string ProgramRun::MovieAt(int32_t x, int32_t y) const {
            << " may); the screen is in " << name << ".actual.png";
 }
 
+std::vector<COLORREF> Grab(const testing_support::PlatformHarness& h, int32_t x, int32_t y, int32_t width,
+                           int32_t height, int32_t step) {
+    std::vector<COLORREF> out;
+    for (int32_t yy = y; yy < y + height; yy += step) {
+        for (int32_t xx = x; xx < x + width; xx += step)
+            out.push_back(h.Pixel(xx, yy));
+    }
+    return out;
+}
+
+size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+std::vector<testing_support::PlatformHarness::Step> ToMainMenu(testing_support::PlatformHarness& h) {
+    return {
+        [&h] { h.Key(VK_ESCAPE); },
+        h.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 100),
+        [&h] { h.MouseMove(20, 20); },
+        h.Wait(10),
+    };
+}
+
+void Append(std::vector<testing_support::PlatformHarness::Step>& to,
+            std::vector<testing_support::PlatformHarness::Step> more) {
+    for (auto& s : more)
+        to.push_back(std::move(s));
+}
+
 }  // namespace screens_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
 
@@ -42,5 +43,17 @@ struct ProgramRun : ::testing::Test {
     ::testing::AssertionResult MatchesGoldenScreen(const std::string& name, int tolerance,
                                                    int maxDiffering) const;
 };
+
+// The pixels of a desktop rectangle, every step-th in each direction, and how many of two such
+// grabs differ.
+std::vector<plat::COLORREF> Grab(const testing_support::PlatformHarness& h, int32_t x, int32_t y,
+                                 int32_t width, int32_t height, int32_t step = 1);
+size_t Differing(const std::vector<plat::COLORREF>& a, const std::vector<plat::COLORREF>& b);
+
+// Steps to the main menu with the logos skipped and the cursor on the menu's background.
+std::vector<testing_support::PlatformHarness::Step> ToMainMenu(testing_support::PlatformHarness& h);
+// Appends more steps to a script.
+void Append(std::vector<testing_support::PlatformHarness::Step>& to,
+            std::vector<testing_support::PlatformHarness::Step> more);
 
 }  // namespace screens_test
