@@ -50,6 +50,8 @@ void NextPage(HWND hwnd) {
     if (help.bitmap) DeleteCountedObject(help.bitmap);
     help.bitmap = LoadHelpPage(help.page);
     RedrawAtOnce(hwnd);
+    // The click left the keyboard with the button; Escape closes the help on every page.
+    SetFocus(hwnd);
 }
 
 void DestroyHelp(HWND hwnd) {

@@ -11,12 +11,14 @@
 #include "screens/main_menu.h"
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
+#include "screens/screen_standins.h"
 #include "shell/application.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
 using screens_test::Append;
 using screens_test::Differing;
+using screens_test::Grab;
 using screens_test::ProgramRun;
 using screens_test::ToMainMenu;
 using Step = testing_support::PlatformHarness::Step;
@@ -213,6 +215,60 @@ TEST_F(Popups, WorkshopHelpHasTwoPagesAndEscapeClosesOnAnyPage) {
                   });
     harness.Script(steps);
     EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
+    HWND options = nullptr;
+    std::vector<COLORREF> lowFull, highFull;
+    const int32_t LOW_X = OX + 15 + 22, HIGH_X = OX + 149 + 22, DETAIL_Y = OY + 177 + 7;
+    std::vector<Step> steps = ToMainMenu(harness);
+    Append(steps, {
+                      [&] {
+                          // The quest palette of robot 1 is what the cockpit realises.
+                          SetRobotIndex(1);
+                          SetCurrentPalette(GetShellSlots().questPalettes[1]);
+                          SetQuestViewFullSize(1);
+                          options = CreateOptionsWindow(GetProgramInstance(), GetMainDlg());
+                          ASSERT_NE(options, nullptr);
+                      },
+                      harness.Wait(10),
+                      [&] {
+                          ASSERT_NE(GetDlgItem(options, OPTIONS_LOW_DETAIL), nullptr);
+                          ASSERT_NE(GetDlgItem(options, OPTIONS_HIGH_DETAIL), nullptr);
+                          lowFull = Grab(harness, OX + 15, OY + 177, 45, 15);
+                          highFull = Grab(harness, OX + 149, OY + 177, 45, 15);
+                          harness.Click(LOW_X, DETAIL_Y);
+                      },
+                      harness.Wait(10),
+                      [&] {
+                          EXPECT_EQ(IsQuestViewFullSize(), 0);
+                          // Both pictures turn over: low is chosen now, high is not.
+                          EXPECT_GT(Differing(lowFull, Grab(harness, OX + 15, OY + 177, 45, 15)),
+                                    lowFull.size() / 4);
+                          EXPECT_GT(Differing(highFull, Grab(harness, OX + 149, OY + 177, 45, 15)),
+                                    highFull.size() / 4);
+                          harness.Click(HIGH_X, DETAIL_Y);
+                      },
+                      harness.Wait(10),
+                      [&] {
+                          EXPECT_EQ(IsQuestViewFullSize(), 1);
+                          EXPECT_EQ(Differing(lowFull, Grab(harness, OX + 15, OY + 177, 45, 15)), 0u);
+                          EXPECT_EQ(Differing(highFull, Grab(harness, OX + 149, OY + 177, 45, 15)), 0u);
+                          harness.Click(HIGH_X, DETAIL_Y);  // chosen again: stays so
+                      },
+                      harness.Wait(10),
+                      [&] {
+                          EXPECT_EQ(IsQuestViewFullSize(), 1);
+                          EXPECT_EQ(Differing(highFull, Grab(harness, OX + 149, OY + 177, 45, 15)), 0u);
+                          harness.Click(OX + 67 + 37, OY + 195 + 12);
+                      },
+                      harness.Wait(10),
+                      [&] { EXPECT_FALSE(IsWindow(options)); },
+                      [] { QuitProgram(nullptr); },
+                  });
+    harness.Script(steps);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(harness.boxes.empty());
 }
 
 // The quit window sits at (220, 200) of the menu; yes at (47, 110) and no at (105, 110) of it.
