@@ -64,8 +64,8 @@ void DestroyHelp(HWND hwnd) {
 
 }  // namespace
 
-HWND CreateHelpWnd(HINSTANCE instance, HWND owner) {
-    return CreateCentredScreen("HelpWnd", instance, owner);
+void CreateHelpWnd(HINSTANCE instance, HWND owner) {
+    CreateCentredScreen("HelpWnd", instance, owner);
 }
 
 int16_t GetHelpPage() {

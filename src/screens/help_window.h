@@ -9,7 +9,7 @@
 
 constexpr int32_t HELP_NEXT = 370;
 
-plat::HWND CreateHelpWnd(plat::HINSTANCE instance, plat::HWND owner);
+void CreateHelpWnd(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT HelpWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 // The page showing: 0 and 1 the workshop's, 2 to 4 the quest's.
 int16_t GetHelpPage();

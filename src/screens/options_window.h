@@ -13,5 +13,5 @@ constexpr int32_t OPTIONS_EFFECT_THUMB = 355;
 constexpr int32_t OPTIONS_LOW_DETAIL = 368;
 constexpr int32_t OPTIONS_HIGH_DETAIL = 369;
 
-plat::HWND CreateOptionsWindow(plat::HINSTANCE instance, plat::HWND owner);
+void CreateOptionsWindow(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT OptionsWindowProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);

@@ -88,13 +88,13 @@ void CreditsTick(HWND hwnd) {
 
 }  // namespace
 
-HWND CreateQuitWnd(HINSTANCE instance, HWND owner) {
+void CreateQuitWnd(HINSTANCE instance, HWND owner) {
     RECT r{};
     GetWindowRect(owner, &r);
     const int32_t width = r.right - r.left, height = r.bottom - r.top;
-    return CreateWindow("QuitWnd", "Zandrel", WS_POPUP | WS_VISIBLE, r.left + width * 220 / 640,
-                        r.top + height * 200 / 480, width * 200 / 640, height * 150 / 480, owner, 0, instance,
-                        nullptr);
+    CreateWindow("QuitWnd", "Zandrel", WS_POPUP | WS_VISIBLE, r.left + width * 220 / 640,
+                 r.top + height * 200 / 480, width * 200 / 640, height * 150 / 480, owner, 0, instance,
+                 nullptr);
 }
 
 LRESULT QuitWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
@@ -124,8 +124,8 @@ LRESULT QuitWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-HWND CreateCreditsWnd(HINSTANCE instance, HWND owner) {
-    return CreateCentredScreen("CreditsWnd", instance, owner);
+void CreateCreditsWnd(HINSTANCE instance, HWND owner) {
+    CreateCentredScreen("CreditsWnd", instance, owner);
 }
 
 uint16_t GetCreditsTicks() {

@@ -9,10 +9,10 @@
 constexpr int32_t QUIT_YES = 8;
 constexpr int32_t QUIT_NO = 9;
 
-plat::HWND CreateQuitWnd(plat::HINSTANCE instance, plat::HWND owner);
+void CreateQuitWnd(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT QuitWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 
-plat::HWND CreateCreditsWnd(plat::HINSTANCE instance, plat::HWND owner);
+void CreateCreditsWnd(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT CreditsWndProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 // The credits' tick count (seconds since they opened; 60 and over: the legal page).
 uint16_t GetCreditsTicks();

@@ -8,8 +8,8 @@
 
 #include "platform/window/window.h"
 
-plat::HWND CreateGbbWnd(plat::HINSTANCE instance, plat::HWND owner);
-plat::HWND CreateGameWnd(plat::HINSTANCE instance, plat::HWND parent);
-plat::HWND CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
-void SetQuestViewFullSize(int16_t flag);
+void CreateGbbWnd(plat::HINSTANCE instance, plat::HWND owner);
+void CreateGameWnd(plat::HINSTANCE instance, plat::HWND parent);
+void CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
+void SetQuestViewFullSize(int32_t flag);
 int16_t IsQuestViewFullSize();

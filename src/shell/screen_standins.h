@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "platform/window/window.h"
+// The screens that start the movie screens find their message here too.
+#include "screens/movie_screens.h"
 
 #define VELKOR_STANDIN_PROC(name) \
     plat::LRESULT name(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);

@@ -131,7 +131,8 @@ TEST_F(Popups, QuestHelpTurnsItsThreePagesAndACloseOnTheLastCloses) {
     Append(steps, {
                       [&] {
                           // Over anything but the workshop the quest's pages show, in robot 0's colours.
-                          help = CreateHelpWnd(GetProgramInstance(), GetMainDlg());
+                          CreateHelpWnd(GetProgramInstance(), GetMainDlg());
+                          help = FindWindow("HelpWnd", nullptr);
                           ASSERT_NE(help, nullptr);
                       },
                       harness.Wait(10),
@@ -182,7 +183,8 @@ TEST_F(Popups, WorkshopHelpHasTwoPagesAndEscapeClosesOnAnyPage) {
     Append(steps, {
                       [&] {
                           SetScreenMode(SCREEN_WORKSHOP);
-                          help = CreateHelpWnd(GetProgramInstance(), GetMainDlg());
+                          CreateHelpWnd(GetProgramInstance(), GetMainDlg());
+                          help = FindWindow("HelpWnd", nullptr);
                       },
                       harness.Wait(10),
                       [&] {
@@ -199,7 +201,8 @@ TEST_F(Popups, WorkshopHelpHasTwoPagesAndEscapeClosesOnAnyPage) {
                       [&] {
                           EXPECT_FALSE(IsWindow(help));
                           SetScreenMode(SCREEN_MAIN_MENU);
-                          help = CreateHelpWnd(GetProgramInstance(), GetMainDlg());
+                          CreateHelpWnd(GetProgramInstance(), GetMainDlg());
+                          help = FindWindow("HelpWnd", nullptr);
                       },
                       harness.Wait(10),
                       [&] {
@@ -228,7 +231,8 @@ TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
                           SetRobotIndex(1);
                           SetCurrentPalette(GetShellSlots().questPalettes[1]);
                           SetQuestViewFullSize(1);
-                          options = CreateOptionsWindow(GetProgramInstance(), GetMainDlg());
+                          CreateOptionsWindow(GetProgramInstance(), GetMainDlg());
+                          options = FindWindow("OptionsWindow", nullptr);
                           ASSERT_NE(options, nullptr);
                       },
                       harness.Wait(10),
