@@ -275,6 +275,59 @@ TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
     EXPECT_TRUE(harness.boxes.empty());
 }
 
+// On an 800 x 600 screen the logos are centred, the menu fills the screen and the options
+// window and its tracks scale with it.
+struct LargerScreen : ProgramRun {
+    LargerScreen() : ProgramRun(800, 600) {}
+};
+
+TEST_F(LargerScreen, TheMenuAndTheOptionsScaleWithTheScreen) {
+    HWND options = nullptr;
+    std::vector<Step> steps = {
+        [&] {
+            const RECT logo = WindowRect(FindWindow("LogoWnd", nullptr));
+            EXPECT_EQ(logo.left, 80);
+            EXPECT_EQ(logo.top, 60);
+            EXPECT_EQ(MovieAt(80 + 160, 60 + 120), "logo1.avi");
+            harness.Key(VK_ESCAPE);
+        },
+        harness.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 100),
+        [&] {
+            EXPECT_EQ(WindowRect(GetMainDlg()).right, 800);
+            const RECT newGame = WindowRect(GetDlgItem(GetMainDlg(), MENU_NEW_GAME));
+            EXPECT_EQ(newGame.left, 149 * 800 / 640);
+            EXPECT_EQ(newGame.top, 127 * 600 / 480);
+            EXPECT_EQ(newGame.right - newGame.left, 336 * 800 / 640);
+            harness.Click(184 * 800 / 640 + 100, 267 * 600 / 480 + 20);
+        },
+        harness.Wait(10),
+        [&] {
+            options = FindWindow("OptionsWindow", nullptr);
+            ASSERT_NE(options, nullptr);
+            const RECT r = WindowRect(options);
+            EXPECT_EQ(r.left, 270);
+            EXPECT_EQ(r.top, 137);
+            EXPECT_EQ(r.right - r.left, 260);
+            EXPECT_EQ(r.bottom - r.top, 313);
+            // Music track 48 to 207 of it; the thumb at 48 + 159 - 7 for full volume.
+            const RECT thumb = WindowRect(GetDlgItem(options, OPTIONS_MUSIC_THUMB));
+            EXPECT_EQ(thumb.left, 270 + 200);
+            EXPECT_EQ(thumb.right - thumb.left, 11 * 800 / 640);
+            harness.MouseDown(thumb.left + 3, thumb.top + 10);
+        },
+        [&] { harness.MouseMove(270 + 128, 137 + 80); },
+        [&] { harness.MouseUp(270 + 128, 137 + 80); },
+        harness.Wait(10),
+        [&] {
+            EXPECT_EQ(GetMusicVolume(), 32767);  // (128 - 48) x 65535 / 159 = 32972, 50 in hundred
+            EXPECT_EQ(WindowRect(GetDlgItem(options, OPTIONS_MUSIC_THUMB)).left, 270 + 128 - 7);
+        },
+        [] { QuitProgram(nullptr); },
+    };
+    harness.Script(steps);
+    EXPECT_EQ(Run(), 0);
+}
+
 // The quit window sits at (220, 200) of the menu; yes at (47, 110) and no at (105, 110) of it.
 constexpr int32_t YES_X = 220 + 47 + 24, NO_X = 220 + 105 + 24, QUIT_Y = 200 + 110 + 12;
 constexpr uint32_t SECOND = 1000;
