@@ -106,4 +106,22 @@ TEST_F(MainMenu, APressShowsTheLitPicture) {
     EXPECT_EQ(Run(), 0);
 }
 
+// On a 256-colour screen the menu realises its palette and looks the same.
+struct PaletteScreen : ProgramRun {
+    PaletteScreen() : ProgramRun(640, 480, 8) {}
+};
+
+TEST_F(PaletteScreen, TheMenuLooksAsOnATrueColourScreen) {
+    std::vector<testing_support::PlatformHarness::Step> steps = {
+        [&] { harness.Key(VK_ESCAPE); },
+        harness.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 100),
+        [&] { harness.MouseMove(20, 20); },
+        harness.Wait(10),
+        [&] { EXPECT_TRUE(MatchesGoldenScreen("main_menu", 24, 640 * 480 / 100)); },
+        [] { QuitProgram(nullptr); },
+    };
+    harness.Script(steps);
+    EXPECT_EQ(Run(), 0);
+}
+
 }  // namespace

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace screens_test {
 
-ProgramRun::ProgramRun(int32_t width, int32_t height)
-    : harness(width, height), savedFolder(GetCurrentFolder()) {}
+ProgramRun::ProgramRun(int32_t width, int32_t height, int32_t bitsPerPixel)
+    : harness(width, height, bitsPerPixel), savedFolder(GetCurrentFolder()) {}
 
 void ProgramRun::TearDown() {
     SetCurrentFolder(savedFolder.c_str());

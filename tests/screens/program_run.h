@@ -18,7 +18,7 @@ struct ProgramRun : ::testing::Test {
     testing_support::PlatformHarness harness;
     std::string savedFolder;
 
-    explicit ProgramRun(int32_t width = 640, int32_t height = 480);
+    explicit ProgramRun(int32_t width = 640, int32_t height = 480, int32_t bitsPerPixel = 16);
     void TearDown() override;
 
     // Runs the program with its settings file in folder (the sample data set by default) and
