@@ -110,6 +110,22 @@ TEST_F(MovieScreens, EscapeOrCtrlBreakDuringTheFirstLogoGoesStraightToTheMenu) {
     }
 }
 
+TEST_F(MovieScreens, TheWindowManagersCloseDoesNotEndTheLogos) {
+    std::vector<testing_support::PlatformHarness::Step> steps = {
+        [&] { harness.CloseButton(); },
+        harness.Wait(10),
+        [&] {
+            EXPECT_NE(FindWindow("LogoWnd", nullptr), nullptr);
+            EXPECT_EQ(LogoMovie(), "logo1.avi");
+            // The logo screen paints nothing of its own: black around the movie.
+            EXPECT_EQ(harness.Pixel(20, 20), RGB(0, 0, 0));
+        },
+    };
+    AddQuit(steps);
+    harness.Script(steps);
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(MovieScreens, AMissingLogoIsSkippedAndTheOthersPlay) {
     struct Case {
         std::string missing;
@@ -170,6 +186,9 @@ TEST_F(MovieScreens, NewGamePlaysTheIntroductionSkippingAMissingOneThenTheRobotC
             EXPECT_NE(GetMainDlg(), nullptr);
             EXPECT_EQ(IntroMovie(), "s1.avi");
             EXPECT_FALSE(soundFrontEnd.on);
+            // Around the movie, the introduction's own picture.
+            EXPECT_NE(harness.Pixel(20, 20), RGB(0, 0, 0));
+            EXPECT_NE(harness.Pixel(620, 460), RGB(0, 0, 0));
         },
         harness.Wait(MOVIE_MS + 100),
         [&] { EXPECT_EQ(IntroMovie(), "s2.avi"); },
