@@ -20,25 +20,18 @@ const char* const LOGO_MOVIES[LOGO_MOVIE_COUNT + 1] = {nullptr, "logo1.avi", "lo
 
 // One set per window class, for the whole run: a class has one window at a time.
 struct MovieScreen {
+    explicit MovieScreen(bool isIntro) : intro(isIntro) {}
     std::string folder;    // empty until the settings were read once: then no movie opens
     int16_t position = 0;  // the entry playing
     int16_t last = 0;      // the last entry; also where the run leads
     uint32_t current = 0;  // device of the movie playing, 0 = none
     uint32_t next = 0;     // device of the movie opened ahead, 0 = none
     HBITMAP background = nullptr;
-    bool intro = false;
+    bool intro;
 };
 
-MovieScreen logoScreen = [] {
-    MovieScreen s;
-    s.intro = false;
-    return s;
-}();
-MovieScreen introScreen = [] {
-    MovieScreen s;
-    s.intro = true;
-    return s;
-}();
+MovieScreen logoScreen(false);
+MovieScreen introScreen(true);
 
 std::string EntryName(const MovieScreen& s, int16_t entry) {
     return s.intro ? IntroMovieName(entry) : LogoMovieName(entry);
