@@ -311,6 +311,19 @@ int ReopenStream(std::unique_lock<std::mutex>& hold) {
     return result;
 }
 
+// Ends the song from the stream's callback: stops the stream, frees the song and opens a fresh
+// stream. Closing the stream from its own callback is allowed: nothing waits.
+void EndSongFromCallback(std::unique_lock<std::mutex>& hold, bool failed) {
+    MidiPlayer& p = midiPlayer;
+    bool ok = plat::StopMidiStream(p.stream) == plat::MIDI_OK;
+    ok = plat::ResetMidiOutput(p.stream) == plat::MIDI_OK && ok;
+    ok = FreeSongBlocks(true) == 0 && ok;
+    p.playing = false;
+    ok = ReopenStream(hold) == 0 && ok;
+    if (failed || !ok) Post(MSG_MUSIC_ERROR);
+    if (p.active.flags & MIDI_NOTIFY_END) Post(MSG_MUSIC_DONE);
+}
+
 }  // namespace
 
 int FreeMidiBuffers() {
@@ -329,18 +342,13 @@ void MidiStreamProc(plat::HMIDISTRM, uint32_t msg, uintptr_t, uintptr_t param1, 
             param1 == reinterpret_cast<uintptr_t>(&p.headers[p.nextBuffer])) {
             plat::MidiHeader* h = &p.headers[p.nextBuffer];
             if (h->user == 1) {
-                bool ok = plat::StopMidiStream(p.stream) == plat::MIDI_OK;
-                ok = plat::ResetMidiOutput(p.stream) == plat::MIDI_OK && ok;
-                ok = FreeMidiBuffers() == 0 && ok;
-                p.playing = false;
-                // Closing the stream from its own callback is allowed: nothing waits.
-                ok = ReopenStream(hold) == 0 && ok;
-                if (!ok) Post(MSG_MUSIC_ERROR);
-                if (p.active.flags & MIDI_NOTIFY_END) Post(MSG_MUSIC_DONE);
+                EndSongFromCallback(hold, false);
             } else {
                 Post(MSG_MUSIC_DONE);
                 if (FillMidiBuffer(h) != 0 || plat::QueueMidiStreamBuffer(p.stream, h) != plat::MIDI_OK) {
-                    Post(MSG_MUSIC_ERROR);
+                    // A damaged song ends here: left alone, the stream would run dry and the
+                    // next stop would wait in vain for buffers that never come back.
+                    EndSongFromCallback(hold, true);
                 } else {
                     p.nextBuffer = (p.nextBuffer + 1) % static_cast<uint32_t>(p.active.buffers);
                 }

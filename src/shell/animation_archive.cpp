@@ -1,5 +1,6 @@
 #include "shell/animation_archive.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@ namespace {
 
 AnimationArchive archive;
 LoadedAnimation animation;
+std::string failure;  // why the last open failed
 
 bool ReadI16(std::FILE* f, int16_t* v) {
     uint8_t b[2];
@@ -112,16 +114,39 @@ void FreeFrames(GfxMatrix** frames, int16_t frameCount, int16_t partCount) {
     TrackedFree(frames);
 }
 
+// Reads F and K of the entry at the offset, leaving the file at its first matrix; false when
+// the entry with its F x K matrices does not lie inside the file.
+bool ReadEntryCounts(int32_t offset, int16_t* frameCount, int16_t* partCount) {
+    if (offset < 0 || offset > archive.fileSize - ANIMATION_ENTRY_HEADER_SIZE) return false;
+    if (std::fseek(archive.file, offset, SEEK_SET) != 0) return false;
+    int16_t f = 0, k = 0;
+    if (!ReadI16(archive.file, &f) || !ReadI16(archive.file, &k)) return false;
+    if (f < 0 || f > ANIMATION_MAX_FRAMES || k < 0) return false;
+    const int64_t bytes = int64_t{f} * k * ANIMATION_MATRIX_SIZE;
+    if (bytes > int64_t{archive.fileSize} - offset - ANIMATION_ENTRY_HEADER_SIZE) return false;
+    *frameCount = f;
+    *partCount = k;
+    return true;
+}
+
+// Every entry of the index must lie inside the file: a cut archive is found at open, not when
+// the dance starts. The reason names the first that does not.
+bool EntriesFitFile(std::string* reason) {
+    for (int16_t i = 0; i < archive.count; ++i) {
+        int16_t f = 0, k = 0;
+        if (!ReadEntryCounts(archive.offsets[i], &f, &k)) {
+            *reason = std::string("the animation \"") + archive.names[i] + "\" lies outside the file";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads F and K and the F x K matrices at the offset; null when the entry does not fit the file
 // or memory runs out, with nothing left behind.
 GfxMatrix** ReadFrames(int32_t offset, int16_t* frameCount, int16_t* partCount) {
-    if (offset < 0 || offset > archive.fileSize - ANIMATION_ENTRY_HEADER_SIZE) return nullptr;
-    if (std::fseek(archive.file, offset, SEEK_SET) != 0) return nullptr;
     int16_t f = 0, k = 0;
-    if (!ReadI16(archive.file, &f) || !ReadI16(archive.file, &k)) return nullptr;
-    if (f < 0 || f > ANIMATION_MAX_FRAMES || k < 0) return nullptr;
-    const int64_t bytes = int64_t{f} * k * ANIMATION_MATRIX_SIZE;
-    if (bytes > int64_t{archive.fileSize} - offset - ANIMATION_ENTRY_HEADER_SIZE) return nullptr;
+    if (!ReadEntryCounts(offset, &f, &k)) return nullptr;
     auto** frames =
         static_cast<GfxMatrix**>(TrackedAlloc(static_cast<int32_t>(sizeof(GfxMatrix*)) * (f ? f : 1)));
     if (!frames) return nullptr;
@@ -173,26 +198,48 @@ int16_t OpenAnimationArchive() {
     CloseAnimationArchive();
     // Opening leaves no animation loaded; one still loaded is released rather than forgotten.
     FreeAnimation();
+    failure.clear();
     std::string folder;
-    if (GetResourcePath(folder) != 0) return 0;
-    const std::string path = folder + "\\resource.006";
+    if (GetResourcePath(folder) != 0) {
+        failure = GetInstallSettingsFailure();
+        return 0;
+    }
+    return OpenAnimationArchiveFile(folder + "\\resource.006");
+}
+
+int16_t OpenAnimationArchiveFile(const std::string& path) {
+    CloseAnimationArchive();
+    FreeAnimation();
+    failure.clear();
     // Read-only: nothing is ever written to the archive, and the data may lie on a read-only disc.
     std::FILE* f = plat::fopen(path.c_str(), "rb");
     if (!f) {
+        failure =
+            "cannot open the animation archive " + plat::DisplayPath(path) + ": " + std::strerror(errno);
         plat::MessageBox(nullptr, "Unable to open resouce file", "resource.006", plat::MB_OK);
         return 0;
     }
-    const int32_t size = MeasureFile(f);
-    if (size < 0 || !ReadIndex(f)) {
+    archive.file = f;
+    archive.fileSize = MeasureFile(f);
+    std::string reason = "it cannot be measured";
+    if (archive.fileSize >= 0) reason = "its index is cut short or too large";
+    if (archive.fileSize < 0 || !ReadIndex(f) || !EntriesFitFile(&reason)) {
         FreeIndex();
         std::fclose(f);
+        archive.file = nullptr;
+        archive.fileSize = 0;
+        failure = "the animation archive " + plat::DisplayPath(path) + " is damaged: " + reason;
+        const std::string text = "The animation archive is damaged:\n" + reason;
+        plat::MessageBox(nullptr, text.c_str(), "resource.006", plat::MB_OK);
         return 0;
     }
-    archive.file = f;
     archive.path = path;
-    archive.fileSize = size;
     archive.open = true;
     return 1;
+}
+
+const std::string& GetAnimationArchiveFailure() {
+    return failure;
 }
 
 void CloseAnimationArchive() {

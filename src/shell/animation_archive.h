@@ -49,10 +49,16 @@ AnimationArchive& GetAnimationArchive();
 const LoadedAnimation& GetLoadedAnimation();
 
 // 1 on success. 0 silently when the settings cannot be read; 0 after the box "Unable to open
-// resouce file" when the file cannot be opened; 0 when its index is damaged or holds more than
-// ANIMATION_MAX_COUNT entries. An archive that is already open is closed first, and a loaded
-// animation is freed. The file is only read.
+// resouce file" when the file cannot be opened; 0 after a box naming the damage when its index
+// is damaged, holds more than ANIMATION_MAX_COUNT entries or names an entry that does not lie
+// inside the file. An archive that is already open is closed first, and a loaded animation is
+// freed. The file is only read.
 int16_t OpenAnimationArchive();
+// OpenAnimationArchive of the archive at path, wherever the settings say it is.
+int16_t OpenAnimationArchiveFile(const std::string& path);
+// Why the last OpenAnimationArchive failed, as one line for the start-up's report; empty after
+// a success.
+const std::string& GetAnimationArchiveFailure();
 // Closes the file and frees the index; nothing when it is not open. A loaded animation stays
 // loaded until FreeAnimation.
 void CloseAnimationArchive();

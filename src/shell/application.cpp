@@ -1,12 +1,15 @@
 #include "shell/application.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "audio/sound_front_end.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/gdi_palette_calls.h"
 #include "platform/system/files.h"
+#include "platform/window/termination_signals.h"
 #include "screens/help_window.h"
 #include "screens/main_menu.h"
 #include "screens/movie_screens.h"
@@ -81,8 +84,6 @@ const ClassRow CLASS_TABLE[WINDOW_CLASS_COUNT] = {
     {"DemoWnd", CS_HREDRAW | CS_VREDRAW, DemoWndProc, 0, ClassRow::APPLICATION, ClassRow::ARROW, BLACK_BRUSH},
     {"OurButton", 0, OurButtonProc, 0, ClassRow::APPLICATION, ClassRow::HAND, BLACK_BRUSH},
 };
-
-constexpr int OUR_BUTTON_ROW = 21;
 
 ATOM RegisterRow(const ClassRow& row, HINSTANCE instance) {
     WNDCLASS wc{};
@@ -166,8 +167,14 @@ LRESULT BlackWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             InitSound(hwnd, 1);
+            // Ctrl+C in the terminal and SIGTERM end the program the normal way, not outright.
+            PostEndSessionOnSignals(hwnd);
             break;
+        case WM_ENDSESSION:
+            QuitProgram(nullptr);
+            return 0;
         case WM_DESTROY:
+            StopEndSessionOnSignals();
             ShutdownSound(1);
             DestroyClassIcon(hwnd);
             break;
@@ -217,23 +224,35 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
     std::string folder;
     if (GetResourcePath(folder) != 0) {
         // The main window already runs the sound: end the way a missing archive does.
-        ReportStartFailure("cannot read the settings file zandrel.ini");
+        ReportStartFailure(GetInstallSettingsFailure().c_str());
         QuitProgram(nullptr);
         ReleaseShellResources(instance, previous);
         return 1;
     }
     const std::string path = folder + "\\resource.000";
     slots.archiveFile = _lopen(path.c_str(), OF_READ);
+    std::string reason;
     if (slots.archiveFile == HFILE_ERROR) {
-        MessageBox(nullptr, "Can't Find  File RESOURCE.000 \n               Good-bye!", "ERROR",
-                   MB_OK | MB_ICONERROR);
-        ReportStartFailure(("cannot open " + path).c_str());
+        // A file that is there but cannot be read (its permissions) is not called missing.
+        const int error = errno;
+        if (error == ENOENT) {
+            MessageBox(nullptr, "Can't Find  File RESOURCE.000 \n               Good-bye!", "ERROR",
+                       MB_OK | MB_ICONERROR);
+            ReportStartFailure(("cannot find " + DisplayPath(path)).c_str());
+        } else {
+            const std::string text = std::string("Can't Read  File RESOURCE.000 \n") + std::strerror(error) +
+                                     "\n               Good-bye!";
+            MessageBox(nullptr, text.c_str(), "ERROR", MB_OK | MB_ICONERROR);
+            ReportStartFailure(("cannot read " + DisplayPath(path) + ": " + std::strerror(error)).c_str());
+        }
         QuitProgram(nullptr);
         ReleaseShellResources(instance, previous);
         return 1;
     }
-    if (!ReadArchiveIndex(slots.archiveFile)) {
-        ReportStartFailure(("the archive " + path + " is damaged").c_str());
+    if (!ReadArchiveIndex(slots.archiveFile, &reason)) {
+        const std::string text = "File RESOURCE.000 Is Damaged \n" + reason + "\n               Good-bye!";
+        MessageBox(nullptr, text.c_str(), "ERROR", MB_OK | MB_ICONERROR);
+        ReportStartFailure(("the archive " + DisplayPath(path) + " is damaged: " + reason).c_str());
         _lclose(slots.archiveFile);
         slots.archiveFile = HFILE_ERROR;
         QuitProgram(nullptr);
@@ -275,9 +294,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int32_t) {
     InitTrackedHeap();
     DeclareProgramCursors(instance);
     if (!OpenAnimationArchive()) {
-        std::string folder;
-        ReportStartFailure(GetResourcePath(folder) != 0 ? "cannot read the settings file zandrel.ini"
-                                                        : "cannot open the animation archive resource.006");
+        ReportStartFailure(GetAnimationArchiveFailure().c_str());
         return ExitProgram(1);
     }
     const int16_t code = RunApplication(instance, previous);

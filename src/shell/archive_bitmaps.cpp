@@ -1,11 +1,13 @@
 // Palettes and bitmaps read from the open "resource.000".
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/dib_unpack.h"
 #include "platform/gdi/gdi_draw_calls.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/gdi_palette_calls.h"
@@ -49,17 +51,20 @@ bool ReadPaletteBlock(const ArchivePaletteRecord& record, BITMAPINFO* info) {
     return true;
 }
 
-// The bytes the bitmap's pixels need in its palette's layout; -1 for a layout that cannot be.
-int64_t NeededPixelBytes(const BITMAPINFOHEADER& h, int32_t width, int32_t height) {
-    if (width <= 0 || width > MAX_BITMAP_SIDE || height == 0 || height < -MAX_BITMAP_SIDE ||
-        height > MAX_BITMAP_SIDE)
-        return -1;
-    if (h.biBitCount != 8 || h.biCompression != BI_RGB || h.biClrUsed > PALETTE_COLOURS) return -1;
-    const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
-    return DibRowBytes(width, h.biBitCount) * rows;
+// A stored size that a bitmap can have; checked before anything is computed from it.
+bool BitmapSizeUsable(int32_t width, int32_t height) {
+    return width > 0 && width <= MAX_BITMAP_SIDE && height != 0 && height >= -MAX_BITMAP_SIDE &&
+           height <= MAX_BITMAP_SIDE;
 }
 
-// The converted bitmap at its stored size, or null.
+// Says once on standard error why a bitmap is not drawn; the caller sees only a null bitmap.
+void ReportRefusedBitmap(const ArchiveBitmapRecord& record, const std::string& reason) {
+    std::fprintf(stderr, "velkor: the bitmap \"%.*s\" of resource.000 is not drawn: %s\n", ARCHIVE_NAME_SIZE,
+                 record.name, reason.c_str());
+}
+
+// The converted bitmap at its stored size, or null. Its pixels are in the layout the palette
+// block's header describes.
 HBITMAP ConvertArchiveBitmap(HDC screen, const ArchiveBitmapRecord& record) {
     const ArchiveHeader& header = GetResourceArchive().header;
     if (record.palette >= header.paletteCount) return nullptr;
@@ -67,10 +72,15 @@ HBITMAP ConvertArchiveBitmap(HDC screen, const ArchiveBitmapRecord& record) {
     if (!ReadPaletteBlock(GetResourceArchive().palettes[record.palette], &info)) return nullptr;
     info.bmiHeader.biWidth = record.width;
     info.bmiHeader.biHeight = record.height;
-    const int64_t needed = NeededPixelBytes(info.bmiHeader, record.width, record.height);
-    if (needed < 0 || record.size < needed) return nullptr;
-    std::vector<uint8_t> pixels(static_cast<size_t>(needed));
-    if (!ReadArchiveBytes(record.offset, pixels.data(), pixels.size())) return nullptr;
+    // The index check at open keeps the block inside the file.
+    std::vector<uint8_t> stored(record.size);
+    if (!ReadArchiveBytes(record.offset, stored.data(), stored.size())) return nullptr;
+    std::vector<uint8_t> pixels;
+    std::string reason;
+    if (!UnpackDibTo8(info.bmiHeader, stored.data(), stored.size(), pixels, reason)) {
+        ReportRefusedBitmap(record, reason);
+        return nullptr;
+    }
     return CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info, DIB_RGB_COLORS,
                           pixels.size());
 }
@@ -103,7 +113,7 @@ HPALETTE LoadArchivePalette(const char* name) {
 HBITMAP LoadArchiveBitmap(const char* name) {
     HPALETTE palette = GetCurrentPalette();
     const ArchiveBitmapRecord* record = FindArchiveBitmap(name);
-    if (!record) return nullptr;
+    if (!record || !BitmapSizeUsable(record->width, record->height)) return nullptr;
 
     HWND main = GetMainWindow();
     HDC screen = GetDC(main);

@@ -64,9 +64,10 @@ void DrawButtonBitmap(const DRAWITEMSTRUCT* item, HBITMAP normal, HBITMAP presse
     const SIZE size = BitmapSize(face);
     if (size.cx <= 0 || size.cy <= 0) return;
     BitmapContext from(item->hDC, face);
+    // Copied from the picture's top-left corner at the rectangle's size, never stretched: the
+    // two differ by a pixel or two, and a stretch would squash the picture.
     const RECT& r = item->rcItem;
-    StretchBlt(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, from.get(), 0, 0, size.cx,
-               size.cy, SRCCOPY);
+    BitBlt(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, from.get(), 0, 0, SRCCOPY);
 }
 
 void DrawMaskedButton(const DRAWITEMSTRUCT* item, HBITMAP picture, HBITMAP background, HBITMAP mask) {

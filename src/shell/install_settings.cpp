@@ -1,17 +1,40 @@
 #include "shell/install_settings.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/system/files.h"
 #include "platform/system/settings_file.h"
 
 namespace {
 
 const char SECTION[] = "Installation";
+// Longer than any value a buffer of the game's holds, to tell a cut value from one that fits.
+constexpr uint32_t WHOLE_VALUE_SIZE = 4096;
 
-// One key into buffer; false when it is missing or empty.
-bool ReadKey(const char* key, char* buffer, int16_t size, const std::string& file) {
+std::string failure;  // why the last read failed
+
+// One key into buffer; false when it is missing or empty. With whole, also false when the value
+// is longer than the buffer keeps: a cut folder would only fail later, under another name.
+bool ReadKey(const char* key, char* buffer, int16_t size, const std::string& file, bool whole) {
     if (!buffer || size < 1) return false;
-    return plat::GetPrivateProfileString(SECTION, key, "", buffer, static_cast<uint32_t>(size),
-                                         file.c_str()) > 0;
+    const uint32_t got =
+        plat::GetPrivateProfileString(SECTION, key, "", buffer, static_cast<uint32_t>(size), file.c_str());
+    if (got == 0) {
+        failure = "the settings file " + plat::DisplayPath(file) + " has no " + key + " in [" + SECTION + "]";
+        return false;
+    }
+    if (whole && got + 1 >= static_cast<uint32_t>(size)) {
+        std::string value(WHOLE_VALUE_SIZE, '\0');
+        if (plat::GetPrivateProfileString(SECTION, key, "", value.data(), WHOLE_VALUE_SIZE, file.c_str()) >
+            got) {
+            failure = "the " + std::string(key) + " of the settings file " + plat::DisplayPath(file) +
+                      " is longer than the " + std::to_string(size - 1) + " characters it may have";
+            return false;
+        }
+    }
+    return true;
 }
 
 enum class Base { HardDisk, MoviesDisk };
@@ -39,13 +62,28 @@ std::string GetInstallSettingsFile() {
 
 int16_t ReadInstallSettings(char* cdPath, int16_t cdSize, char* hdPath, int16_t hdSize,
                             int16_t* fullInstallation) {
+    failure.clear();
     const std::string file = GetInstallSettingsFile();
-    if (file.empty()) return -1;
-    if (!ReadKey("FullInstallation", cdPath, cdSize, file)) return -1;
+    if (file.empty()) {
+        failure = "the current folder cannot be found";
+        return -1;
+    }
+    // The reader takes a file it cannot read for an empty one: say which it is.
+    if (std::FILE* f = plat::fopen(file.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        failure = "cannot read the settings file " + plat::DisplayPath(file) + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (!ReadKey("FullInstallation", cdPath, cdSize, file, false)) return -1;
     if (fullInstallation) *fullInstallation = cdPath[0] != '0' ? 1 : 0;
-    if (!ReadKey("CDPath", cdPath, cdSize, file)) return -1;
-    if (!ReadKey("HDPath", hdPath, hdSize, file)) return -1;
+    if (!ReadKey("CDPath", cdPath, cdSize, file, true)) return -1;
+    if (!ReadKey("HDPath", hdPath, hdSize, file, true)) return -1;
     return 0;
+}
+
+const std::string& GetInstallSettingsFailure() {
+    return failure;
 }
 
 int16_t GetTexturesPath(std::string& path) {

@@ -21,10 +21,14 @@ std::string GetInstallSettingsFile();
 
 // Reads FullInstallation (into cdPath first, setting *fullInstallation to 1 unless its first
 // character is '0'), then CDPath into cdPath and HDPath into hdPath, each cut to its buffer's
-// size - 1. 0, or -1 at the first key that is missing or empty (the flag is set only when
-// FullInstallation was read).
+// size - 1. 0, or -1 when the file cannot be read, at the first key that is missing or empty
+// (the flag is set only when FullInstallation was read), or when CDPath or HDPath does not fit.
 int16_t ReadInstallSettings(char* cdPath, int16_t cdSize, char* hdPath, int16_t hdSize,
                             int16_t* fullInstallation);
+// Why the last ReadInstallSettings failed, as one line for a report: the file cannot be read, a
+// key is missing or empty, or CDPath or HDPath is longer than its buffer keeps (a cut folder
+// would only fail later). Empty after a success.
+const std::string& GetInstallSettingsFailure();
 
 // The data folders: HDPath followed by "\TEXTURES", "\FLOORS", "\RESOURCE", "\SOUNDS" or
 // "\SAVELOAD"; the movies under HDPath on a full installation, else under CDPath. 0 after

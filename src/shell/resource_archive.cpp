@@ -1,6 +1,7 @@
 #include "shell/resource_archive.h"
 
 #include <cstring>
+#include <string>
 
 #include "shell/shell_state.h"
 
@@ -51,17 +52,52 @@ void ParseArchiveIndex(const uint8_t* bytes, ResourceArchive* a) {
     }
 }
 
-bool ReadArchiveIndex(plat::HFILE file) {
+namespace {
+
+// Every record in use must point inside the file: a cut or halved archive is found at open,
+// not when a screen later loads a picture from it. The reason names the first that does not.
+bool IndexFitsFile(const ResourceArchive& a, uint32_t fileSize, std::string* reason) {
+    auto fail = [&](const char* kind, const char(&name)[ARCHIVE_NAME_SIZE]) {
+        if (reason)
+            *reason = std::string(kind) + " \"" + std::string(name, strnlen(name, ARCHIVE_NAME_SIZE)) +
+                      "\" lies outside the file";
+        return false;
+    };
+    for (int i = 0; i < a.header.paletteCount; ++i) {
+        const ArchivePaletteRecord& r = a.palettes[i];
+        if (r.offset > fileSize || fileSize - r.offset < ARCHIVE_PALETTE_BLOCK_SIZE)
+            return fail("the palette", r.name);
+    }
+    for (int i = 0; i < a.header.bitmapCount; ++i) {
+        const ArchiveBitmapRecord& r = a.bitmaps[i];
+        if (r.offset > fileSize || fileSize - r.offset < r.size) return fail("the bitmap", r.name);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadArchiveIndex(plat::HFILE file, std::string* reason) {
     archive = ResourceArchive{};
     uint8_t header[ARCHIVE_HEADER_SIZE];
     static uint8_t index[ARCHIVE_INDEX_SIZE];
-    if (plat::_llseek(file, 0, plat::FILE_BEGIN) != 0) return false;
-    if (plat::_lread(file, header, sizeof header) != sizeof header) return false;
-    if (plat::_lread(file, index, sizeof index) != sizeof index) return false;
+    auto fail = [&](const char* why) {
+        if (reason) *reason = why;
+        archive = ResourceArchive{};
+        return false;
+    };
+    const int32_t fileSize = plat::_llseek(file, 0, plat::FILE_END);
+    if (fileSize < 0 || plat::_llseek(file, 0, plat::FILE_BEGIN) != 0) return fail("it cannot be read");
+    if (plat::_lread(file, header, sizeof header) != sizeof header ||
+        plat::_lread(file, index, sizeof index) != sizeof index)
+        return fail("it is shorter than its index");
     ArchiveHeader h{};
-    if (!ParseArchiveHeader(header, &h)) return false;
-    archive.header = h;
-    ParseArchiveIndex(index, &archive);
+    if (!ParseArchiveHeader(header, &h)) return fail("its counts exceed the index");
+    ResourceArchive read{};
+    read.header = h;
+    ParseArchiveIndex(index, &read);
+    if (!IndexFitsFile(read, static_cast<uint32_t>(fileSize), reason)) return false;
+    archive = read;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/system/files.h"
 #include "platform/types.h"
@@ -56,8 +57,9 @@ ResourceArchive& GetResourceArchive();
 bool ParseArchiveHeader(const uint8_t* bytes, ArchiveHeader* header);
 void ParseArchiveIndex(const uint8_t* bytes, ResourceArchive* archive);
 // Reads the header (10 bytes) and the index (24,210 bytes) from the start of the open archive.
-// False on a short read or counts beyond the index.
-bool ReadArchiveIndex(plat::HFILE file);
+// False, with the reason when one is asked for, on a short read, counts beyond the index or a
+// record in use whose block lies outside the file; the archive is then empty.
+bool ReadArchiveIndex(plat::HFILE file, std::string* reason = nullptr);
 
 // The first record in use whose name equals name without regard to case; null when none does.
 // A record name that fills its ten bytes with no terminator never matches.

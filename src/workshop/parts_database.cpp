@@ -129,8 +129,8 @@ bool ReadAssemblyTables(PartsFile& f, AssemblyTables& t) {
     }
     for (int k = 0; k <= n; ++k) {
         if (!ReadInt16(f, &t.referenceSlot[k])) return false;
-        // Entry 0 belongs to no part type; every other names a slot a part can fill.
-        if (k > 0 && (t.referenceSlot[k] < 2 || t.referenceSlot[k] > p)) return false;
+        // Entry 0 belongs to no part type; every other names a slot, the base frame's (1) too.
+        if (k > 0 && (t.referenceSlot[k] < 1 || t.referenceSlot[k] > p)) return false;
     }
     return true;
 }

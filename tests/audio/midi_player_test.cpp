@@ -11,6 +11,7 @@
 #include "platform/sound/midi_stream.h"
 #include "platform/sound/midi_synth.h"
 #include "platform/system/clock.h"
+#include "platform/window/window.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -244,6 +245,30 @@ TEST_F(MidiPlayerTest, ASongOfOnePassEndsAndTheStreamIsReady) {
     EXPECT_EQ(midiPlayer.headers, nullptr);
     EXPECT_EQ(StopMidiFile(), 0);
     ASSERT_EQ(PlayMidiFile((dir / "two.mid").c_str(), &once), 0);
+    EXPECT_EQ(StopMidiFile(), 0);
+}
+
+TEST_F(MidiPlayerTest, ASongDamagedPastItsFirstBuffersEndsAtOnceAndStopsWithoutWaiting) {
+    // Twenty notes, then an event cut short: the first two buffers of four events each fill,
+    // a later refill fails.
+    Bytes track;
+    for (int i = 0; i < 20; ++i)
+        track = track + Bytes{0x01, 0x90, 0x3C, 0x40};
+    track = track + Bytes{0x01, 0x90, 0x3C};
+    const MidiSettings small = Settings(MIDI_LOOP_FOREVER, 4 * int32_t{plat::STREAM_EVENT_BYTES});
+    ASSERT_EQ(PlayMidiFile(Write("cut.mid", midifix::Song({track})).c_str(), &small), 0);
+    plat::AdvanceVirtualClock(2000000);
+    EXPECT_FALSE(midiPlayer.playing);
+    EXPECT_EQ(midiPlayer.headers, nullptr);
+    bool error = false;
+    plat::MSG msg{};
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE))
+        error = error || msg.message == MSG_MUSIC_ERROR;
+    EXPECT_TRUE(error);
+    const uint64_t start = plat::ClockMicros();
+    EXPECT_EQ(StopMidiFile(), 0);
+    EXPECT_EQ(plat::ClockMicros(), start);
+    ASSERT_EQ(PlayMidiFile(Write("two.mid", TWO_TRACKS).c_str(), &small), 0);
     EXPECT_EQ(StopMidiFile(), 0);
 }
 

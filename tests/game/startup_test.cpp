@@ -1,11 +1,16 @@
 // The whole program's start-up and shut-down, headless, from its entry.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/gdi/gdi_object.h"
 #include "platform/system/files.h"
+#include "platform/window/termination_signals.h"
 #include "shell/application.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
@@ -95,6 +100,75 @@ TEST_F(Program, WithoutBitmapArchiveShowsTheBlackWindowThenTheErrorBox) {
     EXPECT_EQ(GetMainWindow(), nullptr);
 }
 
+// What start-up says when an archive is there but cannot be used: never "Can't Find", always a
+// box, one separator in the paths.
+TEST_F(Program, UnreadableOrDamagedArchivesSayWhatIsWrong) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> make;
+        const char* box;
+        const char* caption;
+        std::string line;  // on standard error, after "velkor: "
+    };
+    const auto halve = [](const TempFolder& t, const char* name) {
+        const std::string path = t / ("data/RESOURCE/" + std::string(name));
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    };
+    const Case cases[] = {
+        {"resource.000 cannot be read",
+         [](const TempFolder& t) {
+             ASSERT_EQ(symlink("resource.000", (t / "data/RESOURCE/resource.000").c_str()), 0);
+         },
+         "Can't Read  File RESOURCE.000 \nToo many levels of symbolic links\n               Good-bye!",
+         "ERROR", "cannot read DATA/RESOURCE/resource.000: Too many levels of symbolic links"},
+        {"resource.000 halved",
+         [&](const TempFolder& t) {
+             CopyArchive(t, "resource.000");
+             halve(t, "resource.000");
+         },
+         "File RESOURCE.000 Is Damaged \n", "ERROR",
+         "the archive DATA/RESOURCE/resource.000 is damaged: the "},
+        {"resource.006 halved",
+         [&](const TempFolder& t) {
+             CopyArchive(t, "resource.000");
+             halve(t, "resource.006");
+         },
+         "The animation archive is damaged:\n", "resource.006",
+         "the animation archive DATA/RESOURCE/resource.006 is damaged: "},
+    };
+    for (const Case& c : cases) {
+        TempFolder t;
+        Install(t);
+        CopyArchive(t, "resource.006");
+        c.make(t);
+        harness.boxes.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(t.Path()), 1) << c.what;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::string line = c.line;
+        line.replace(line.find("DATA"), 4, t / "data");
+        EXPECT_NE(err.find("velkor: " + line), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(err.find('\\'), std::string::npos) << err;
+        ASSERT_EQ(harness.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(harness.boxes[0].text.rfind(c.box, 0), 0u) << c.what << ": " << harness.boxes[0].text;
+        EXPECT_EQ(harness.boxes[0].caption, c.caption);
+        EXPECT_EQ(GetMainWindow(), nullptr);
+    }
+}
+
+TEST_F(Program, ASettingLongerThanItsBufferIsNamedAtStartUp) {
+    TempFolder t;
+    const std::string data = t / std::string(90, 'd');
+    t.Write("zandrel.ini", "[Installation]\nFullInstallation=1\nCDPath=" + data + "\nHDPath=" + data + "\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(t.Path()), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the CDPath of the settings file " + t.Path() +
+                       "/zandrel.ini is longer than the 79 characters it may have"),
+              std::string::npos)
+        << err;
+}
+
 TEST_F(Program, NormalRunShowsTheBlackMainWindowIgnoresCloseAndQuitsCleanly) {
     HWND main = nullptr;
     harness.Script({
@@ -135,6 +209,32 @@ TEST_F(Program, NormalRunShowsTheBlackMainWindowIgnoresCloseAndQuitsCleanly) {
     int32_t beep = 1;
     SystemParametersInfo(SPI_GETBEEP, 0, &beep, 0);
     EXPECT_EQ(beep, 0);
+}
+
+// Ctrl+C in the terminal (SIGINT) and SIGTERM end the program the normal way: the windows go,
+// the sound closes, nothing leaks, and the status is success.
+TEST_F(Program, TerminationSignalsEndThroughTheNormalShutDown) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        HWND main = nullptr;
+        harness.boxes.clear();
+        harness.Script({
+            [&] {
+                main = GetMainWindow();
+                ASSERT_TRUE(IsWindow(main));
+                ASSERT_EQ(kill(getpid(), signal), 0);
+                WaitForSignalsPosted();
+            },
+            [&] { ADD_FAILURE() << "the program did not end on signal " << signal; },
+        });
+        EXPECT_EQ(Run(testing_support::TestDataDir()), 0) << signal;
+        EXPECT_FALSE(IsWindow(main));
+        EXPECT_EQ(GetMainWindow(), nullptr);
+        EXPECT_TRUE(harness.boxes.empty());  // no leak report
+        // The handlers went with the main window: the default actions are back.
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
 }
 
 }  // namespace

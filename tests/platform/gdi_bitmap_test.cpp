@@ -1,4 +1,5 @@
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/dib_unpack.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,69 @@ TEST(BitmapTest, BadBitmapsAreRefusedWithNothingWritten) {
     // The last row may come without its padding.
     EXPECT_TRUE(ConvertDib8(good.header, good.colours.data(), good.bits.data(), good.bits.size() - 3,
                             LogicalPalette{}, SurfacePixels(out)));
+}
+
+}  // namespace
+
+namespace {
+
+// Every palette layout a header can describe comes out as 8-bit rows; the others say why not.
+TEST(DibUnpack, PaletteLayoutsBecomeEightBitRowsAndOthersAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        uint16_t bits;
+        uint32_t compression;
+        int32_t width, height;
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> rows;  // 8-bit, padded to 4; empty: refused
+        const char* reason = "";
+    } cases[] = {
+        {"8 bits, last row unpadded", 8, plat::BI_RGB, 2, -2, {1, 2, 0, 0, 3, 4}, {1, 2, 0, 0, 3, 4, 0, 0}},
+        {"1 bit", 1, plat::BI_RGB, 9, 1, {0x81, 0x80, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0}},
+        {"4 bits", 4, plat::BI_RGB, 3, 1, {0xAB, 0xC0}, {0x0A, 0x0B, 0x0C, 0}},
+        {"RLE8 runs, end of line, end",
+         8,
+         plat::BI_RLE8,
+         2,
+         2,
+         {2, 7, 0, 0, 1, 9, 0, 1},
+         {7, 7, 0, 0, 9, 0, 0, 0}},
+        {"RLE8 past the last row stops", 8, plat::BI_RLE8, 1, 1, {0, 2, 0, 5, 3, 3}, {0, 0, 0, 0}},
+        {"RLE4 literal run of three, padded",
+         4,
+         plat::BI_RLE4,
+         4,
+         1,
+         {0, 3, 0x12, 0x30, 1, 0x40},
+         {1, 2, 3, 4}},
+        {"too few bytes", 8, plat::BI_RGB, 4, 2, {1, 2, 3, 4, 5}, {}, "too few"},
+        {"a literal run cut short", 8, plat::BI_RLE8, 4, 1, {0, 5, 1, 2}, {}, "literal run"},
+        {"a move cut short", 8, plat::BI_RLE8, 4, 1, {0, 2, 1}, {}, "move"},
+        {"compressed top-down", 8, plat::BI_RLE8, 4, -1, {0, 1}, {}, "top-down"},
+        {"RLE8 at 4 bits", 4, plat::BI_RLE8, 4, 1, {0, 1}, {}, "another depth"},
+        {"24 bits", 24, plat::BI_RGB, 1, 1, {1, 2, 3, 0}, {}, "24 bits per pixel"},
+        {"bit fields", 8, plat::BI_BITFIELDS, 1, 1, {1, 0, 0, 0}, {}, "bit-field"},
+        {"no width", 8, plat::BI_RGB, 0, 1, {}, {}, "size"},
+        {"a height of -2^31", 8, plat::BI_RLE8, 1, INT32_MIN, {0, 1}, {}, "size"},
+    };
+    for (const Case& c : cases) {
+        plat::BITMAPINFOHEADER h{};
+        h.biWidth = c.width;
+        h.biHeight = c.height;
+        h.biBitCount = c.bits;
+        h.biCompression = c.compression;
+        std::vector<uint8_t> rows;
+        std::string reason;
+        const bool ok = plat::UnpackDibTo8(h, c.in.data(), c.in.size(), rows, reason);
+        EXPECT_EQ(ok, !c.rows.empty()) << c.what << ": " << reason;
+        if (ok) {
+            EXPECT_EQ(rows, c.rows) << c.what;
+            EXPECT_EQ(h.biBitCount, 8) << c.what;
+            EXPECT_EQ(h.biCompression, plat::BI_RGB) << c.what;
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The queue: posting across threads, the order of retrieval, WM_PAINT and WM_TIMER only when
 // nothing else waits, timers coalesced and alive in modal loops, WM_QUIT, the idle hook.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -8,6 +10,7 @@
 
 #include "platform/sdl/sdl_display.h"
 #include "platform/system/clock.h"
+#include "platform/window/termination_signals.h"
 #include "support/platform_harness.h"
 #include "window_recorder.h"
 
@@ -45,6 +48,31 @@ TEST_F(Queue, PostFromOtherThreadsKeepsOrderAndDropsDeadWindows) {
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], 2 * i + 1);
     EXPECT_FALSE(PostMessage(b, 1690, 0, 0));
+}
+
+// SIGINT and SIGTERM reach the window as WM_ENDSESSION through the queue, never as a kill.
+TEST_F(Queue, TerminationSignalsArePostedAsTheSessionsEnd) {
+    HWND a = MakeWindow("A", WS_POPUP, 0, 0, 10, 10);
+    std::vector<std::pair<WPARAM, LPARAM>> got;
+    Rec().act = [&](HWND h, uint32_t m, WPARAM w, LPARAM l, LRESULT&) {
+        if (m == WM_ENDSESSION && h == a) got.emplace_back(w, l);
+        return false;
+    };
+    ASSERT_TRUE(PostEndSessionOnSignals(a));
+    for (int signal : {SIGINT, SIGTERM}) {
+        got.clear();
+        ASSERT_EQ(kill(getpid(), signal), 0);
+        WaitForSignalsPosted();
+        Pump();
+        EXPECT_EQ(got, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}})) << signal;
+    }
+    StopEndSessionOnSignals();
+    // The earlier actions are back.
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 TEST_F(Queue, PostedFirstThenPaintThenTimer) {
@@ -185,57 +213,18 @@ TEST_F(Queue, AScriptWaitsForAWindowAndTypesIntoIt) {
 
 // The platform's messages must never be taken for one of the game's private messages.
 TEST(MessageNumbers, NeverMeetTheGamesPrivateNumbers) {
-    const uint32_t ours[] = {WM_CREATE,
-                             WM_DESTROY,
-                             WM_NCDESTROY,
-                             WM_MOVE,
-                             WM_SIZE,
-                             WM_ACTIVATE,
-                             WM_SETFOCUS,
-                             WM_KILLFOCUS,
-                             WM_ENABLE,
-                             WM_SETTEXT,
-                             WM_GETTEXT,
-                             WM_GETTEXTLENGTH,
-                             WM_PAINT,
-                             WM_CLOSE,
-                             WM_QUIT,
-                             WM_ERASEBKGND,
-                             WM_SHOWWINDOW,
-                             WM_ACTIVATEAPP,
-                             WM_SETCURSOR,
-                             WM_CAPTURECHANGED,
-                             WM_SYSCOMMAND,
-                             WM_COMMAND,
-                             WM_TIMER,
-                             WM_DRAWITEM,
-                             WM_MEASUREITEM,
-                             WM_SETFONT,
-                             WM_GETFONT,
-                             WM_INITDIALOG,
-                             WM_QUERYNEWPALETTE,
-                             WM_PALETTECHANGED,
-                             WM_CTLCOLOREDIT,
-                             WM_CTLCOLORLISTBOX,
-                             WM_CTLCOLORSTATIC,
-                             WM_CTLCOLORBTN,
-                             WM_GETDLGCODE,
-                             WM_KEYDOWN,
-                             WM_KEYUP,
-                             WM_CHAR,
-                             WM_SYSKEYDOWN,
-                             WM_SYSKEYUP,
-                             WM_SYSCHAR,
-                             WM_MOUSEMOVE,
-                             WM_LBUTTONDOWN,
-                             WM_LBUTTONUP,
-                             WM_LBUTTONDBLCLK,
-                             WM_RBUTTONDOWN,
-                             WM_RBUTTONUP,
-                             WM_RBUTTONDBLCLK,
-                             WM_MBUTTONDOWN,
-                             WM_MBUTTONUP,
-                             WM_MBUTTONDBLCLK};
+    const uint32_t ours[] = {
+        WM_CREATE,         WM_DESTROY,       WM_NCDESTROY,       WM_MOVE,           WM_SIZE,
+        WM_ACTIVATE,       WM_SETFOCUS,      WM_KILLFOCUS,       WM_ENABLE,         WM_SETTEXT,
+        WM_GETTEXT,        WM_GETTEXTLENGTH, WM_ENDSESSION,      WM_PAINT,          WM_CLOSE,
+        WM_QUIT,           WM_ERASEBKGND,    WM_SHOWWINDOW,      WM_ACTIVATEAPP,    WM_SETCURSOR,
+        WM_CAPTURECHANGED, WM_SYSCOMMAND,    WM_COMMAND,         WM_TIMER,          WM_DRAWITEM,
+        WM_MEASUREITEM,    WM_SETFONT,       WM_GETFONT,         WM_INITDIALOG,     WM_QUERYNEWPALETTE,
+        WM_PALETTECHANGED, WM_CTLCOLOREDIT,  WM_CTLCOLORLISTBOX, WM_CTLCOLORSTATIC, WM_CTLCOLORBTN,
+        WM_GETDLGCODE,     WM_KEYDOWN,       WM_KEYUP,           WM_CHAR,           WM_SYSKEYDOWN,
+        WM_SYSKEYUP,       WM_SYSCHAR,       WM_MOUSEMOVE,       WM_LBUTTONDOWN,    WM_LBUTTONUP,
+        WM_LBUTTONDBLCLK,  WM_RBUTTONDOWN,   WM_RBUTTONUP,       WM_RBUTTONDBLCLK,  WM_MBUTTONDOWN,
+        WM_MBUTTONUP,      WM_MBUTTONDBLCLK};
     auto isGames = [](uint32_t n) {
         return (n >= 300 && n <= 306) || (n >= 311 && n <= 313) || n == 315 || (n >= 573 && n <= 581) ||
                n == 1156 || n == 1574 || n == 1580 || (n >= 1690 && n <= 1693) || n == 8787 || n == 47232 ||

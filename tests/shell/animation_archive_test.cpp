@@ -329,16 +329,18 @@ TEST_F(AnimationArchiveTest, DamagedEntriesFailCleanly) {
         {"more frames than the tracked heap holds", withCounts(ANIMATION_MAX_FRAMES + 1, 0)},
         {"last matrix cut short", good.substr(0, good.size() - 1)},
     };
+    // Found at open: the archive is refused with its box, nothing is left behind.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        OpenBytes(c.bytes);
+        t.Write("RESOURCE/resource.006", c.bytes);
+        EXPECT_EQ(OpenAnimationArchive(), 0) << c.what;
         EXPECT_FALSE(LoadAnimation("x")) << c.what;
         EXPECT_EQ(GetAnimationFrameCount(), -1) << c.what;
         EXPECT_EQ(StepAnimation(1), 0) << c.what;
-        CloseAnimationArchive();
         EXPECT_EQ(TrackedOutstandingBytes(), 0) << c.what;
     }
-    EXPECT_TRUE(captions.empty());
+    EXPECT_EQ(captions, std::vector<std::string>(std::size(cases), "resource.006"));
+    captions.clear();
     // The intact archive loads, and a frame count of 0 is no damage.
     OpenBytes(good);
     EXPECT_TRUE(LoadAnimation("x"));
@@ -364,10 +366,11 @@ TEST_F(AnimationArchiveTest, AnIndexTooLargeForTheTrackedHeapIsRejected) {
     t.Write("RESOURCE/resource.006", ArchiveBytes(many));
     EXPECT_EQ(OpenAnimationArchive(), 0);
     EXPECT_FALSE(GetAnimationArchive().open);
+    EXPECT_EQ(captions, std::vector<std::string>{"resource.006"});  // the damage box
     many.pop_back();
     OpenBytes(ArchiveBytes(many));
     EXPECT_EQ(GetAnimationArchive().count, ANIMATION_MAX_COUNT);
-    EXPECT_TRUE(captions.empty());
+    EXPECT_EQ(captions.size(), 1u);
 }
 
 TEST_F(AnimationArchiveTest, ClosingOrReopeningTheArchive) {

@@ -42,13 +42,13 @@ void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
 // An archive of one palette ("pal": colour i is red i, green 2i, blue 255 - i, except the
 // first eight, which are pure colours) and the given bitmaps.
 std::vector<uint8_t> MakeArchive(const std::vector<TestBitmap>& bitmaps, uint16_t paletteCount = 1) {
-    std::vector<uint8_t> b(ARCHIVE_HEADER_SIZE + ARCHIVE_INDEX_SIZE, 0);
+    // Made at its full size at once: growing it by resize() trips GCC 12's -Warray-bounds at -O3.
+    const size_t block = ARCHIVE_HEADER_SIZE + ARCHIVE_INDEX_SIZE;
+    std::vector<uint8_t> b(block + ARCHIVE_PALETTE_BLOCK_SIZE, 0);
     Put(b, 0, static_cast<uint32_t>(bitmaps.size()), 2);
     Put(b, 2, paletteCount, 2);
     std::memcpy(&b[10], "pal", 3);
-    Put(b, 20, static_cast<uint32_t>(b.size()), 4);
-    const size_t block = b.size();
-    b.resize(block + ARCHIVE_PALETTE_BLOCK_SIZE, 0);
+    Put(b, 20, static_cast<uint32_t>(block), 4);
     Put(b, block, 40, 4);
     Put(b, block + 12, 1, 2);
     Put(b, block + 14, 8, 2);
@@ -169,23 +169,112 @@ TEST_F(ArchiveFixture, RecordsThatDoNotFitGiveNoBitmap) {
     std::vector<uint8_t> bytes = MakeArchive({
         {"fine", 3, 2, two},
         {"badpal", 3, 2, two, 1},     // palette index beyond the count
-        {"short", 3, 2, two, 0, -1},  // a block smaller than the rows need
+        {"short", 3, 2, two, 0, -2},  // a block smaller than the rows need
         {"zero", 0, 2, {}},           // no width
         {"huge", 3, 100000, two},     // far beyond any screen
         {"cabin2", 3, 2, two},
-        {"truncd", 3, 2, two, 0, 4000},  // the file ends inside the block
+        {"minheight", 3, INT32_MIN, two},  // no magnitude to take
+        {"negwidth", -3, 2, two},
     });
-    bytes.resize(bytes.size() - 2);
     Open(bytes);
     HBITMAP fine = LoadArchiveBitmap("fine");
     EXPECT_NE(fine, nullptr);
     DeleteCountedObject(fine);
-    for (const char* name : {"badpal", "short", "zero", "huge", "truncd", "absent"})
+    ::testing::internal::CaptureStderr();
+    for (const char* name : {"badpal", "short", "zero", "huge", "minheight", "negwidth", "absent"})
         EXPECT_EQ(LoadArchiveBitmap(name), nullptr) << name;
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("\"short\""), std::string::npos);
     HBITMAP numbered = LoadNumberedBitmap("cabin", 2);
     EXPECT_NE(numbered, nullptr);
     DeleteCountedObject(numbered);
     EXPECT_EQ(LoadNumberedBitmap("abcdefghij", -32768), nullptr);  // cut, never overrun
+}
+
+TEST_F(ArchiveFixture, AnIndexEntryOutsideTheFileRefusesTheArchiveAtOpen) {
+    const std::vector<uint8_t> two(8, 1);
+    const std::vector<uint8_t> whole = MakeArchive({{"fine", 3, 2, two}, {"last", 3, 2, two}});
+    const std::string path = folder / "resource.000";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"the last block cut", std::vector<uint8_t>(whole.begin(), whole.end() - 1), "the bitmap \"last\""},
+        {"the palette block cut",
+         std::vector<uint8_t>(whole.begin(), whole.begin() + ARCHIVE_HEADER_SIZE + ARCHIVE_INDEX_SIZE + 500),
+         "the palette \"pal\""},
+        {"the index cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 1000),
+         "shorter than its index"},
+    };
+    for (const Case& c : cases) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        const HFILE file = _lopen(path.c_str(), OF_READ);
+        std::string reason;
+        EXPECT_FALSE(ReadArchiveIndex(file, &reason)) << c.what;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        EXPECT_EQ(FindArchiveBitmap("fine"), nullptr) << c.what;
+        _lclose(file);
+    }
+}
+
+// Pixel blocks in every layout a palette block's header can describe.
+TEST_F(ArchiveFixture, PixelBlocksFollowTheLayoutTheirPaletteDescribes) {
+    struct Case {
+        const char* what;
+        uint16_t bits;
+        uint32_t compression;
+        int32_t width, height;
+        std::vector<uint8_t> block;
+        std::vector<std::vector<COLORREF>> rows;  // top row first; empty: refused
+    };
+    const COLORREF R = RGB(255, 0, 0), G = RGB(0, 255, 0), B = RGB(0, 0, 255), Y = RGB(255, 255, 0),
+                   C = RGB(0, 255, 255), K = RGB(0, 0, 0);
+    const Case cases[] = {
+        // Bottom row: a run of four reds; top row: a literal run of three (padded) and a run of one.
+        {"RLE8", 8, 1, 4, 2, {4, 1, 0, 0, 0, 3, 2, 3, 4, 0, 1, 5, 0, 1}, {{G, B, Y, C}, {R, R, R, R}}},
+        {"RLE8 with a move, past the edge and without an end mark",
+         8,
+         1,
+         3,
+         2,
+         {0, 2, 1, 1, 4, 2},
+         {{K, G, G}, {K, K, K}}},
+        {"RLE4", 4, 2, 4, 1, {4, 0x12, 0, 3, 0x34, 0x50, 0, 1}, {{R, G, R, G}}},
+        {"4 bits", 4, 0, 3, 1, {0x12, 0x30, 0, 0}, {{R, G, B}}},
+        {"1 bit", 1, 0, 3, 1, {0xA0, 0, 0, 0}, {{R, K, R}}},
+        {"RLE8 with a literal run cut short", 8, 1, 4, 1, {0, 4, 1, 2}, {}},
+        {"RLE8 stored top-down", 8, 1, 2, -1, {2, 1, 0, 1}, {}},
+        {"RLE4 at 8 bits", 8, 2, 2, 1, {2, 0x11, 0, 1}, {}},
+        {"24 bits", 24, 0, 1, 1, {0, 0, 255, 0}, {}},
+        {"bit fields", 16, 3, 1, 1, {0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = MakeArchive({{"pic", c.width, c.height, c.block}});
+        const size_t palette = ARCHIVE_HEADER_SIZE + ARCHIVE_INDEX_SIZE;
+        Put(bytes, palette + 14, c.bits, 2);
+        Put(bytes, palette + 16, c.compression, 4);
+        Open(bytes);
+        GetLayoutFrame() = LayoutFrame{0, 0, 639, 479};
+        ::testing::internal::CaptureStderr();
+        HBITMAP b = LoadArchiveBitmap("pic");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.rows.empty()) {
+            EXPECT_EQ(b, nullptr) << c.what;
+            EXPECT_NE(err.find("\"pic\" of resource.000 is not drawn"), std::string::npos) << c.what << err;
+        } else {
+            ASSERT_NE(b, nullptr) << c.what;
+            for (size_t y = 0; y < c.rows.size(); ++y)
+                for (size_t x = 0; x < c.rows[y].size(); ++x)
+                    EXPECT_EQ(BitmapPixel(b, static_cast<int32_t>(x), static_cast<int32_t>(y)), c.rows[y][x])
+                        << c.what << " at " << x << "," << y;
+            DeleteCountedObject(b);
+        }
+        _lclose(GetShellSlots().archiveFile);
+        GetShellSlots().archiveFile = HFILE_ERROR;
+    }
 }
 
 TEST_F(ArchiveFixture, AClosedArchiveGivesNothing) {
@@ -250,23 +339,31 @@ TEST_F(Drawing, MaskedButtonComposesBackgroundMaskAndPicture) {
 }
 
 TEST_F(Drawing, ButtonBitmapFollowsTheSelectedStateAndPieceCopies) {
-    HBITMAP normal = Solid(4, 4, RGB(0, 255, 0)), pressed = Solid(4, 4, RGB(255, 0, 255));
+    // Blue rim, green inside; the item is a pixel smaller than the picture each way.
+    HBITMAP normal = Solid(6, 6, RGB(0, 255, 0), RGB(0, 0, 255), 1), pressed = Solid(6, 6, RGB(255, 0, 255));
     HBITMAP target = Solid(10, 10, RGB(0, 0, 0));
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, target);
     DRAWITEMSTRUCT item{};
     item.hDC = dc;
-    item.rcItem = RECT{1, 1, 9, 9};  // stretched to the item
+    item.rcItem = RECT{1, 1, 6, 6};
     DrawButtonBitmap(&item, normal, pressed);
-    EXPECT_EQ(BitmapPixel(target, 8, 8), RGB(0, 255, 0));
+    // Copied from the picture's corner, not squashed: the far rim stays outside the item.
+    EXPECT_EQ(BitmapPixel(target, 1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(BitmapPixel(target, 5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(BitmapPixel(target, 5, 1), RGB(0, 0, 255));
+    EXPECT_EQ(BitmapPixel(target, 6, 6), RGB(0, 0, 0));
     item.itemState = ODS_SELECTED;
+    item.rcItem = RECT{1, 1, 9, 9};  // larger than the picture: the rest stays as it was
     DrawButtonBitmap(&item, normal, pressed);
     EXPECT_EQ(BitmapPixel(target, 1, 1), RGB(255, 0, 255));
+    EXPECT_EQ(BitmapPixel(target, 6, 6), RGB(255, 0, 255));
+    EXPECT_EQ(BitmapPixel(target, 7, 7), RGB(0, 0, 0));
     EXPECT_EQ(BitmapPixel(target, 9, 9), RGB(0, 0, 0));
     SelectObject(dc, old);
     DeleteDC(dc);
 
-    HBITMAP piece = CutBitmapPiece(target, 8, 8, 2, 2);
+    HBITMAP piece = CutBitmapPiece(target, 6, 6, 2, 2);
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(BitmapSize(piece).cx, 2);
     EXPECT_EQ(BitmapPixel(piece, 0, 0), RGB(255, 0, 255));

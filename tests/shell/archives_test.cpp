@@ -101,7 +101,10 @@ std::string Entry(int32_t offset, const std::string& name) {
 }
 
 TEST_F(AnimationIndex, ReadsTheNamesAndOffsets) {
-    WriteArchive(std::string("\x02\x00", 2) + Entry(100, "r0anim") + Entry(2000, "r1anim"));
+    // Entries of no frames at 100 and 2000.
+    std::string bytes = std::string("\x02\x00", 2) + Entry(100, "r0anim") + Entry(2000, "r1anim");
+    bytes.resize(2004, '\0');
+    WriteArchive(bytes);
     ASSERT_EQ(OpenAnimationArchive(), 1);
     const AnimationArchive& a = GetAnimationArchive();
     ASSERT_EQ(a.count, 2);
@@ -130,8 +133,32 @@ TEST_F(AnimationIndex, MissingOrDamagedArchiveFailsWithoutLeaking) {
         WriteArchive(bytes);
         EXPECT_EQ(OpenAnimationArchive(), 0);
         EXPECT_FALSE(GetAnimationArchive().open);
+        EXPECT_NE(GetAnimationArchiveFailure().find("is damaged: its index"), std::string::npos)
+            << GetAnimationArchiveFailure();
     }
-    EXPECT_EQ(boxes.size(), 1u);
+    // Each damaged archive says so in its box.
+    ASSERT_EQ(boxes.size(), 5u);
+    for (size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i], "The animation archive is damaged:\nits index is cut short or too large");
+}
+
+TEST_F(AnimationIndex, AnEntryOutsideTheFileRefusesTheArchiveAtOpen) {
+    // Two entries of one frame of one part: the second's matrix is cut off, as in a halved file.
+    std::string bytes = std::string("\x02\x00", 2) + Entry(40, "r0anim") + Entry(92, "r1anim");
+    bytes.resize(40, '\0');
+    bytes += std::string("\x01\x00\x01\x00", 4) + std::string(48, '\0');
+    bytes += std::string("\x01\x00\x01\x00", 4) + std::string(47, '\0');
+    WriteArchive(bytes);
+    EXPECT_EQ(OpenAnimationArchive(), 0);
+    EXPECT_FALSE(GetAnimationArchive().open);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The animation archive is damaged:\nthe animation \"r1anim\" lies outside the file");
+    const std::string failure = GetAnimationArchiveFailure();
+    EXPECT_NE(failure.find((t / "RESOURCE/resource.006") + " is damaged"), std::string::npos) << failure;
+    // One byte more and it opens.
+    WriteArchive(bytes + '\0');
+    EXPECT_EQ(OpenAnimationArchive(), 1);
+    EXPECT_TRUE(GetAnimationArchiveFailure().empty());
 }
 
 }  // namespace

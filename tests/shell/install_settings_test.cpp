@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "platform/system/files.h"
@@ -107,12 +110,41 @@ TEST_F(InstallSettings, ReadStopsAtTheFirstMissingKey) {
     EXPECT_STREQ(small, "/cd");
 }
 
-TEST_F(InstallSettings, LongValuesAreCutTo79Characters) {
-    const std::string hd = "/" + std::string(99, 'h');
-    Settings("FullInstallation=1\nCDPath=/cd\nHDPath=" + hd + "\n");
+// A folder longer than the 79 characters kept would only fail later, cut: it is named instead.
+TEST_F(InstallSettings, AFolderLongerThan79CharactersIsNamedNotCut) {
+    const std::string fits = "/" + std::string(78, 'h');
+    Settings("FullInstallation=1\nCDPath=/cd\nHDPath=" + fits + "\n");
     std::string path;
     ASSERT_EQ(GetResourcePath(path), 0);
-    EXPECT_EQ(path, hd.substr(0, 79) + "\\RESOURCE");
+    EXPECT_EQ(path, fits + "\\RESOURCE");
+    EXPECT_TRUE(GetInstallSettingsFailure().empty());
+    for (const char* key : {"CDPath", "HDPath"}) {
+        const std::string cd = key[0] == 'C' ? fits + "h" : "/cd";
+        const std::string hd = key[0] == 'H' ? fits + "h" : "/hd";
+        Settings("FullInstallation=" + std::string(100, '1') + "\nCDPath=" + cd + "\nHDPath=" + hd + "\n");
+        EXPECT_EQ(GetResourcePath(path), -1) << key;
+        EXPECT_EQ(path, fits + "\\RESOURCE");
+        const std::string expected = std::string("the ") + key + " of the settings file " + folder.Path() +
+                                     "/zandrel.ini is longer than the 79 characters it may have";
+        EXPECT_EQ(GetInstallSettingsFailure(), expected);
+    }
+}
+
+TEST_F(InstallSettings, AFailureSaysWhatIsWrongWithTheFile) {
+    std::string path;
+    EXPECT_EQ(GetResourcePath(path), -1);
+    EXPECT_EQ(GetInstallSettingsFailure(),
+              "cannot read the settings file " + folder.Path() + "/zandrel.ini: No such file or directory");
+    // A file that is there but cannot be read is not called missing.
+    ASSERT_EQ(symlink("zandrel.ini", (folder / "zandrel.ini").c_str()), 0);
+    EXPECT_EQ(GetResourcePath(path), -1);
+    EXPECT_NE(GetInstallSettingsFailure().find("Too many levels of symbolic links"), std::string::npos)
+        << GetInstallSettingsFailure();
+    std::remove((folder / "zandrel.ini").c_str());
+    Settings("FullInstallation=1\nCDPath=/cd\n");
+    EXPECT_EQ(GetResourcePath(path), -1);
+    EXPECT_EQ(GetInstallSettingsFailure(),
+              "the settings file " + folder.Path() + "/zandrel.ini has no HDPath in [Installation]");
 }
 
 TEST_F(InstallSettings, EveryRequestReadsTheFileAgain) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "parts_fixture.h"
-#include "support/temp_folder.h"
 #include "shell/tracked_heap.h"
+#include "support/temp_folder.h"
 #include "workshop/collision_test.h"
 #include "workshop/part_inventory.h"
 #include "workshop/parts_database.h"
@@ -142,6 +142,13 @@ TEST_F(PartsDatabaseRead, ShortenedFilesAreRejected) {
     }
 }
 
+TEST_F(PartsDatabaseRead, AReferenceSlotMayBeTheBaseFrame) {
+    parts_fixture::Options options;
+    options.change = [](int, RobotData& d) { d.tables.referenceSlot[1] = 1; };
+    ASSERT_EQ(Load(parts_fixture::BuildFile(options)), 1);
+    EXPECT_EQ(partsDatabase.tables.referenceSlot[1], 1);
+}
+
 // A damaged copy of the small file: robot 0's section, changed by its data or by its bytes.
 struct Damage {
     const char* what;
@@ -177,7 +184,7 @@ TEST_F(PartsDatabaseRead, DamagedSectionsGiveAnEmptyDatabase) {
         {"slot of part type 3 of 2", [](RobotData& d) { d.tables.slotPartType[1] = 3; }, nullptr},
         {"stock of 100", [](RobotData& d) { d.tables.initialStock[1] = 100; }, nullptr},
         {"negative stock", [](RobotData& d) { d.tables.initialStock[0] = -1; }, nullptr},
-        {"reference slot 1 (the base frame)", [](RobotData& d) { d.tables.referenceSlot[1] = 1; }, nullptr},
+        {"reference slot 0", [](RobotData& d) { d.tables.referenceSlot[1] = 0; }, nullptr},
         {"reference slot past P", [](RobotData& d) { d.tables.referenceSlot[2] = 5; }, nullptr},
         {"fewer slot meshes than slots", [](RobotData& d) { d.slotMeshes.pop_back(); }, nullptr},
         {"fewer part-type meshes than types", [](RobotData& d) { d.partTypeMeshes.pop_back(); }, nullptr},

@@ -294,7 +294,7 @@ bool ReadPickup(const SourceLine& line, FloorBuild& b) {
     if (cell.pickupCode != NO_PICKUP) return line.Fail("two pick-ups in one cell");
     auto* p = static_cast<PickupRecord*>(std::calloc(1, sizeof(PickupRecord)));
     *p = PickupRecord{static_cast<int16_t>(code), static_cast<int16_t>(room), static_cast<int16_t>(x),
-                      static_cast<int16_t>(z), 0};
+                      static_cast<int16_t>(z), GfxModel{}};
     if (PushPointer(&b.floor.pickups, p) < 0) {
         std::free(p);
         return line.Fail("more than 256 pick-ups");

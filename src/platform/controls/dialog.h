@@ -28,7 +28,7 @@ constexpr uint32_t DS_CENTER = 0x0800;      // centred on the owner (on the desk
 inline const char* MAKEINTRESOURCE(uint16_t id) {
     return reinterpret_cast<const char*>(static_cast<uintptr_t>(id));
 }
-constexpr bool IS_INTRESOURCE(const char* name) {
+inline bool IS_INTRESOURCE(const char* name) {
     return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
 }
 

@@ -96,6 +96,13 @@ std::FILE* fopen(const char* path, const char* mode) {
     return std::fopen(ResolvePath(path).c_str(), mode);
 }
 
+std::string DisplayPath(std::string_view path) {
+    std::string shown(path);
+    for (char& c : shown)
+        if (c == '\\') c = '/';
+    return shown;
+}
+
 HFILE _lopen(const char* path, int mode) {
     if (!path || mode != OF_READ) return HFILE_ERROR;
     const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);

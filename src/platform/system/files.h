@@ -22,6 +22,10 @@ int _stricmp(const char* a, const char* b);
 // folder whatever the case of the folder's name in the path.
 std::string ResolvePath(std::string_view path);
 
+// A path as messages show it: the game joins folders with a backslash, this system with "/"; one
+// separator throughout.
+std::string DisplayPath(std::string_view path);
+
 // The C runtime's buffered files, opened through ResolvePath. Close with std::fclose.
 std::FILE* fopen(const char* path, const char* mode);
 
@@ -33,7 +37,8 @@ constexpr int FILE_BEGIN = 0;
 constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 
-// Opens for reading (OF_READ is the only mode); HFILE_ERROR when the file cannot be opened.
+// Opens for reading (OF_READ is the only mode); HFILE_ERROR when the file cannot be opened,
+// with errno saying why.
 HFILE _lopen(const char* path, int mode);
 // Bytes read, fewer at the end of the file; UINT32_MAX (HFILE_ERROR) on failure.
 uint32_t _lread(HFILE file, void* buffer, uint32_t count);

@@ -92,6 +92,7 @@ constexpr uint32_t WM_CTLCOLORSTATIC = 0x10021;
 constexpr uint32_t WM_CTLCOLORBTN = 0x10022;
 constexpr uint32_t WM_GETDLGCODE = 0x10023;
 constexpr uint32_t WM_VKEYTOITEM = 0x10024;  // a list asks its parent about a key (controls.h)
+constexpr uint32_t WM_ENDSESSION = 0x10025;  // the session ends: SIGINT or SIGTERM (termination_signals.h)
 constexpr uint32_t WM_KEYDOWN = 0x10100;
 constexpr uint32_t WM_KEYUP = 0x10101;
 constexpr uint32_t WM_CHAR = 0x10102;
