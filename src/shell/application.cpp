@@ -23,6 +23,7 @@
 #include "shell/screen_standins.h"
 #include "shell/shell_state.h"
 #include "shell/tracked_heap.h"
+#include "workshop/assembly_window.h"
 
 using namespace plat;
 

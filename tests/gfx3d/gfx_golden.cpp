@@ -75,7 +75,12 @@ bool ReadPng(const std::string& path, int32_t& w, int32_t& h, std::vector<uint8_
 }  // namespace
 
 std::string CompareWithGolden(const GfxImage& image, const std::string& name) {
-    const std::string path = testing_support::SourceDir() + "/tests/gfx3d/golden/" + name + ".png";
+    return CompareWithGoldenFile(image, testing_support::SourceDir() + "/tests/gfx3d/golden/" + name + ".png",
+                                 0, 0);
+}
+
+std::string CompareWithGoldenFile(const GfxImage& image, const std::string& path, int32_t channelTolerance,
+                                  size_t allowedPixels) {
     const std::vector<uint8_t> rgb = ToRgb(image);
     const char* update = std::getenv("VELKOR_UPDATE_GOLDEN");
     if (update && std::string(update) == "1")
@@ -83,15 +88,16 @@ std::string CompareWithGolden(const GfxImage& image, const std::string& name) {
     int32_t w = 0, h = 0;
     std::vector<uint8_t> golden;
     if (!ReadPng(path, w, h, golden)) return "cannot read " + path + " (VELKOR_UPDATE_GOLDEN=1 writes it)";
-    if (w != image.width || h != image.height) return name + ": the golden image has another size";
+    if (w != image.width || h != image.height) return path + ": the golden image has another size";
     size_t differing = 0, first = 0;
     for (size_t i = 0; i < rgb.size(); i += 3) {
-        if (rgb[i] != golden[i] || rgb[i + 1] != golden[i + 1] || rgb[i + 2] != golden[i + 2]) {
-            if (differing++ == 0) first = i / 3;
-        }
+        bool same = true;
+        for (size_t c = 0; c < 3; ++c)
+            same = same && std::abs(rgb[i + c] - golden[i + c]) <= channelTolerance;
+        if (!same && differing++ == 0) first = i / 3;
     }
-    if (differing == 0) return {};
-    return name + ": " + std::to_string(differing) + " pixels differ, the first at (" +
+    if (differing <= allowedPixels) return {};
+    return path + ": " + std::to_string(differing) + " pixels differ, the first at (" +
            std::to_string(first % static_cast<size_t>(w)) + ", " +
            std::to_string(first / static_cast<size_t>(w)) + ")";
 }

@@ -92,7 +92,8 @@ TEST_F(FloorFile, GeneratedStageFilesHoldEveryKindOfRecordOnFiveFloors) {
             }
             bool nextFloor = false;
             for (const MapCell& cell : f.map) {
-                if (cell.trigger) triggers.insert(cell.trigger);
+                if (cell.trigger != 0 && cell.trigger != 255)
+                    triggers.insert(cell.trigger);  // either means none
                 nextFloor = nextFloor || cell.trigger == TRIGGER_NEXT_FLOOR;
             }
             EXPECT_EQ(nextFloor, n < 5);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_tree.h"
+#include "texture_painter.h"
 
 namespace mkdata {
 
@@ -26,41 +27,6 @@ bool CopyModel(const char* name, const std::filesystem::path& folder) {
     std::ostringstream text;
     text << in.rdbuf();
     return WriteFileText(folder / name, text.str());
-}
-
-// A 24-bit image, rows top-down in pixels (red, green, blue), written bottom-up.
-std::vector<uint8_t> Bmp24(int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
-    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(height);
-    std::vector<uint8_t> b;
-    b.push_back('B');
-    b.push_back('M');
-    AppendLe32(b, 54 + pixelBytes);
-    AppendLe32(b, 0);
-    AppendLe32(b, 54);
-    AppendLe32(b, 40);
-    AppendLe32(b, static_cast<uint32_t>(width));
-    AppendLe32(b, static_cast<uint32_t>(height));
-    AppendLe16(b, 1);
-    AppendLe16(b, 24);
-    AppendLe32(b, 0);
-    AppendLe32(b, pixelBytes);
-    AppendLe32(b, 2835);
-    AppendLe32(b, 2835);
-    AppendLe32(b, 0);
-    AppendLe32(b, 0);
-    for (int32_t y = height - 1; y >= 0; --y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const size_t i =
-                (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-            b.push_back(rgb[i + 2]);
-            b.push_back(rgb[i + 1]);
-            b.push_back(rgb[i]);
-        }
-        for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < rowBytes; ++pad)
-            b.push_back(0);
-    }
-    return b;
 }
 
 // "water": four 16 x 16 frames of blue ripples, each frame the ripples moved on by a quarter.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data_tree.h"
+#include "quest_art.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -24,16 +25,10 @@ int main(int argc, char** argv) {
     // Each subject of the data set, in turn.
     using Writer = bool (*)(const mkdata::DataTree&);
     const Writer writers[] = {
-        mkdata::WriteSettings,
-        mkdata::WriteArchives,
-        mkdata::WritePartsDatabase,
-        mkdata::WriteStageData,
-        mkdata::WriteSounds,
-        mkdata::WriteMusic,
-        mkdata::WriteMovies,
-        mkdata::WriteFixedModels,
-        mkdata::WriteRobotModels,
-        mkdata::WriteAnimationArchive,
+        mkdata::WriteSettings,    mkdata::WriteArchives,         mkdata::WritePartsDatabase,
+        mkdata::WriteStageData,   mkdata::WriteSounds,           mkdata::WriteMusic,
+        mkdata::WriteMovies,      mkdata::WriteFixedModels,      mkdata::WriteQuestArt,
+        mkdata::WriteRobotModels, mkdata::WriteAnimationArchive,
     };
     for (Writer w : writers) {
         if (!w(tree)) return 1;

@@ -1,6 +1,7 @@
 // The stage data files "resource.008", "resource.009" and "resource.010" (levels 0, 1, 2) in
 // the RESOURCE folder, written with the game's own record and chunk writers.
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,23 @@ bool WriteStageFile(const std::filesystem::path& path, const StageSource& stage)
     return ok;
 }
 
+// Each floor's model from its map, into FLOORS. Levels may share a floor model only when their
+// maps agree.
+bool WriteFloorModels(const DataTree& tree, const StageSource& stage,
+                      std::map<std::string, std::string>& written) {
+    for (int n = 0; n < FLOOR_COUNT; ++n) {
+        const std::string name = stage.floors[n].floorModelFile;
+        const std::string script = FloorModelScript(stage.floors[n], stage.looks[n]);
+        auto [it, added] = written.emplace(name, script);
+        if (!added && it->second != script) {
+            std::fprintf(stderr, "mkdata: floor model %s is named by two different floors\n", name.c_str());
+            return false;
+        }
+        if (added && !WriteFileText(tree.floors() / name, script)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void FreeStageSource(StageSource& stage) {
@@ -45,11 +63,14 @@ void FreeStageSource(StageSource& stage) {
 
 bool WriteStageData(const DataTree& tree) {
     GameSrand(1);  // the same data on every run
+    if (!WriteFloorTextures(tree.floors())) return false;
+    std::map<std::string, std::string> models;
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         auto stage = std::make_unique<StageSource>();
         char name[32];
         std::snprintf(name, sizeof name, "resource.0%02d", STAGE_FILE_FIRST + level);
-        const bool ok = ReadStageSource(level, *stage) && WriteStageFile(tree.resource() / name, *stage);
+        const bool ok = ReadStageSource(level, *stage) && WriteStageFile(tree.resource() / name, *stage) &&
+                        WriteFloorModels(tree, *stage, models);
         FreeStageSource(*stage);
         if (!ok) return false;
     }

@@ -21,6 +21,10 @@ namespace {
 
 constexpr int FINAL_FLOOR = 5;
 constexpr int FINAL_DOOR = 96;
+constexpr uint8_t NO_TRIGGER = 255;  // any code other than the four acts as none
+// The overview map looks straight down on column 40, row 40: a smaller map is set there with
+// its middle on that cell, walls all round it.
+constexpr int OVERVIEW_CENTRE = 40;
 
 struct DoorMark {
     int x = 0;
@@ -29,11 +33,13 @@ struct DoorMark {
 
 struct FloorBuild {
     FloorHeader& floor;
+    FloorLook& look;
     int n;
     int partCount;
     std::map<char, DoorMark> marks;  // door labels drawn in the map
     std::map<char, int> numbers;     // door labels given numbers by door lines
     bool bossSeen = false;
+    int ox = 0, oz = 0;  // where the drawn map's cell (0, 0) lies in the floor's map
 
     MapCell& Cell(int x, int z) { return floor.map[static_cast<size_t>(z) * floor.width + x]; }
     bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < floor.width && z < floor.height; }
@@ -53,11 +59,11 @@ bool GetRoomCell(const SourceLine& line, FloorBuild& b, int& x, int& z, int& roo
     std::vector<int> at;
     if (!line.GetInts("at", at, 2)) return false;
     if (at.empty()) return line.Fail(line.keyword + ": at= is missing");
-    x = at[0];
-    z = at[1];
+    x = at[0] + b.ox;
+    z = at[1] + b.oz;
     room = b.RoomAt(x, z);
     if (room < 0)
-        return line.Fail(line.keyword + " at " + std::to_string(x) + "," + std::to_string(z) +
+        return line.Fail(line.keyword + " at " + std::to_string(at[0]) + "," + std::to_string(at[1]) +
                          " is not on a free room cell");
     return true;
 }
@@ -70,14 +76,20 @@ bool ReadMap(const SourceLine& line, FloorBuild& b) {
     for (const std::string& row : rows) {
         if (row.size() != width) return line.Fail("map rows differ in length");
     }
-    if (width * rows.size() > MAX_MAP_CELLS) return line.Fail("the map has more than 32767 cells");
-    f.width = static_cast<int16_t>(width);
-    f.height = static_cast<int16_t>(rows.size());
-    f.map.assign(width * rows.size(), MapCell{});
+    b.ox = std::max(0, OVERVIEW_CENTRE - static_cast<int>(width) / 2);
+    b.oz = std::max(0, OVERVIEW_CENTRE - static_cast<int>(rows.size()) / 2);
+    const size_t paddedWidth = width + 2 * static_cast<size_t>(b.ox);
+    const size_t paddedHeight = rows.size() + 2 * static_cast<size_t>(b.oz);
+    if (paddedWidth * paddedHeight > MAX_MAP_CELLS) return line.Fail("the map has more than 32767 cells");
+    f.width = static_cast<int16_t>(paddedWidth);
+    f.height = static_cast<int16_t>(paddedHeight);
+    MapCell plain;
+    plain.trigger = NO_TRIGGER;
+    f.map.assign(paddedWidth * paddedHeight, plain);
     int rooms = 0;
-    for (int z = 0; z < f.height; ++z) {
-        for (int x = 0; x < f.width; ++x) {
-            const char c = rows[z][x];
+    for (int z = b.oz; z < b.oz + static_cast<int>(rows.size()); ++z) {
+        for (int x = b.ox; x < b.ox + static_cast<int>(width); ++x) {
+            const char c = rows[static_cast<size_t>(z - b.oz)][static_cast<size_t>(x - b.ox)];
             MapCell& cell = b.Cell(x, z);
             if (c == '#') {
                 cell.occupancy = CELL_WALL;
@@ -197,13 +209,16 @@ bool ReadFloorLine(const SourceLine& line, FloorBuild& b) {
     if (!line.NeedText("model", model) || !line.NeedText("music", music) || !line.GetInts("start", start, 2))
         return false;
     if (start.empty()) return line.Fail("start= is missing");
+    b.look.theme = b.n;
+    if (!line.GetInt("theme", b.look.theme) || !CheckRange(line, "theme", b.look.theme, 1, THEME_COUNT))
+        return false;
     if (!CopyName(line, model, f.floorModelFile, sizeof f.floorModelFile) ||
         !CopyName(line, music, f.musicFile, sizeof f.musicFile))
         return false;
-    const int room = b.RoomAt(start[0], start[1]);
+    const int room = b.RoomAt(start[0] + b.ox, start[1] + b.oz);
     if (room < 0) return line.Fail("the start cell is not a room cell");
-    f.startCellX = static_cast<int16_t>(start[0]);
-    f.startCellZ = static_cast<int16_t>(start[1]);
+    f.startCellX = static_cast<int16_t>(start[0] + b.ox);
+    f.startCellZ = static_cast<int16_t>(start[1] + b.oz);
     f.currentRoom = static_cast<int16_t>(room);
     return true;
 }
@@ -212,15 +227,27 @@ bool IsStartCell(const FloorBuild& b, int x, int z) {
     return x == b.floor.startCellX && z == b.floor.startCellZ;
 }
 
+bool HasWallBeside(const FloorBuild& b, int x, int z) {
+    for (const auto& [dx, dz] : {std::pair{0, -1}, {1, 0}, {0, 1}, {-1, 0}}) {
+        const size_t i = static_cast<size_t>(z + dz) * b.floor.width + static_cast<size_t>(x + dx);
+        if (b.look.occupancy[i] == CELL_WALL) return true;
+    }
+    return false;
+}
+
+// The animated texture hangs as a picture on a wall beside its cell.
 bool ReadAnim(const SourceLine& line, FloorBuild& b) {
-    int kind = 0;
+    int kind = 0, x = 0, z = 0, room = 0;
     std::string name;
-    if (!line.Int(0, kind) || !CheckRange(line, "animation kind", kind, 1, 2) || !line.Text(1, name))
+    if (!line.Int(0, kind) || !CheckRange(line, "animation kind", kind, 1, 2) || !line.Text(1, name) ||
+        !GetRoomCell(line, b, x, z, room))
         return false;
+    if (!HasWallBeside(b, x, z)) return line.Fail(line.keyword + ": no wall beside the cell for its picture");
     TextureAnimRecord a;
     a.kind = static_cast<int16_t>(kind);
     if (!CopyName(line, name, a.textureName, sizeof a.textureName)) return false;
     b.floor.textureAnims.push_back(a);
+    b.look.pictures.push_back(WallPicture{name, x, z});
     return true;
 }
 
@@ -326,10 +353,14 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
     if (!line.NeedInt("type", type) || !CheckRange(line, "boss type", type, 0, BOSS_TYPE_COUNT - 1) ||
         !GetRoomCell(line, b, x, z, room) || !line.NeedText("sprite", sprite) ||
         !line.NeedText("flash", flash) || !line.GetReals("height", height, 1) ||
-        !line.NeedInt("hit-points", hitPoints) || !line.NeedInt("parts-per-attack", parts) ||
+        !line.NeedInt("hit-points", hitPoints) || !CheckRange(line, "hit-points", hitPoints, 1, INT16_MAX) ||
+        !line.NeedInt("parts-per-attack", parts) ||
+        !CheckRange(line, "parts-per-attack", parts, 0, MAX_ROBOT_PARTS) ||
         !line.NeedInt("respawn", respawn) || !line.NeedInt("attack-interval", interval) ||
         !line.NeedInt("walk-sound", walk) || !line.NeedInt("deaths-needed", deaths) ||
-        !line.GetInt("flash-frames", flashFrames))
+        !line.NeedInt("flash-frames", flashFrames) ||
+        !CheckRange(line, "flash-frames", flashFrames, 1, 100) ||
+        !CheckRange(line, "deaths-needed", deaths, 1, 1000))
         return false;
     if (height.empty()) return line.Fail("height= is missing");
     if (IsStartCell(b, x, z)) return line.Fail("the boss on the start cell");
@@ -348,10 +379,13 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
     boss.cellZ = static_cast<int16_t>(z);
     boss.savedCellByte = static_cast<int16_t>(room);
     boss.room = static_cast<int16_t>(room);
+    boss.hitPoints = static_cast<int16_t>(hitPoints);
+    boss.partsPerAttack = static_cast<int16_t>(parts);
     boss.respawnTicks = respawn;
     boss.attackInterval = interval;
     boss.walkSoundInterval = walk;
     boss.deathsNeeded = deaths;
+    boss.flashFrames = static_cast<int16_t>(flashFrames);
     boss.position = CellCentre(x, z, height[0]);
     b.Cell(x, z).occupancy = CELL_WALL;  // the boss holds its cell
     return true;
@@ -359,14 +393,34 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
 
 }  // namespace
 
-bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, FloorHeader& floor) {
+// Rooms are parted by walls or doors: two rooms side by side would show a wall that the robot
+// walks through.
+bool CheckRoomsParted(FloorBuild& b) {
+    for (int z = 0; z + 1 < b.floor.height; ++z) {
+        for (int x = 0; x + 1 < b.floor.width; ++x) {
+            const int here = b.RoomAt(x, z);
+            for (int other : {b.RoomAt(x + 1, z), b.RoomAt(x, z + 1)}) {
+                if (here >= 0 && other >= 0 && here != other) {
+                    std::fprintf(stderr, "mkdata: floor %d: rooms %c and %c touch at %d,%d without a wall\n",
+                                 b.n, 'a' + here, 'a' + other, x, z);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, FloorHeader& floor,
+                     FloorLook& look) {
     std::vector<SourceLine> lines;
     if (!ReadSourceFile(path, {"map"}, lines)) return false;
     FreeFloorRecords(floor);
     floor = FloorHeader{};
     floor.floorNumber = static_cast<int16_t>(n);
     CreatePointerList(&floor.pickups, MAX_PICKUPS);
-    FloorBuild b{floor, n, partCount, {}, {}, false};
+    look = FloorLook{};
+    FloorBuild b{floor, look, n, partCount, {}, {}, false, 0, 0};
 
     const SourceLine* floorLine = nullptr;
     const SourceLine* mapLine = nullptr;
@@ -380,8 +434,12 @@ bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, Fl
         std::fprintf(stderr, "mkdata: %s: needs one floor line and one map\n", file.c_str());
         return false;
     }
-    if (!ReadMap(*mapLine, b) || !ReadDoors(lines, b) || !BuildRooms(b) || !ReadFloorLine(*floorLine, b))
+    if (!ReadMap(*mapLine, b) || !ReadDoors(lines, b) || !BuildRooms(b) || !CheckRoomsParted(b) ||
+        !ReadFloorLine(*floorLine, b))
         return false;
+    look.occupancy.reserve(floor.map.size());
+    for (const MapCell& cell : floor.map)
+        look.occupancy.push_back(cell.occupancy);
 
     int stingers = 0;
     for (const SourceLine& line : lines)

@@ -181,7 +181,7 @@ bool ReadStageSource(int level, StageSource& stage) {
         const std::string name = "floor" + std::to_string(n) + ".txt";
         std::filesystem::path path = dir / ("level" + std::to_string(level)) / name;
         if (!std::filesystem::exists(path)) path = dir / name;
-        if (!ReadFloorSource(path, n, partCount, stage.floors[n - 1])) return false;
+        if (!ReadFloorSource(path, n, partCount, stage.floors[n - 1], stage.looks[n - 1])) return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/gdi/gdi_palette_calls.h"
+#include "quest/quest_scene.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/image_display.h"
 #include "shell/gfx/view_standins.h"

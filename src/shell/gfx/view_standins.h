@@ -10,10 +10,8 @@
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
 
-// The quest: the library's search path (the textures folder, then the floors folder), the
-// screen-effect plane kept in front of the camera, the sight cross, and the count of rendered
-// quest frames.
-void SetModelSearchPaths();
+// The quest: the screen-effect plane kept in front of the camera, the sight cross, and the count
+// of rendered quest frames.
 void PlaceOverlayPlane();
 void DrawSightCrosshair(plat::HDC dc);
 extern uint32_t questFrameCount;

@@ -1,0 +1,127 @@
+// The quest's floors on the generated sample data: every floor of every level loads and unloads
+// cleanly again and again, a walk reaches every room of floor 1, and each level's floor 1 looks
+// as it did from its start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gfx3d/gfx3d.h"
+#include "gfx3d/gfx_objects.h"
+#include "gfx_golden.h"
+#include "quest/floor_file.h"
+#include "quest/floor_grid.h"
+#include "quest/floor_scene.h"
+#include "quest/floor_walk.h"
+#include "quest/quest_scene.h"
+#include "quest/stage_data.h"
+#include "shell/gfx/view_layer.h"
+#include "shell/tracked_heap.h"
+#include "support/platform_harness.h"
+#include "support/test_paths.h"
+
+namespace {
+
+constexpr int LEVEL_COUNT = 3;
+
+std::string StagePath(int level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "resource.0%02d", 8 + level);
+    return (std::filesystem::path(testing_support::TestDataDir()) / "RESOURCE" / name).string();
+}
+
+struct Levels : ::testing::Test {
+    testing_support::PlatformHarness harness;
+    std::filesystem::path oldCwd = std::filesystem::current_path();
+
+    void SetUp() override {
+        std::filesystem::current_path(testing_support::TestDataDir());  // its settings file
+        robotRecord = {};
+        globalTables = {};
+    }
+    void TearDown() override {
+        UnloadQuestWorld();
+        robotRecord = {};
+        globalTables = {};
+        std::filesystem::current_path(oldCwd);
+        EXPECT_TRUE(harness.boxes.empty()) << harness.boxes[0].text;
+    }
+    // The world of a level with floor n, as the cockpit starts it for robot 0.
+    void Start(int level, int16_t n) {
+        SetQuestStart(QUEST_START_NEW, 0, n, StagePath(level).c_str());
+        ASSERT_EQ(ReadRobotRecord(StagePath(level).c_str(), 0), 0);
+    }
+};
+
+TEST_F(Levels, EveryFloorOfEveryLevelLoadsAndUnloadsTwentyTimes) {
+    const int64_t heap = TrackedOutstandingBytes();
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        Start(level, 1);
+        ASSERT_EQ(OpenGraphicsLibrary(), 1);
+        const size_t before = GfxState().objects.size();
+        ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
+        ASSERT_EQ(CreateQuestScene(), 0) << GetQuestWorldMissingFile();
+        ASSERT_EQ(LoadQuestRobot(), 0) << GetQuestWorldMissingFile();
+        const size_t world = GfxState().objects.size();
+        for (int16_t n = 1; n <= FLOOR_COUNT; ++n) {
+            for (int round = 0; round < 20; ++round) {
+                SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
+                ASSERT_EQ(ReadFloor(StagePath(level).c_str(), n), 0);
+                PlaceRobotAtStart();
+                ASSERT_EQ(BuildFloorScene(), 1) << GetQuestWorldMissingFile();
+                ASSERT_EQ(TearDownFloorScene(), 0);
+                FreeFloor();
+                ASSERT_EQ(GfxState().objects.size(), world);
+            }
+        }
+        EXPECT_EQ(UnloadQuestRobot(), 0);
+        EXPECT_EQ(DestroyQuestScene(), 0);
+        EXPECT_EQ(GfxState().objects.size(), before);
+        CloseGraphicsLibrary();
+        // And each floor through the quest view's own load and unload.
+        for (int16_t n = 1; n <= FLOOR_COUNT; ++n) {
+            Start(level, n);
+            ASSERT_EQ(LoadQuestWorld(), 1) << "level " << level << " floor " << n;
+            EXPECT_EQ(floorHeader.floorNumber, n);
+            UnloadQuestWorld();
+            EXPECT_EQ(IsLibraryOpen(), 0);
+        }
+    }
+    EXPECT_EQ(TrackedOutstandingBytes(), heap);
+}
+
+TEST_F(Levels, AWalkReachesEveryRoomOfFloorOneThroughItsDoors) {
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Start(level, 1);
+        ASSERT_EQ(LoadQuestWorld(), 1);
+        floor_walk::ClearOccupants();  // they move in play; here they would stand in the way
+        EXPECT_EQ(floor_walk::VisitEveryRoom(), "");
+        UnloadQuestWorld();
+    }
+}
+
+TEST_F(Levels, FloorOneOfEachLevelSeenFromItsStart) {
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Start(level, 1);
+        ASSERT_EQ(LoadQuestWorld(), 1);
+        const GfxCamera camera = robotRecord.camera;
+        GfxSetCameraViewport(camera, 0, 0, QUEST_VIEW_WIDTH, QUEST_VIEW_HEIGHT);
+        GfxBeginCameraUpdate(camera, nullptr);
+        GfxClearCamera(camera);
+        GfxRenderScene(globalTables.scene);
+        GfxEndCameraUpdate(camera);
+        GfxImage view = *GfxGetCameraImage(camera);
+        view.width = QUEST_VIEW_WIDTH;
+        view.height = QUEST_VIEW_HEIGHT;
+        const std::string golden = testing_support::SourceDir() + "/tests/quest/golden/level" +
+                                   std::to_string(level) + "_floor1.png";
+        // The art is generated and may be touched up: small differences pass.
+        EXPECT_EQ(
+            gfx_test::CompareWithGoldenFile(view, golden, 24, QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT / 50), "");
+        UnloadQuestWorld();
+    }
+}
+
+}  // namespace
