@@ -6,12 +6,6 @@
 
 using namespace plat;
 
-namespace {
-
-int16_t questViewFullSize = 1;
-
-}  // namespace
-
 VELKOR_STANDIN void CreateGbbWnd(HINSTANCE instance, HWND owner) {
     const LayoutFrame& f = GetLayoutFrame();
     CreateWindowEx(0, "GbbWnd", "Zandrel", WS_POPUP | WS_VISIBLE | WS_BORDER, f.right * 20 / 640,
@@ -27,10 +21,4 @@ VELKOR_STANDIN void CreateGameWnd(HINSTANCE instance, HWND parent) {
 
 VELKOR_STANDIN void CreateLoadWnd(HINSTANCE, HWND) {}
 
-VELKOR_STANDIN void SetQuestViewFullSize(int32_t flag) {
-    questViewFullSize = static_cast<int16_t>(flag);
-}
-
-VELKOR_STANDIN int16_t IsQuestViewFullSize() {
-    return questViewFullSize;
-}
+VELKOR_STANDIN void SetQuestViewFullSize(int32_t) {}
