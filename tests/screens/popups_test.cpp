@@ -233,9 +233,12 @@ TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
         const std::vector<COLORREF> now[2] = {Grab(harness, OX + 15, OY + 177, 45, 15),
                                               Grab(harness, OX + 149, OY + 177, 45, 15)};
         for (int b = 0; b < 2; ++b) {
-            if (!seen[flag][b].empty()) EXPECT_EQ(Differing(seen[flag][b], now[b]), 0u) << "button " << b;
-            if (!seen[1 - flag][b].empty())
+            if (!seen[flag][b].empty()) {
+                EXPECT_EQ(Differing(seen[flag][b], now[b]), 0u) << "button " << b;
+            }
+            if (!seen[1 - flag][b].empty()) {
                 EXPECT_GT(Differing(seen[1 - flag][b], now[b]), now[b].size() / 4) << "button " << b;
+            }
             seen[flag][b] = now[b];
         }
     };
