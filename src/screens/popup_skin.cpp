@@ -163,6 +163,12 @@ void RealizeCurrentPalette(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
+bool SetHandOverChild(HWND window, WPARAM wParam) {
+    if (reinterpret_cast<HWND>(wParam) == window) return false;
+    SetCursor(GetHandCursor());
+    return true;
+}
+
 bool HandlePopupMessage(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM, LRESULT* result) {
     LRESULT answer = 0;
     switch (msg) {
@@ -171,8 +177,7 @@ bool HandlePopupMessage(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM, LRESULT*
             answer = 1;
             break;
         case WM_SETCURSOR:
-            if (reinterpret_cast<HWND>(wParam) == hwnd) return false;
-            SetCursor(GetHandCursor());
+            if (!SetHandOverChild(hwnd, wParam)) return false;
             answer = 1;
             break;
         case WM_SYSCOMMAND:

@@ -98,6 +98,9 @@ void EnablePopupOwner(plat::HWND popup);
 // one of them; everything else is the caller's.
 bool HandlePopupMessage(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam,
                         plat::LRESULT* result);
+// WM_SETCURSOR: the hand cursor when the mouse is over a child (wParam is not the window
+// itself); true when it was set.
+bool SetHandOverChild(plat::HWND window, plat::WPARAM wParam);
 // Selects and realises the current palette in the window's own context.
 void RealizeCurrentPalette(plat::HWND hwnd);
 // WM_PAINT of a pop-up: the painted area copied from its background.

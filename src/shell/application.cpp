@@ -11,10 +11,12 @@
 #include "platform/system/files.h"
 #include "platform/window/termination_signals.h"
 #include "screens/help_window.h"
+#include "screens/load_window.h"
 #include "screens/main_menu.h"
 #include "screens/movie_screens.h"
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
+#include "screens/save_window.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"
@@ -24,6 +26,11 @@
 #include "shell/shell_state.h"
 #include "shell/tracked_heap.h"
 #include "workshop/assembly_window.h"
+#include "workshop/parts_shelf.h"
+#include "workshop/robot_choice.h"
+#include "workshop/stage_picture.h"
+#include "workshop/tool_box.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 

@@ -139,6 +139,34 @@ TEST_F(Painting, BeginPaintGivesTheInvalidRectangleAndValidatesIt) {
     EXPECT_EQ(painted.size(), 2u);
 }
 
+TEST_F(Painting, AParentPaintingOverAChildThatHasPaintedMakesItPaintAgain) {
+    HWND parent = MakeWindow("W", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND child = MakeWindow("W", WS_CHILD | WS_VISIBLE, 40, 40, 20, 20, parent);
+    harness.RunUntilIdle();
+    std::vector<HWND> painted;
+    Rec().act = [&](HWND h, uint32_t m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        painted.push_back(h);
+        EndPaint(h, &ps);
+        return true;
+    };
+    // Two corners of the parent: their bounding rectangle covers the child, which the parent
+    // then paints over although neither corner touched it.
+    RECT a{0, 0, 10, 10}, b{90, 90, 100, 100};
+    InvalidateRect(parent, &a, false);
+    InvalidateRect(parent, &b, false);
+    // The child paints first, on its own.
+    InvalidateRect(child, nullptr, false);
+    UpdateWindow(child);
+    harness.RunUntilIdle();
+    ASSERT_EQ(painted.size(), 3u);
+    EXPECT_EQ(painted[0], child);
+    EXPECT_EQ(painted[1], parent);
+    EXPECT_EQ(painted[2], child);
+}
+
 TEST_F(Painting, OwnDcLivesWithItsWindow) {
     HWND w = MakeWindow("W", WS_POPUP | WS_VISIBLE, 20, 20, 50, 50, nullptr, "RecOwn");
     HWND plain = MakeWindow("P", WS_POPUP | WS_VISIBLE, 200, 20, 50, 50);

@@ -173,7 +173,10 @@ struct PopupManners : ::testing::Test {
         SetHandCursor(LoadCursor(GetProgramInstance(), "CrsHand"));
         failCreate = false;
     }
-    void TearDown() override { ResetShellState(); }
+    void TearDown() override {
+        DestroyCursor(GetHandCursor());
+        ResetShellState();
+    }
 };
 
 TEST_F(PopupManners, FrameIsReplacedWhileUpAndPutBackAfterwardsAndTheOwnerIsDisabledMeanwhile) {

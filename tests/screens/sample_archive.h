@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "platform/gdi/gdi_object.h"
@@ -30,21 +31,26 @@ class SampleArchive {
             s.questPalettes[i] = LoadArchivePalette(("quest" + std::to_string(i)).c_str());
         s.gbbPalette = LoadArchivePalette("gbb");
         GetLayoutFrame() = LayoutFrame{0, 0, 640, 480};
+        // Kept here too: a fixture may reset the shell's state before this goes.
+        palettes_ = {s.mainPalette,      s.macPalette,       s.assPalette,       s.bmvPalette,
+                     s.questPalettes[0], s.questPalettes[1], s.questPalettes[2], s.gbbPalette};
+        archiveFile_ = s.archiveFile;
     }
     ~SampleArchive() {
-        ShellSlots& s = GetShellSlots();
-        plat::HPALETTE all[] = {s.mainPalette,      s.macPalette,       s.assPalette,       s.bmvPalette,
-                                s.questPalettes[0], s.questPalettes[1], s.questPalettes[2], s.gbbPalette};
         SetCurrentPalette(nullptr);
-        for (plat::HPALETTE p : all) {
+        for (plat::HPALETTE p : palettes_) {
             if (p) plat::DeleteObject(p);
         }
-        if (s.archiveFile != plat::HFILE_ERROR) plat::_lclose(s.archiveFile);
+        if (archiveFile_ != plat::HFILE_ERROR) plat::_lclose(archiveFile_);
         ResetShellState();
         GetResourceArchive() = ResourceArchive{};
     }
     SampleArchive(const SampleArchive&) = delete;
     SampleArchive& operator=(const SampleArchive&) = delete;
+
+  private:
+    std::array<plat::HPALETTE, 8> palettes_{};
+    plat::HFILE archiveFile_ = plat::HFILE_ERROR;
 };
 
 }  // namespace testing_support

@@ -151,7 +151,9 @@ void AddWorkshop(Catalog& c) {
               {361, 314, 69, 77, ""},
               {361, 391, 69, 77, ""},
               {430, 154, 23, 321, ""},
+              {472, 44, 153, 20, "Time"},
               {472, 67, 153, 35, ""},
+              {472, 127, 153, 20, "Score"},
               {472, 150, 153, 35, ""},
               {453, 400, 185, 75, ""}});
     const char* commands[][2] = {{"AssLoad", "Load"},   {"AssSave", "Save"}, {"AssHelp", "Help"},
@@ -178,8 +180,8 @@ void AddWorkshop(Catalog& c) {
         const auto& types = robots[r].partTypes;
         for (size_t k = 1; k <= types.size(); ++k) {
             const std::string name = "part" + std::to_string(r * 100 + 99 + static_cast<int>(k));
-            c.Special(name, 69, 77, ArtStyle::Face, 0, types[k - 1].name, ArtShape::Rounded);
-            c.Mask(name + "m", 69, 77, ArtShape::Rounded);
+            c.Special(name, 69, 77, ArtStyle::Part, static_cast<int16_t>(k), types[k - 1].name);
+            c.Special(name + "m", 69, 77, ArtStyle::Cutout, static_cast<int16_t>(k));
         }
         for (size_t s = 0; s < robots[r].stages.size(); ++s) {
             c.Special("Stage" + std::to_string(r * 100 + static_cast<int>(s) + 101), 155, 171,

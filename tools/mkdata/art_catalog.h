@@ -20,6 +20,8 @@ enum class ArtStyle : uint8_t {
     Choice,   // zones of a choice screen, zone `level` chosen
     Raster,   // the backdrop behind the workshop's 3D views
     Stage,    // a robot at assembly stage `level` of robot `robot`
+    Part,     // part type `level` of robot `robot`, drawn from its model
+    Cutout,   // the mask of that picture, from the same drawing
 };
 
 // Outline of masked pictures; the mask of a family uses the same outline.

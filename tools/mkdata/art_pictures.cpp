@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "art_part_pictures.h"
 #include "robots.h"
 
 namespace mkdata {
@@ -193,6 +194,7 @@ std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height) {
 }
 
 std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
+    if (b.style == ArtStyle::Part || b.style == ArtStyle::Cutout) return DrawPartPicture(b, palette);
     const std::vector<bool> inside = ShapeCoverage(b.shape, b.width, b.height);
     if (b.style == ArtStyle::Mask) {
         std::vector<uint8_t> mask(inside.size());
@@ -228,6 +230,8 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
             DrawStage(c, b, theme);
             break;
         case ArtStyle::Mask:
+        case ArtStyle::Part:
+        case ArtStyle::Cutout:
             break;
     }
     return c.Indices(palette, &inside);

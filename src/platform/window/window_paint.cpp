@@ -30,10 +30,11 @@ RECT ToChildClient(const Window& parent, const Window& child, const RECT& r) {
     return out;
 }
 
-void Invalidate(Window& w, const RECT& clientRect, bool erase) {
-    AddUpdate(w, clientRect, erase);
+void Invalidate(Window& w, const RECT& clientRect, bool erase);
+
+// Without WS_CLIPCHILDREN the parent paints over its children, so they repaint too.
+void InvalidateChildren(Window& w, const RECT& clientRect, bool erase) {
     if (w.style & WS_CLIPCHILDREN) return;
-    // Without WS_CLIPCHILDREN the parent paints over its children, so they repaint too.
     for (HWND c : w.children) {
         Window* cw = wm::Get(c);
         if (!cw || !(cw->style & WS_VISIBLE)) continue;
@@ -46,6 +47,11 @@ void Invalidate(Window& w, const RECT& clientRect, bool erase) {
         if (wm::BorderWidth(*cw)) cw->framePending = true;
         Invalidate(*cw, inChild, erase);
     }
+}
+
+void Invalidate(Window& w, const RECT& clientRect, bool erase) {
+    AddUpdate(w, clientRect, erase);
+    InvalidateChildren(w, clientRect, erase);
 }
 
 void Validate(Window& w, const RECT* clientRect) {
@@ -216,6 +222,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     bool erase = w->updateErase;
     w->update = RECT{0, 0, 0, 0};
     w->updateErase = false;
+    // The update area is kept as one rectangle, which may cover children that were never
+    // invalidated themselves (or have painted since): they paint again after the parent.
+    InvalidateChildren(*w, paint, false);
     RECT onDesktop = paint;
     OffsetRect(&onDesktop, dc->origin.x, dc->origin.y);
     IntersectRects(dc->clip, onDesktop);
