@@ -12,6 +12,7 @@
 #include "quest/record_bytes.h"
 #include "quest/record_chunks.h"
 #include "quest/stage_data.h"
+#include "screens/main_menu.h"
 #include "screens/save_standins.h"
 #include "shell/chunk_file.h"
 #include "shell/install_settings.h"

@@ -38,7 +38,3 @@ VELKOR_STANDIN int32_t GetQuestLevel() {
 VELKOR_STANDIN void SetQuestLevel(int32_t level) {
     standinQuestLevel = level;
 }
-
-VELKOR_STANDIN HWND GetMainDlg() {
-    return FindWindow("MainDlg", nullptr);
-}

@@ -14,6 +14,7 @@
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
 #include "quest/stage_data.h"
+#include "screens/main_menu.h"
 #include "screens/save_slots.h"
 #include "screens/save_standins.h"
 #include "shell/shell_state.h"
@@ -41,7 +42,8 @@ class SaveFixture : public ::testing::Test {
         ASSERT_TRUE(plat::SetCurrentFolder(root.Path().c_str()));
         for (const char* name : {"TestMain", "MainDlg", "AssWnd", "DemoWnd"}) {
             plat::WNDCLASS wc{};
-            wc.lpfnWndProc = plat::DefWindowProc;
+            // The menu is the real one, so that GetMainDlg knows it.
+            wc.lpfnWndProc = std::string(name) == "MainDlg" ? MainDlgProc : plat::DefWindowProc;
             wc.lpszClassName = name;
             plat::RegisterClass(&wc);
         }
