@@ -2,6 +2,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/gdi/gdi_palette_calls.h"
+#include "screens/load_window.h"
 #include "screens/movie_screens.h"
 #include "screens/options_window.h"
 #include "screens/quit_window.h"

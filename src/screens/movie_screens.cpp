@@ -8,6 +8,7 @@
 #include "shell/install_settings.h"
 #include "shell/resource_archive.h"
 #include "shell/shell_state.h"
+#include "workshop/robot_choice.h"
 
 using namespace plat;
 

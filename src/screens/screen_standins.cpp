@@ -6,19 +6,10 @@
 
 using namespace plat;
 
-VELKOR_STANDIN void CreateGbbWnd(HINSTANCE instance, HWND owner) {
-    const LayoutFrame& f = GetLayoutFrame();
-    CreateWindowEx(0, "GbbWnd", "Zandrel", WS_POPUP | WS_VISIBLE | WS_BORDER, f.right * 20 / 640,
-                   f.bottom * 46 / 480, f.right * 600 / 640, f.bottom * 388 / 480, owner, 0, instance,
-                   nullptr);
-}
-
 VELKOR_STANDIN void CreateGameWnd(HINSTANCE instance, HWND parent) {
     const LayoutFrame& f = GetLayoutFrame();
     CreateWindowEx(0, "GameWnd", "Zandrel", WS_POPUP | WS_VISIBLE | WS_BORDER, 155, 43, f.right * 347 / 640,
                    f.bottom * 394 / 480, parent, 0, instance, nullptr);
 }
-
-VELKOR_STANDIN void CreateLoadWnd(HINSTANCE, HWND) {}
 
 VELKOR_STANDIN void SetQuestViewFullSize(int32_t) {}
