@@ -6,7 +6,6 @@
 #include "screens/movie_screens.h"
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
-#include "screens/screen_standins.h"
 #include "screens/screen_windows.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"

@@ -3,7 +3,7 @@
 #include "audio/movie_helpers.h"
 #include "audio/sound_front_end.h"
 #include "platform/gdi/gdi_palette_calls.h"
-#include "screens/screen_standins.h"
+#include "quest/level_choice.h"
 #include "shell/button_drawing.h"
 #include "shell/install_settings.h"
 #include "shell/resource_archive.h"

@@ -2,8 +2,8 @@
 
 #include "audio/sound_front_end.h"
 #include "platform/controls/controls.h"
+#include "quest/quest_view.h"
 #include "screens/popup_skin.h"
-#include "screens/screen_standins.h"
 #include "screens/screen_windows.h"
 #include "shell/button_drawing.h"
 #include "shell/shell_state.h"

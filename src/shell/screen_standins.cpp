@@ -10,7 +10,4 @@ using namespace plat;
     }
 VELKOR_DEFAULT_PROC(TromStatusProc)
 VELKOR_DEFAULT_PROC(DefectsWindowProc)
-VELKOR_DEFAULT_PROC(QuestWindowProc)
-VELKOR_DEFAULT_PROC(GameWndProc)
-VELKOR_DEFAULT_PROC(DemoWndProc)
 #undef VELKOR_DEFAULT_PROC

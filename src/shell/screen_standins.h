@@ -12,7 +12,4 @@
     plat::LRESULT name(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 VELKOR_STANDIN_PROC(TromStatusProc)
 VELKOR_STANDIN_PROC(DefectsWindowProc)
-VELKOR_STANDIN_PROC(QuestWindowProc)
-VELKOR_STANDIN_PROC(GameWndProc)
-VELKOR_STANDIN_PROC(DemoWndProc)
 #undef VELKOR_STANDIN_PROC

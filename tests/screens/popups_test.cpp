@@ -7,11 +7,11 @@
 
 #include "audio/sound_front_end.h"
 #include "program_run.h"
+#include "quest/quest_view.h"
 #include "screens/help_window.h"
 #include "screens/main_menu.h"
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
-#include "screens/screen_standins.h"
 #include "shell/application.h"
 #include "shell/shell_state.h"
 
