@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi_palette_calls.h"
 #include "quest/cockpit_art.h"
 #include "quest/level_choice.h"
+#include "quest/overview.h"
 #include "quest/quest_play_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"

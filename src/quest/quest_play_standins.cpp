@@ -48,24 +48,6 @@ VELKOR_STANDIN void TickBoss() {}
 VELKOR_STANDIN void TickStingers() {}
 VELKOR_STANDIN void TickGhosts() {}
 
-VELKOR_STANDIN int32_t IsOverviewShown() {
-    return 0;
-}
-VELKOR_STANDIN void RenderOverview() {}
-VELKOR_STANDIN void BeginOverview(int32_t) {}
-VELKOR_STANDIN void EndOverview() {}
-VELKOR_STANDIN void ShowBigView() {}
-VELKOR_STANDIN void ShowSmallView() {}
-VELKOR_STANDIN int32_t IsBigViewShown() {
-    return 0;
-}
-
-VELKOR_STANDIN int32_t CreateStatusOverlay() {
-    return 1;
-}
-VELKOR_STANDIN void DestroyStatusOverlay() {}
-VELKOR_STANDIN void ShowStatusOverlay(int32_t) {}
-
 VELKOR_STANDIN void CreateSaveWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateLoadWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateQuitWnd(plat::HINSTANCE, plat::HWND) {}

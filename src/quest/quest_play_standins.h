@@ -1,6 +1,6 @@
 // What the quest view and the cockpit call in parts of the game still to come: the camera
 // effects, the weapons, the pick-ups, the hazards,
-// the enemies, the overview, the status overlay and the pop-up screens. Each stand-in is a
+// the enemies and the pop-up screens. Each stand-in is a
 // weak definition in quest_play_standins.cpp, so the real one takes its place when it is linked in;
 // an entry goes when its own code lands.
 #pragma once
@@ -35,18 +35,6 @@ void TickFloorEffects();
 void TickBoss();
 void TickStingers();
 void TickGhosts();
-// Overview and view size.
-int32_t IsOverviewShown();
-void RenderOverview();
-void BeginOverview(int32_t key);
-void EndOverview();
-void ShowBigView();
-void ShowSmallView();
-int32_t IsBigViewShown();
-// The robot status overlay.
-int32_t CreateStatusOverlay();
-void DestroyStatusOverlay();
-void ShowStatusOverlay(int32_t on);
 // Pop-up screens over the cockpit.
 void CreateSaveWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);

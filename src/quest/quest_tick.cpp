@@ -5,6 +5,7 @@
 #include "audio/sound_front_end.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/overview.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_play_standins.h"
 #include "quest/quest_scene.h"

@@ -10,11 +10,13 @@
 #include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/overview.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_play_standins.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
 #include "quest/stage_data.h"
+#include "quest/status_overlay.h"
 #include "shell/application.h"
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
@@ -85,6 +87,7 @@ void DestroyQuestView(HWND hwnd) {
     KillTimer(hwnd, QUEST_TIMER);
     questView.running = 0;
     DestroyStatusOverlay();
+    DiscardOverview();
     UnloadQuestWorld();
     ViewContext& view = GetView(VIEW_QUEST);
     if (view.window == hwnd) view.window = nullptr;

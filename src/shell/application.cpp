@@ -13,6 +13,7 @@
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
+#include "quest/status_overlay.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"

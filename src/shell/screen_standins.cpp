@@ -8,8 +8,6 @@ using namespace plat;
     LRESULT name(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) { \
         return DefWindowProc(hwnd, msg, wParam, lParam);                  \
     }
-VELKOR_DEFAULT_PROC(TromStatusProc)
-VELKOR_DEFAULT_PROC(DefectsWindowProc)
 VELKOR_DEFAULT_PROC(OptionsWindowProc)
 VELKOR_DEFAULT_PROC(SaveWndProc)
 VELKOR_DEFAULT_PROC(LoadWndProc)

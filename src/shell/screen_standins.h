@@ -12,8 +12,6 @@ constexpr uint32_t MSG_PLAY_MOVIES = 47232;
 
 #define VELKOR_STANDIN_PROC(name) \
     plat::LRESULT name(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
-VELKOR_STANDIN_PROC(TromStatusProc)
-VELKOR_STANDIN_PROC(DefectsWindowProc)
 VELKOR_STANDIN_PROC(OptionsWindowProc)
 VELKOR_STANDIN_PROC(SaveWndProc)
 VELKOR_STANDIN_PROC(LoadWndProc)
