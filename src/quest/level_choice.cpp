@@ -5,9 +5,9 @@
 #include "audio/sound_front_end.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/blit.h"
-#include "platform/gdi/gdi_palette_calls.h"
 #include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
+#include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
 #include "shell/shell_state.h"
@@ -124,6 +124,10 @@ int32_t GetQuestLevel() {
     return questLevel;
 }
 
+void SetQuestLevel(int32_t level) {
+    if (level >= 0 && level <= 2) questLevel = level;
+}
+
 void ResetQuestLevel() {
     questLevel = 0;
 }
@@ -162,13 +166,9 @@ LRESULT GameWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if (wParam == SC_CLOSE) return 0;
             break;
-        case WM_QUERYNEWPALETTE: {
-            HDC dc = GetDC(hwnd);
-            SelectPalette(dc, GetCurrentPalette(), false);
-            RealizePalette(dc);
-            ReleaseDC(hwnd, dc);
+        case WM_QUERYNEWPALETTE:
+            RealizeCurrentPalette(hwnd);
             return 1;
-        }
         case WM_DESTROY:
             DestroyLevelChoice();
             return 0;

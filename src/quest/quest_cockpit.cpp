@@ -7,13 +7,13 @@
 #include "audio/sound_front_end.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/device_context.h"
-#include "platform/gdi/gdi_palette_calls.h"
 #include "quest/cockpit_art.h"
 #include "quest/level_choice.h"
 #include "quest/overview.h"
 #include "quest/quest_play_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/screen_standins.h"
 #include "shell/shell_state.h"
@@ -83,13 +83,6 @@ void Repaint(HWND parent, int32_t id) {
 void RepaintRows(HWND hwnd) {
     for (int k = 0; k < 3; ++k)
         Repaint(hwnd, ID_INVENTORY_ROW0 + k);
-}
-
-void RealizeCurrentPalette(HWND hwnd) {
-    HDC dc = GetDC(hwnd);
-    SelectPalette(dc, GetCurrentPalette(), false);
-    RealizePalette(dc);
-    ReleaseDC(hwnd, dc);
 }
 
 // Opens a movie of the cockpit's robot into the view's place; 0 when it cannot be had.

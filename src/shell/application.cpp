@@ -14,6 +14,8 @@
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
 #include "quest/status_overlay.h"
+#include "screens/load_window.h"
+#include "screens/save_window.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"

@@ -9,8 +9,6 @@ using namespace plat;
         return DefWindowProc(hwnd, msg, wParam, lParam);                  \
     }
 VELKOR_DEFAULT_PROC(OptionsWindowProc)
-VELKOR_DEFAULT_PROC(SaveWndProc)
-VELKOR_DEFAULT_PROC(LoadWndProc)
 VELKOR_DEFAULT_PROC(CreditsWndProc)
 VELKOR_DEFAULT_PROC(HelpWndProc)
 VELKOR_DEFAULT_PROC(MainDlgProc)

@@ -13,8 +13,6 @@ constexpr uint32_t MSG_PLAY_MOVIES = 47232;
 #define VELKOR_STANDIN_PROC(name) \
     plat::LRESULT name(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 VELKOR_STANDIN_PROC(OptionsWindowProc)
-VELKOR_STANDIN_PROC(SaveWndProc)
-VELKOR_STANDIN_PROC(LoadWndProc)
 VELKOR_STANDIN_PROC(CreditsWndProc)
 VELKOR_STANDIN_PROC(HelpWndProc)
 VELKOR_STANDIN_PROC(MainDlgProc)

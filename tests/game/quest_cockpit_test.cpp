@@ -17,6 +17,7 @@
 #include "quest/stage_data.h"
 #include "quest_program.h"
 #include "shell/application.h"
+#include "shell/screen_standins.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
@@ -252,7 +253,11 @@ TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandle
         harness.Key('O');
     });
     Wait(20);
+    Then([this] { harness.Key(VK_ESCAPE); });  // only OK closes the dialog
+    Wait(20);
     Then([this] {
+        EXPECT_TRUE(IsWindowVisible(FindWindow("#32770", nullptr)));
+        EXPECT_FALSE(IsWindowEnabled(GetQuestView()));  // no tick while the code is asked for
         for (char c : std::string("QUODLEN"))
             harness.Key(static_cast<uint32_t>(c));
         harness.Key(VK_RETURN);
@@ -264,6 +269,25 @@ TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandle
         EXPECT_EQ(floorHeader.floorNumber, 5);
         EXPECT_EQ(robotRecord.battery, 77);
         EXPECT_EQ(GetFocus(), GetQuestFrame());  // which passes the keys on to the view
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheEndingReplacesTheCockpitByTheEndingMovie) {
+    StartQuestOnFloor(2);
+    Then([] {
+        HWND first = GetQuestFrame();
+        StartEnding();
+        EXPECT_FALSE(IsWindow(first));
+        EXPECT_FALSE(IsWindow(GetQuestView()));
+        HWND logo = FindWindow("LogoWnd", nullptr);
+        ASSERT_NE(logo, nullptr);
+        EXPECT_TRUE(IsWindowVisible(logo));
+        MSG m{};
+        ASSERT_TRUE(PeekMessage(&m, logo, MSG_PLAY_MOVIES, MSG_PLAY_MOVIES, PM_REMOVE));
+        EXPECT_EQ(m.wParam, 4u);
+        EXPECT_EQ(m.lParam, 1);
+        DestroyWindow(logo);
     });
     EXPECT_EQ(Run(), 0);
 }

@@ -48,6 +48,11 @@ struct QuestPlay : ::testing::Test {
         };
     }
 
+    GfxVector Position() const {
+        GfxVector v{};
+        GfxGetCameraPosition(robotRecord.camera, &v);
+        return v;
+    }
     GfxVector LookAt() const {
         GfxVector v{};
         GfxGetCameraLookAt(robotRecord.camera, &v);
@@ -133,18 +138,31 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     auto add = [&](std::vector<PlatformHarness::Step> steps) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
-    // The robot starts in room a, in the row of a plain door (door 0) that leads east into room
-    // b, where the test marks the cell two beyond the door as the next-floor mark (the floor's
-    // own mark lies behind the card and elevator doors, whose items need the pick-ups). Face
-    // east, open the door and walk through it onto the mark.
+    // The robot starts in room a, west of a plain door (door 0) that leads east into room b,
+    // where the test marks the cell two beyond the door as the next-floor mark (the floor's own
+    // mark lies behind the card and elevator doors, whose items need the pick-ups). Walk to the
+    // middle of the door's row (north or south), face east, open the door and walk through it
+    // onto the mark.
+    int16_t doorRow = 0;
     script.push_back([&] {
         const DoorRecord& door = floorHeader.doors[0];
-        EXPECT_EQ(door.cellZ, robotRecord.cellZ);
         EXPECT_GT(door.cellX, robotRecord.cellX);
+        doorRow = door.cellZ;
         GetMapCell(floorHeader, door.cellX + 2, door.cellZ)->trigger = TRIGGER_NEXT_FLOOR;
     });
+    // North is +z, the rows counting down the map; a row's middle lies at z = -(row + 0.5).
+    auto rowMiddle = [&] { return -(doorRow * 65536 + 32768); };
+    auto inRowMiddle = [&] { return std::abs(Position().z - rowMiddle()) < 9830; };  // 0.15
+    auto facingRow = [&] {
+        const GfxFixed toward = Position().z < rowMiddle() ? 1 : -1;
+        return LookAt().z * toward > 65000;
+    };
+    add(HoldUntil(
+        VK_LEFT, [&] { return inRowMiddle() || facingRow(); }, 2000));
+    add(HoldUntil(VK_UP, inRowMiddle, 2000));
     add(HoldUntil(
         VK_RIGHT, [&] { return LookAt().x > 65000; }, 2000));
+    script.push_back([&] { EXPECT_EQ(robotRecord.cellZ, doorRow); });
     script.push_back([&] {
         // The pick under the sight comes with the weapons; until then the test aims at the door.
         robotRecord.pickKind = PICK_DOOR;

@@ -195,8 +195,8 @@ TEST_F(BlitTest, EnlargingCopyMatchesTheGeneralStretch) {
         Surface card = TestCard(bits);
         Surface copy = BlankBitmap(700, 500, bits), painted = BlankBitmap(700, 500, bits);
         const PixelRect clip{13, 7, 690, 470};
-        ASSERT_TRUE(StretchPixels(SurfacePixels(copy), clip, -5, 3, 683, 491, SurfacePixels(card), -20, 10, 321,
-                                  241, RasterOp::SrcCopy, StretchMode::ColorOnColor));
+        ASSERT_TRUE(StretchPixels(SurfacePixels(copy), clip, -5, 3, 683, 491, SurfacePixels(card), -20, 10,
+                                  321, 241, RasterOp::SrcCopy, StretchMode::ColorOnColor));
         ASSERT_TRUE(StretchPixels(SurfacePixels(painted), clip, -5, 3, 683, 491, SurfacePixels(card), -20, 10,
                                   321, 241, RasterOp::SrcPaint, StretchMode::ColorOnColor));
         EXPECT_EQ(copy.pixels, painted.pixels) << bits;

@@ -20,6 +20,7 @@
 #include "quest/floor_file.h"
 #include "quest/stage_data.h"
 #include "quest_files.h"
+#include "shell/gfx/model_helpers.h"
 #include "support/png_writer.h"
 #include "support/test_paths.h"
 
@@ -61,6 +62,19 @@ class QuestArt : public ::testing::Test {
     static int Frames(const std::string& name) {
         GfxTexture t = Masked(name);
         return t ? GfxGetTextureFrameCount(t) : 0;
+    }
+
+    // The mean of red, green and blue over the last rendered frame, 0..255.
+    double MeanBrightness() const {
+        const GfxImage& im = *GfxGetCameraImage(camera_);
+        double sum = 0;
+        for (int32_t y = 0; y < im.height; ++y) {
+            for (int32_t x = 0; x < im.width; ++x) {
+                const uint32_t c = GfxGetPixel(im, x, y);
+                sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+            }
+        }
+        return sum / (3.0 * im.width * im.height);
     }
 
     GfxScene scene_{};
@@ -316,6 +330,23 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
                 EXPECT_EQ(std::count(std::begin(f.cardDoors), std::end(f.cardDoors), 96), 0);
                 EXPECT_NE(f.elevatorDoor, 96);
             }
+            // The boss and the stingers hold their cells: none starts in the robot's room or stands in
+            // front of a door.
+            const auto besideDoor = [](const FloorHeader& f, int x, int z) {
+                for (const auto& [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const uint8_t o = f.map[static_cast<size_t>(z + dz) * f.width + (x + dx)].occupancy;
+                    if (o >= DOOR_CELL_BASE && o != CELL_WALL) return true;
+                }
+                return false;
+            };
+            EXPECT_NE(f.boss.room, f.currentRoom);
+            EXPECT_FALSE(besideDoor(f, f.boss.cellX, f.boss.cellZ)) << "the boss";
+            for (int i = 0; i < f.stingerCount; ++i) {
+                const auto* st =
+                    static_cast<const StingerRecord*>(GetPointerAt(&f.stingers, static_cast<int16_t>(i)));
+                EXPECT_NE(st->room, f.currentRoom);
+                EXPECT_FALSE(besideDoor(f, st->cellX, st->cellZ)) << "stinger " << i;
+            }
             for (const FlameRecord& fl : f.flames)
                 flameKinds.insert(fl.kind);
             for (const TextureAnimRecord& a : f.textureAnims)
@@ -370,6 +401,7 @@ GfxModel PlaceSprite(GfxScene scene, GfxTexture t, const GfxVector& at, GfxFixed
 TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
     for (int level = 0; level < LEVELS; ++level) {
         ASSERT_EQ(ReadGlobalTables(StagePath(level).c_str()), 0);
+        ASSERT_EQ(ReadRobotRecord(StagePath(level).c_str(), 0), 0);
         for (int n = 1; n <= FLOOR_COUNT; ++n) {
             SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
             ASSERT_EQ(ReadFloor(StagePath(level).c_str(), static_cast<int16_t>(n)), 0);
@@ -377,6 +409,7 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             MakeView(0x8000);
             GfxModel model = GfxReadModel(f.floorModelFile);
             ASSERT_TRUE(model);
+            ASSERT_EQ(SetModelHighlight(model, 0), 0);  // the floor's look in the quest
             GfxAddModelToScene(scene_, model);
             // What the floor build adds: the boss, ghosts, flames, pick-ups and stingers.
             PlaceSprite(scene_, Masked(f.boss.spriteTextureFile), f.boss.position, GFX_ONE * 18 / 10);
@@ -407,7 +440,7 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             const GfxVector eye{f.startCellX * GFX_ONE + GFX_ONE / 2, GFX_ONE,
                                 -(f.startCellZ * GFX_ONE + GFX_ONE / 2)};
             GfxSetCameraPosition(camera_, &eye);
-            GfxSetCameraLookAt(camera_, 0, 0, -GFX_ONE);
+            GfxSetCameraLookAt(camera_, robotRecord.lookAt.x, 0, robotRecord.lookAt.z);
             // The gun holder where the quest holds it: 0.99 ahead of the eye and 0.25 below it.
             GfxModel gun = GfxReadModel("gun.rwx");
             ASSERT_TRUE(gun);
@@ -418,13 +451,22 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
             });
             GfxSetMaterialTexture(holder, Masked("gun" + std::to_string((n - 1) % WEAPON_COUNT)));
             GfxMatrix place = GfxCreateMatrix();
-            GfxTranslateMatrix(place, eye.x, eye.y - GFX_ONE / 4, eye.z - GFX_ONE * 99 / 100, GFX_REPLACE);
+            GfxTranslateMatrix(place, eye.x + robotRecord.lookAt.x * 99 / 100, eye.y - GFX_ONE / 4,
+                               eye.z + robotRecord.lookAt.z * 99 / 100, GFX_REPLACE);
             GfxTransformModel(gun, place, GFX_REPLACE);
             GfxDestroyMatrix(place);
             GfxAddModelToScene(scene_, gun);
             // Walls, floor and ceiling all round: no background shows.
             const std::string name = "level" + std::to_string(level) + "_floor" + std::to_string(n);
             EXPECT_GT(Render(name), 0.99);
+            // In the darkness hazard every light is out: the rooms go dark, and the lit view is
+            // bright enough to tell from it.
+            const double lit = MeanBrightness();
+            EXPECT_GT(lit, 30);
+            GfxForEachSceneLightWithFixed(scene_, GfxSetLightBrightness, 0);
+            Render(name + "_dark");
+            EXPECT_LT(MeanBrightness(), lit * 0.5);
+            GfxForEachSceneLightWithFixed(scene_, GfxSetLightBrightness, GFX_ONE);
             // The boss from the far side of its room.
             int far = -1, farX = 0, farZ = 0;
             for (int z = 0; z < f.height; ++z) {
@@ -522,6 +564,40 @@ TEST_F(QuestArt, StingerKindsShow) {
     GfxSetCameraPosition(camera_, 0, GFX_ONE / 2, 0);
     GfxSetCameraLookAt(camera_, 0, -GFX_ONE / 6, -GFX_ONE);
     EXPECT_GT(Render("stingers"), 0.05);
+}
+
+// An open door: its panel raised 1.8 disappears into the wall above the doorway, and the room
+// behind shows through.
+TEST_F(QuestArt, OpenDoorShowsTheRoomBehind) {
+    ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+    const FloorHeader& f = floorHeader;
+    const DoorRecord& door = f.doors[0];
+    MakeView(0x8000);
+    GfxModel model = GfxReadModel(f.floorModelFile);
+    ASSERT_TRUE(model);
+    GfxAddModelToScene(scene_, model);
+    // Stand in the cell before the door on roomA's side and look through it.
+    const bool alongX =
+        f.map[static_cast<size_t>(door.cellZ) * f.width + door.cellX - 1].occupancy == door.roomA;
+    const bool alongZ = !alongX;
+    int x = door.cellX, z = door.cellZ;
+    if (alongX) x -= 1;
+    if (alongZ)
+        z = f.map[static_cast<size_t>(door.cellZ - 1) * f.width + door.cellX].occupancy == door.roomA ? z - 1
+                                                                                                      : z + 1;
+    const GfxVector eye{x * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(z * GFX_ONE + GFX_ONE / 2)};
+    GfxSetCameraPosition(camera_, &eye);
+    GfxSetCameraLookAt(camera_, (door.cellX - x) * GFX_ONE, 0, -(door.cellZ - z) * GFX_ONE);
+    EXPECT_GT(Render("door_closed"), 0.99);
+    const double closed = MeanBrightness();
+    GfxModel panel = GfxFindChildModel(model, door.panelTag);
+    ASSERT_TRUE(panel);
+    GfxMatrix up = GfxCreateMatrix();
+    GfxTranslateMatrix(up, 0, 10 * 11796, 0, GFX_REPLACE);
+    GfxTransformModel(panel, up, GFX_AFTER);
+    GfxDestroyMatrix(up);
+    EXPECT_GT(Render("door_open"), 0.99);
+    EXPECT_NE(MeanBrightness(), closed);
 }
 
 }  // namespace

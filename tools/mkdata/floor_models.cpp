@@ -7,6 +7,7 @@
 // the opening and the lintel above it. The panel is a slab across the middle of the cell that
 // rises into the lintel. Doors that the map does not draw (below the highest number) are inert:
 // tiny pieces inside the corner wall, never shown.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,6 +22,9 @@ namespace {
 constexpr double JAMB = 0.1;          // the doorway's jambs narrow it by this much on each side
 constexpr double PANEL_HALF = 0.04;   // half the panel's thickness
 constexpr double PANEL_REACH = 0.04;  // the panel reaches into the jambs
+// The look that the floor build gives every textured polygon of the floor anyway (highlight
+// off), so that the model shows the same wherever it is drawn.
+constexpr double AMBIENT = 0.05, DIFFUSE = 0.5;
 constexpr double PICTURE_LOW = 0.7, PICTURE_HIGH = 1.3, PICTURE_HALF_WIDTH = 0.32, PICTURE_OUT = 0.02;
 
 struct Point {
@@ -248,7 +252,7 @@ std::string FloorModelScript(const FloorHeader& f, const FloorLook& look) {
     std::ostringstream out;
     out << "# Floor " << f.floorNumber << ", written by mkdata from its map (tools/mkdata/stages).\n"
         << "# Rooms are tagged 100 + r, door panels 300 + d, door frames 500 + d.\n"
-        << "ModelBegin\nClumpBegin\n  Surface 0.45 0.6 0\n";
+        << "ModelBegin\nClumpBegin\n  Surface " << AMBIENT << ' ' << DIFFUSE << " 0\n";
     for (int r = 0; r < f.roomCount; ++r) {
         out << "  ClumpBegin\n    Tag " << ROOM_TAG_BASE + r << "\n    # room " << static_cast<char>('a' + r)
             << '\n';

@@ -242,23 +242,40 @@ Picture Spark(int theme) {
     return p;
 }
 
+// The floor build gives the floor model its quest look: ambient 0.05 and diffuse 0.5, so a face
+// that a light reaches fully shows at most 0.55 of its texture and most show 0.3 to 0.4 of it.
+// The pictures are lifted towards white (a square root on each colour) so that they still read.
+Picture Lift(Picture p) {
+    for (int32_t y = 0; y < p.height(); ++y) {
+        for (int32_t x = 0; x < p.width(); ++x) {
+            const Rgb c = p.At(x, y);
+            const auto up = [](uint8_t v) {
+                return static_cast<uint8_t>(std::lround(255 * std::sqrt(v / 255.0)));
+            };
+            p.Set(x, y, Rgb{up(c.r), up(c.g), up(c.b)});
+        }
+    }
+    return p;
+}
+
+bool Write(const std::filesystem::path& folder, const std::string& name, const Picture& p) {
+    return WriteTexture(folder, name, Lift(p));
+}
+
 }  // namespace
 
 bool WriteFloorTextures(const std::filesystem::path& folder) {
     for (int theme = 1; theme <= THEME_COUNT; ++theme) {
         const std::string n = std::to_string(theme);
-        if (!WriteTexture(folder, "wall" + n, Wall(theme)) ||
-            !WriteTexture(folder, "flr" + n, Floor(theme)) ||
-            !WriteTexture(folder, "ceil" + n, Ceiling(theme)) ||
-            !WriteTexture(folder, "trim" + n, Trim(theme)) ||
-            !WriteTexture(folder, "screen" + n, Screen(theme)) ||
-            !WriteTexture(folder, "spark" + n, Spark(theme)))
+        if (!Write(folder, "wall" + n, Wall(theme)) || !Write(folder, "flr" + n, Floor(theme)) ||
+            !Write(folder, "ceil" + n, Ceiling(theme)) || !Write(folder, "trim" + n, Trim(theme)) ||
+            !Write(folder, "screen" + n, Screen(theme)) || !Write(folder, "spark" + n, Spark(theme)))
             return false;
     }
-    return WriteTexture(folder, "door", DoorPanel(Rgb{120, 130, 145}, "", false)) &&
-           WriteTexture(folder, "doorcard", DoorPanel(Rgb{50, 90, 190}, "CARD", false)) &&
-           WriteTexture(folder, "doorlift", DoorPanel(Rgb{200, 170, 40}, "LIFT", true)) &&
-           WriteTexture(folder, "doorexit", DoorPanel(Rgb{190, 30, 30}, "EXIT", false));
+    return Write(folder, "door", DoorPanel(Rgb{120, 130, 145}, "", false)) &&
+           Write(folder, "doorcard", DoorPanel(Rgb{50, 90, 190}, "CARD", false)) &&
+           Write(folder, "doorlift", DoorPanel(Rgb{200, 170, 40}, "LIFT", true)) &&
+           Write(folder, "doorexit", DoorPanel(Rgb{190, 30, 30}, "EXIT", false));
 }
 
 }  // namespace mkdata

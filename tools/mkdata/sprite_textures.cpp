@@ -24,7 +24,7 @@ void Ghost(Picture& p, double top, Rgb body, int frame) {
     for (int i = 0; i <= 16; ++i) {
         const double x = 10 + 44.0 * i / 16;
         hem.push_back(x);
-        hem.push_back(top + 56 + 4 * std::sin(x / 44 * 3 * 6.2832 / 3 * 2 + phase));
+        hem.push_back(top + 56 + 4 * std::sin(x / 44 * 2 * 6.2832 + phase));  // two waves along the hem
     }
     hem.push_back(54);
     hem.push_back(top + 30);

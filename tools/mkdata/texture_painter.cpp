@@ -1,6 +1,7 @@
 #include "texture_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 

@@ -1,0 +1,11 @@
+#include "screens/save_standins.h"
+
+#define VELKOR_STANDIN __attribute__((weak))
+
+using namespace plat;
+
+VELKOR_STANDIN void RefreshQuestStatus() {}
+
+VELKOR_STANDIN HWND GetMainDlg() {
+    return FindWindow("MainDlg", nullptr);
+}
