@@ -229,6 +229,16 @@ TEST_F(QuestViews, KeyQLooksDownFromAboveWithTheArrowOverVisitedRoomsOnly) {
         ASSERT_TRUE(overview.marker);
         EXPECT_FALSE(GfxFindChildModel(overview.marker, 1));
         EXPECT_TRUE(InQuestScene(overview.marker));
+        // Its point (the model's +z) shows the way the robot looked.
+        const GfxMatrix world = GfxCreateMatrix();
+        GfxGetModelWorldMatrix(overview.marker, world);
+        const GfxVector along{0, 0, GFX_ONE};
+        GfxVector point{};
+        GfxTransformVector(&point, &along, world);
+        GfxDestroyMatrix(world);
+        const double flat = std::hypot(before.lookAt.x, before.lookAt.z);
+        EXPECT_NEAR(point.x / FIXED, before.lookAt.x / flat, 0.01);
+        EXPECT_NEAR(point.z / FIXED, before.lookAt.z / flat, 0.01);
         for (const RoomRecord& room : floorHeader.rooms)
             EXPECT_EQ(InQuestScene(room.model), room.visited == 1);
         for (const GhostRecord& ghost : floorHeader.ghosts)
