@@ -1,8 +1,9 @@
 // The quest's other views in the running program, on the generated floor 2: the overviews of
 // keys C and Q with the camera's flight and its exact return, the big view rendered at half
 // resolution and shown doubled, and the robot status overlay of Tab with its focus round trip and
-// its spinning robot; golden screens of each. Also the mended faults: a status camera that cannot
-// be made leaves nothing built, and an overview without a marker still flies and keeps the keys.
+// its spinning robot (their golden screens: quest_views_golden_test.cpp). Also the mended faults:
+// a status camera that cannot be made leaves nothing built, and an overview without a marker
+// still flies and hands the keys back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +24,6 @@
 #include "quest/stage_data.h"
 #include "quest/status_overlay.h"
 #include "quest_program.h"
-#include "screen_golden.h"
 #include "shell/application.h"
 #include "shell/gfx/view_standins.h"
 #include "support/platform_harness.h"
@@ -117,9 +117,6 @@ struct QuestViews : ::testing::Test {
     }
     void Then(PlatformHarness::Step step) { script.push_back(std::move(step)); }
     void Wait(uint32_t ms) { script.push_back(harness.Wait(ms)); }
-    void Golden(const char* name) {
-        Then([this, name] { EXPECT_EQ(testing_support::CompareScreenWithGolden(harness, name), ""); });
-    }
     void Run() {
         bool finished = false;
         Then([&finished] {
@@ -177,7 +174,6 @@ TEST_F(QuestViews, KeyCFliesTwelveFramesUpAndAwayAndReleasingRestoresCameraAndVi
         EXPECT_EQ(questFrameCount, framesBefore);
         EXPECT_EQ(Pose().position.y, before.position.y + 12 * 19660);
     });
-    Golden("overview_c");
     Then([&] {
         const GfxModel marker = overview.marker;
         SendMessage(GetQuestView(), WM_KEYUP, 'C', 0);
@@ -244,7 +240,6 @@ TEST_F(QuestViews, KeyQLooksDownFromAboveWithTheArrowOverVisitedRoomsOnly) {
         for (const GhostRecord& ghost : floorHeader.ghosts)
             EXPECT_FALSE(InQuestScene(ghost.sprite));
     });
-    Golden("overview_q");
     Then([&] { harness.KeyUp('Q'); });
     Wait(60);
     Then([&] {
@@ -396,7 +391,6 @@ TEST_F(QuestViews, TheRobotTurnsThreeAndAHalfDegreesATimerTickUntilTheOverlayClo
         EXPECT_NEAR(ticks, std::round(ticks), 0.05);
         EXPECT_GE(std::round(ticks), (GetTickCount() - t0) / 10 - 1);
     });
-    Golden("status_overlay");
     Then([&] {
         harness.KeyUp(VK_TAB);
         harness.RunUntilIdle();
