@@ -16,6 +16,7 @@
 #include "platform/system/clock.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
+#include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/level_choice.h"
 #include "quest/overview.h"
@@ -104,14 +105,18 @@ struct QuestViews : ::testing::Test {
         ResetStatusOverlayState();
     }
 
-    // The program, its logo skipped, with a quest of robot 0 running on floor 2 (no start movie).
-    void StartQuest() {
-        script.push_back([] {
+    // The program, its logo skipped, with a new quest of robot 0 on a floor of level 0.
+    void OpenCockpit(int16_t floor) {
+        script.push_back([floor] {
             DestroyWindow(FindWindow("LogoWnd", nullptr));
             const std::string stage = testing_support::TestDataDir() + "/RESOURCE/resource.008";
-            SetQuestStart(QUEST_START_NEW, 0, 2, stage.c_str());
+            SetQuestStart(QUEST_START_NEW, 0, floor, stage.c_str());
             CreateQuestFrame(GetProgramInstance(), GetMainWindow());
         });
+    }
+    // The quest running on floor 2 (no start movie).
+    void StartQuest() {
+        OpenCockpit(2);
         script.push_back(harness.Until([] { return IsWindowVisible(GetQuestView()); }, 2000));
         Wait(100);
     }
@@ -363,6 +368,25 @@ TEST_F(QuestViews, TabShowsTheOverlayAndTabOrEscapeInItBringsTheViewBack) {
     Run();
 }
 
+TEST_F(QuestViews, TabDuringTheStartMovieLeavesTheWaitingViewHidden) {
+    OpenCockpit(1);
+    script.push_back(harness.Until([] { return FindWindow("DemoWnd", nullptr) != nullptr; }, 2000));
+    Then([&] {
+        ASSERT_NE(cockpit.movieDevice, 0u);
+        harness.KeyDown(VK_TAB);
+        harness.RunUntilIdle();
+        EXPECT_TRUE(IsWindowVisible(statusOverlay.overlayWindow));
+        harness.KeyUp(VK_TAB);
+        harness.RunUntilIdle();
+        EXPECT_FALSE(IsWindowVisible(statusOverlay.overlayWindow));
+        EXPECT_FALSE(IsWindowVisible(GetQuestView()));  // the movie goes on in its place
+        EXPECT_TRUE(IsWindowEnabled(GetQuestView()));
+        harness.Key(VK_ESCAPE);
+    });
+    script.push_back(harness.Until([] { return IsWindowVisible(GetQuestView()); }, 1000));
+    Run();
+}
+
 TEST_F(QuestViews, TheRobotTurnsThreeAndAHalfDegreesATimerTickUntilTheOverlayCloses) {
     StartQuest();
     Then([&] {
@@ -448,6 +472,45 @@ TEST_F(QuestViews, AnOverviewWithoutAMarkerStillFliesAndHandsTheKeysBack) {
         EXPECT_EQ(IsOverviewShown(), 0);
         EXPECT_EQ(Pose().position.y, before.position.y);
         ExpectPlace(ViewPlace(), 160, 116, 320, 200);
+    });
+    Run();
+}
+
+TEST_F(QuestViews, ReleasingCAfterQEndsTheOneOverviewOnceAndANewFloorStartsWithout) {
+    CameraPose before;
+    HWND firstCockpit = nullptr;
+    StartQuest();
+    Then([&] {
+        before = Pose();
+        HWND view = GetQuestView();
+        SendMessage(view, WM_KEYDOWN, 'C', 0);
+        SendMessage(view, WM_KEYDOWN, 'Q', 0);  // ignored while C holds the overview
+        EXPECT_TRUE(overview.marker);
+        EXPECT_TRUE(GfxFindChildModel(overview.marker, 1));  // still the robot's copy
+        SendMessage(view, WM_KEYUP, 'Q', 0);
+        EXPECT_EQ(IsOverviewShown(), 0);
+        SendMessage(view, WM_KEYUP, 'C', 0);  // nothing left to end
+        EXPECT_EQ(IsOverviewShown(), 0);
+        ExpectPlace(ViewPlace(), 160, 116, 320, 200);
+        EXPECT_EQ(Pose().position.y, before.position.y);
+        // An overview still shown when the floor changes goes with the old view.
+        firstCockpit = GetQuestFrame();
+        SendMessage(view, WM_KEYDOWN, 'C', 0);
+        ASSERT_EQ(IsOverviewShown(), 1);
+        GoToFloor(3);
+    });
+    script.push_back(harness.Until(
+        [&] { return GetQuestFrame() != firstCockpit && IsWindowVisible(GetQuestView()); }, 2000));
+    Then([&] {
+        EXPECT_EQ(floorHeader.floorNumber, 3);
+        EXPECT_EQ(IsOverviewShown(), 0);
+        EXPECT_FALSE(overview.marker);
+        EXPECT_FALSE(overview.savedCameraMatrix);
+        // The next C begins an overview at once.
+        SendMessage(GetQuestView(), WM_KEYDOWN, 'C', 0);
+        EXPECT_EQ(IsOverviewShown(), 1);
+        SendMessage(GetQuestView(), WM_KEYUP, 'C', 0);
+        EXPECT_EQ(IsOverviewShown(), 0);
     });
     Run();
 }
