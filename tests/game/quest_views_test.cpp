@@ -287,6 +287,16 @@ TEST_F(QuestViews, TheBigViewRendersAtHalfResolutionAndShowsItDoubled) {
             }
         EXPECT_EQ(uneven, 0) << "of " << blocks;
         EXPECT_GT(colours, 0);  // a picture, not a blank
+        // An overview from the big view ends in the small rectangle, and the B key's choice then
+        // brings the big view back.
+        HWND view = GetQuestView();
+        SendMessage(view, WM_KEYDOWN, 'Q', 0);
+        EndOverview();  // the release's first half
+        ExpectPlace(ViewPlace(), 160, 116, 320, 200);
+        SendMessage(view, WM_KEYUP, 'Q', 0);  // its second: the view size of the B key
+        ExpectPlace(ViewPlace(), 0, 0, 640, 480);
+        EXPECT_EQ(IsBigViewShown(), 1);
+        EXPECT_EQ(IsQuestViewFullSize(), 0);
     });
     Then([&] { harness.Key('B'); });
     Wait(60);
