@@ -48,8 +48,6 @@ VELKOR_STANDIN void TickBoss() {}
 VELKOR_STANDIN void TickStingers() {}
 VELKOR_STANDIN void TickGhosts() {}
 
-VELKOR_STANDIN void CreateSaveWnd(plat::HINSTANCE, plat::HWND) {}
-VELKOR_STANDIN void CreateLoadWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateQuitWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateHelpWnd(plat::HINSTANCE, plat::HWND) {}
 VELKOR_STANDIN void CreateOptionsWindow(plat::HINSTANCE, plat::HWND) {}

@@ -36,8 +36,6 @@ void TickBoss();
 void TickStingers();
 void TickGhosts();
 // Pop-up screens over the cockpit.
-void CreateSaveWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateQuitWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateHelpWnd(plat::HINSTANCE instance, plat::HWND owner);
 void CreateOptionsWindow(plat::HINSTANCE instance, plat::HWND owner);
