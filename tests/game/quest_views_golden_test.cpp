@@ -84,6 +84,12 @@ struct ViewsOnFixtureFloor : ::testing::Test {
         GetView(VIEW_QUEST).window = CreateWindowEx(0, "FixtureView", "", WS_CHILD | WS_VISIBLE, 160, 116,
                                                     320, 200, frame, 0, nullptr, nullptr);
         files.WriteModel("TEXTURES/robot.rwx", LargeRobot());
+        // The map's marker: a flat arrow pointing along +z, unlit, as in the sample data.
+        files.WriteModel("TEXTURES/arrow.rwx",
+                         world_fixture::Clump(0,
+                                              "  Color 1 0.85 0\n  LightSampling None\n"
+                                              "  Vertex 0 0 2.5\n  Vertex 1.6 0 -1.5\n  Vertex 0 0 -0.5\n"
+                                              "  Vertex -1.6 0 -1.5\n  Triangle 1 2 3\n  Triangle 1 3 4\n"));
         SetQuestStart(QUEST_START_NEW, 0, 1, files.StagePath().c_str());
         ASSERT_EQ(ReadRobotRecord(files.StagePath().c_str(), 0), 0);
         robotRecord.partPresent[2] = 0;  // the legs are lost: the missing-part look
@@ -96,6 +102,15 @@ struct ViewsOnFixtureFloor : ::testing::Test {
         floorHeader.rooms[2].visited = 0;
         // Facing east, towards the door into room b.
         GfxSetCameraLookAt(robotRecord.camera, GFX_ONE, 0, 0);
+        // The sprites' colours come from the fixture's texture list, which other tests extend:
+        // the screens show the rooms, the doors and the robot only.
+        for (int i = 0; i < floorHeader.pickupCount; ++i) {
+            if (const auto* p = static_cast<PickupRecord*>(GetPointerAt(&floorHeader.pickups, i)))
+                GfxSetModelState(p->model, GFX_HIDDEN);
+        }
+        for (const FlameRecord& flame : floorHeader.flames)
+            GfxSetModelState(flame.sprite, GFX_HIDDEN);
+        GfxSetModelState(floorHeader.boss.sprite, GFX_HIDDEN);
         harness.RunUntilIdle();
     }
     void TearDown() override {
@@ -125,6 +140,7 @@ TEST_F(ViewsOnFixtureFloor, TheCircleOverviewShowsTheVisitedRoomsAndTheRobot) {
 
 TEST_F(ViewsOnFixtureFloor, TheMapOverviewShowsTheVisitedRoomsFromAboveWithTheArrow) {
     BeginOverview(OVERVIEW_KEY_MAP);
+    ASSERT_TRUE(overview.marker);
     RenderOverview();
     ExpectGolden("fixture_overview_q");
     EndOverview();
