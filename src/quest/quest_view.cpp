@@ -10,14 +10,19 @@
 #include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/overview.h"
 #include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
-#include "quest/quest_play_standins.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/status_overlay.h"
 #include "quest/weapons.h"
+#include "screens/help_window.h"
+#include "screens/movie_screens.h"
+#include "screens/options_window.h"
+#include "screens/quit_window.h"
 #include "shell/application.h"
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
@@ -88,6 +93,7 @@ void DestroyQuestView(HWND hwnd) {
     KillTimer(hwnd, QUEST_TIMER);
     questView.running = 0;
     DestroyStatusOverlay();
+    DiscardOverview();
     UnloadQuestWorld();
     ViewContext& view = GetView(VIEW_QUEST);
     if (view.window == hwnd) view.window = nullptr;
