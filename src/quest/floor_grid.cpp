@@ -8,9 +8,9 @@
 #include "quest/floor_file.h"
 #include "quest/floor_scene.h"
 #include "quest/quest_cockpit.h"
-#include "quest/quest_standins.h"
 #include "quest/stage_data.h"
 #include "quest/weapons.h"
+#include "workshop/workshop_frame.h"
 
 namespace {
 

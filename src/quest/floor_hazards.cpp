@@ -11,9 +11,8 @@
 #include "gfx3d/gfx3d.h"
 #include "platform/window/window.h"
 #include "quest/attack_effects.h"
-#include "quest/floor_boss.h"
-#include "quest/stingers.h"
 #include "quest/effect_frames.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
@@ -22,8 +21,8 @@
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/stingers.h"
 #include "shell/gfx/view_layer.h"
-#include "shell/gfx/view_standins.h"
 
 namespace {
 

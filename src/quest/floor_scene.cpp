@@ -10,10 +10,10 @@
 #include "quest/floor_grid.h"
 #include "quest/floor_hazards.h"
 #include "quest/quest_scene.h"
-#include "quest/quest_standins.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/model_helpers.h"
 #include "shell/gfx/view_layer.h"
+#include "workshop/workshop_frame.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "gfx3d/gfx3d.h"
 #include "quest/quest_scene.h"
-#include "quest/quest_standins.h"
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/model_helpers.h"
+#include "workshop/workshop_frame.h"
 
 namespace {
 

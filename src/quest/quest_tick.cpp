@@ -11,7 +11,6 @@
 #include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_scene.h"
-#include "quest/quest_standins.h"
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
@@ -23,7 +22,7 @@
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
 #include "shell/gfx/view_layer.h"
-#include "shell/gfx/view_standins.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 

@@ -14,7 +14,6 @@
 #include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_scene.h"
-#include "quest/quest_standins.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "quest/status_overlay.h"
@@ -26,6 +25,7 @@
 #include "shell/application.h"
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "audio/sound_front_end.h"
+#include "quest/quest_view.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/shell_state.h"
 #include "workshop/assembly_scene.h"
@@ -11,9 +12,10 @@
 #include "workshop/collision_test.h"
 #include "workshop/part_inventory.h"
 #include "workshop/parts_database.h"
+#include "workshop/parts_shelf.h"
+#include "workshop/workshop_frame.h"
 #include "workshop/workshop_messages.h"
 #include "workshop/workshop_mode.h"
-#include "workshop/workshop_standins.h"
 
 PlacementUndo placementUndo;
 

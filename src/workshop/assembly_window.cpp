@@ -8,15 +8,17 @@
 
 #include "audio/sound_front_end.h"
 #include "platform/controls/dialog.h"
+#include "quest/quest_view.h"
 #include "shell/application.h"
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
 #include "workshop/assembly_fitting.h"
 #include "workshop/assembly_scene.h"
 #include "workshop/part_inventory.h"
+#include "workshop/parts_shelf.h"
+#include "workshop/workshop_frame.h"
 #include "workshop/workshop_messages.h"
 #include "workshop/workshop_mode.h"
-#include "workshop/workshop_standins.h"
 
 AssemblyWindowState assemblyWindow;
 int32_t autoPlace = 0;

@@ -1,18 +1,15 @@
-// What the workshop frame calls in screens still to come: the pop-up windows of the command
-// buttons, and the workshop state a load has read. Until those are linked in,
-// workshop_standins.cpp stands in for each with the least that lets the workshop run.
+// What the workshop frame calls in the screens: the pop-up windows of its command buttons, and
+// the workshop state a load has read.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/window/window.h"
-
-// The pop-ups of the frame's command buttons, each owned by owner.
-void CreateLoadWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateSaveWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateHelpWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateOptionsWindow(plat::HINSTANCE instance, plat::HWND owner);
-void CreateQuitWnd(plat::HINSTANCE instance, plat::HWND owner);
+#include "screens/help_window.h"
+#include "screens/load_window.h"
+#include "screens/options_window.h"
+#include "screens/quit_window.h"
+#include "screens/save_window.h"
 
 // The workshop part of a save, as the load has just read it: the score, the clock's seconds, the
 // filled slot tags in ascending order and the robot.

@@ -26,7 +26,7 @@
 #include "quest/status_overlay.h"
 #include "quest_program.h"
 #include "shell/application.h"
-#include "shell/gfx/view_standins.h"
+#include "shell/gfx/view_layer.h"
 #include "support/platform_harness.h"
 #include "support/test_paths.h"
 

@@ -25,7 +25,6 @@
 #include "quest/overview.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_scene.h"
-#include "quest/quest_standins.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "quest/status_overlay.h"
@@ -34,9 +33,9 @@
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
 #include "shell/gfx/view_layer.h"
-#include "shell/gfx/view_standins.h"
 #include "support/platform_harness.h"
 #include "support/test_paths.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 using testing_support::PlatformHarness;

@@ -16,7 +16,6 @@
 #include "quest/stage_data.h"
 #include "shell/gfx/model_helpers.h"
 #include "shell/gfx/view_layer.h"
-#include "shell/gfx/view_standins.h"
 #include "support/platform_harness.h"
 #include "support/test_paths.h"
 

@@ -8,8 +8,11 @@
 #include "platform/gdi/gdi_palette_calls.h"
 #include "quest/quest_scene.h"
 #include "quest/stage_data.h"
+#include "shell/button_drawing.h"
 #include "shell/gfx/image_display.h"
-#include "shell/gfx/view_standins.h"
+#include "shell/resource_archive.h"
+
+uint32_t questFrameCount = 0;
 
 namespace {
 

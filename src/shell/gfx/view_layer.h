@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gfx3d/gfx3d.h"
+#include "platform/gdi/device_context.h"
 #include "platform/window/window.h"
 
 constexpr int16_t VIEW_PARTS = 0;     // PartsWindow: the workshop's parts shelf
@@ -75,3 +76,11 @@ GfxModel ReadModelFile(const char* fileName);
 // The camera's up, right and look-at vectors in the frame in which the model is placed.
 void GetCameraAxesInModel(GfxCamera camera, GfxModel model, GfxVector* up, GfxVector* right,
                           GfxVector* lookAt);
+
+// The count of rendered quest frames, the quest's clock: the quest frame adds one, a new floor
+// starts it at zero.
+extern uint32_t questFrameCount;
+// The quest's own steps of its frame, defined with the quest: the screen-effect plane kept in
+// front of the camera, and the sight cross drawn over the finished image.
+void PlaceOverlayPlane();
+void DrawSightCrosshair(plat::HDC dc);
