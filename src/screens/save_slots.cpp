@@ -283,6 +283,17 @@ int16_t WriteSaveSlot(int16_t slot, char* title) {
     return slot;
 }
 
+const char* CheckSaveFile(std::FILE* file) {
+    SlotHeader header;
+    if (!ReadHeader(file, header)) return "it is not a saved game of this program";
+    if (header.kind == SAVE_KIND_QUEST) {
+        QuestSaveCheck check;
+        return CheckQuestSave(file, check);
+    }
+    WorkshopState state;
+    return ReadWorkshopStateFrom(file, state) ? nullptr : "its workshop state is damaged";
+}
+
 int16_t LoadSaveSlot(int16_t slot) {
     std::string path;
     if (GetSaveSlotPath(path, slot) != 0) return -1;

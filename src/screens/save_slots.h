@@ -72,6 +72,9 @@ int16_t WriteSaveSlot(int16_t slot, char* title);
 // -1 when nothing was loaded: a missing, damaged or foreign save is refused before anything
 // changes (with a message box saying so when the file is there but unusable).
 int16_t LoadSaveSlot(int16_t slot);
+// Why the open save cannot be loaded, or null when it can: its header, then its workshop state
+// or its quest's chunks, read and checked whole as a load does before it gives up the screen.
+const char* CheckSaveFile(std::FILE* file);
 // Deletes the slot's save and moves every later save one slot down. 0, or -1 when the file
 // cannot be removed or a later one cannot be renamed (what was moved keeps its new number).
 int16_t DeleteSaveSlot(int16_t slot);
