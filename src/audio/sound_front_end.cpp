@@ -143,6 +143,13 @@ int WaitForEffectEnd(const char* name) {
             StopSoundFile(key);
             return 0;
         }
+        // What the caller drew before waiting is shown now, as drawing on the screen shows at
+        // once: a look at the queue that takes nothing lets the display present the desktop
+        // while the window thread is held here (a restored robot's parts appear one by one).
+        if (!plat::IsVirtualClock()) {
+            plat::MSG peek;
+            plat::PeekMessage(&peek, nullptr, 0, 0, plat::PM_NOREMOVE);
+        }
         plat::ShortWait();
     }
     return 1;

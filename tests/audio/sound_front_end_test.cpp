@@ -10,8 +10,10 @@
 #include "audio/midi_fixture.h"
 #include "audio/sound_player.h"
 #include "audio/wave_fixture.h"
+#include "platform/gdi/surface.h"
 #include "platform/sound/audio_output.h"
 #include "platform/system/clock.h"
+#include "platform/window/display_backend.h"
 
 namespace {
 
@@ -166,6 +168,31 @@ TEST_F(FrontEndTest, WaitForAnEndlessEffectIsBounded) {
     EXPECT_EQ(WaitForEffectEnd(nullptr), 0);
     EXPECT_EQ(IsEffectPlaying(nullptr), 0);
     EXPECT_LT(plat::GetTickCount() - start, 5000u);
+}
+
+// What the program drew before a wait for an effect shows while it waits: on the real clock the
+// display presents the changed desktop during the wait, not only once the window thread is free.
+TEST_F(FrontEndTest, TheDesktopDrawnBeforeAWaitIsShownDuringIt) {
+    // The sound plays through the real (here SDL's silent) device, which keeps its own time.
+    plat::UseVirtualClock(false);
+    plat::SetAudioOutputKind(plat::AudioOutputKind::Automatic);
+    int presentsDuringWait = 0;
+    bool waiting = false;
+    plat::DisplayBackend backend;
+    backend.present = [&] {
+        if (waiting) ++presentsDuringWait;
+    };
+    plat::SetDisplayBackend(backend);
+    ASSERT_EQ(InitSound(nullptr, 0), 1);
+    // 1100 bytes at 11025 bytes a second: a tenth of a second.
+    dir.Write("SOUNDS/click.wav", wavefix::PcmWave(8, 1, 11025, Bytes(1100, 0x70)));
+    ASSERT_EQ(PlayEffect("click.wav"), 1);
+    plat::MarkDesktopChanged();
+    waiting = true;
+    EXPECT_EQ(WaitForEffectEnd("click.wav"), 1);
+    waiting = false;
+    plat::SetDisplayBackend({});
+    EXPECT_GE(presentsDuringWait, 1);
 }
 
 TEST(EffectNames, TablesTakeSixteenBitCodes) {
