@@ -51,8 +51,7 @@ bool InShape(ArtShape shape, int32_t w, int32_t h, int32_t x, int32_t y) {
 
 void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme) {
     const int32_t w = c.width(), h = c.height();
-    for (int32_t y = 0; y < h; ++y)
-        c.Fill(0, y, w, 1, Shade(theme, 0.32 - 0.22 * y / h));
+    c.Gradient(0, 0, w, h, Shade(theme, 0.32), Shade(theme, 0.1));
     c.Fill(0, 0, w, 3, Shade(theme, 1.2));
     c.Fill(0, h - 3, w, 3, Shade(theme, 0.6));
     const bool large = w >= 600;
@@ -77,16 +76,30 @@ void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme) {
     }
 }
 
+// An arrow pointing up or down, filling the box's middle: a head and a stem.
+void DrawArrow(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, bool up, Rgb colour) {
+    const int32_t half = std::max(2, std::min(w - 4, (h - 4) * 4 / 3) / 2);
+    const int32_t head = half + 1, stem = std::max(0, std::min(h - 6, half * 2) - head);
+    const int32_t cx = x + w / 2, top = y + (h - head - stem) / 2;
+    for (int32_t row = 0; row < head; ++row) {
+        const int32_t span = row * half / std::max(head - 1, 1);
+        c.Fill(cx - span, up ? top + row : top + stem + head - 1 - row, 2 * span + 1, 1, colour);
+    }
+    const int32_t stemHalf = std::max(1, half / 3);
+    c.Fill(cx - stemHalf, up ? top + head : top, 2 * stemHalf + 1, stem, colour);
+}
+
 void DrawButton(Canvas& c, const ArtBitmap& b, Rgb theme, bool pressed) {
     const int32_t w = c.width(), h = c.height();
-    const int32_t size = std::clamp(h * 11 / 20, 7, 30);
-    if (pressed) {
-        c.Bevel(0, 0, w, h, Shade(theme, 1.35), false);
-        c.Text(1, 1, w, h, b.label, size, TEXT_DARK);
-    } else {
-        c.Bevel(0, 0, w, h, Shade(theme, 0.6), true);
-        c.Text(0, 0, w, h, b.label, size, TEXT_LIGHT);
-    }
+    // Low buttons take most of their height for the letters, which stay legible only so.
+    const int32_t size = h < 24 ? std::max(h * 3 / 4, 7) : std::min(h * 11 / 20, 30);
+    const int32_t shift = pressed ? 1 : 0;
+    const Rgb ink = pressed ? TEXT_DARK : TEXT_LIGHT;
+    c.Bevel(0, 0, w, h, Shade(theme, pressed ? 1.35 : 0.6), !pressed);
+    if (b.label == "^" || b.label == "v")
+        DrawArrow(c, shift, shift, w, h, b.label == "^", ink);
+    else
+        c.Text(shift, shift, w, h, b.label, size, ink);
 }
 
 void DrawGauge(Canvas& c, int32_t level, Rgb theme) {
@@ -137,8 +150,7 @@ void DrawChoice(Canvas& c, const ArtBitmap& b, Rgb theme) {
         zones = {{58, 55, 286, 109, robots[0].name},
                  {48, 105, 297, 217, robots[1].name},
                  {69, 223, 284, 287, robots[2].name}};
-        for (int32_t y = 0; y < c.height(); ++y)
-            c.Fill(0, y, c.width(), 1, Shade(theme, 0.3 - 0.2 * y / c.height()));
+        c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.3), Shade(theme, 0.1));
         c.Text(0, 8, c.width(), 36, "Choose your robot", 28, Shade(theme, 1.5));
         c.Bevel(94, 314, 159, 41, Shade(theme, 0.12), false);
         c.Text(320, 150, 260, 60, zones[b.level].label, 40, TEXT_LIGHT);
@@ -164,25 +176,6 @@ void DrawRaster(Canvas& c, Rgb theme) {
         c.Fill(0, y, c.width(), 1, Shade(theme, 0.3));
 }
 
-// The robot seen from the front with the slots of the stages up to this one filled.
-void DrawStage(Canvas& c, const ArtBitmap& b, Rgb theme) {
-    const RobotDesign& robot = RobotDesigns()[b.robot];
-    const AssemblyStage& stage = robot.stages[b.level];
-    c.Bevel(0, 0, c.width(), c.height(), Shade(theme, 0.15), false);
-    c.Text(0, 4, c.width(), 16, "Stage " + std::to_string(b.level + 1), 13, TEXT_LIGHT);
-    auto box = [&](const Box& bx, Rgb colour) {
-        const int32_t x0 = 77 + static_cast<int32_t>((bx.center[0] - bx.half[0]) * 40);
-        const int32_t x1 = 77 + static_cast<int32_t>((bx.center[0] + bx.half[0]) * 40);
-        const int32_t y0 = 95 - static_cast<int32_t>((bx.center[1] + bx.half[1]) * 40);
-        const int32_t y1 = 95 - static_cast<int32_t>((bx.center[1] - bx.half[1]) * 40);
-        c.Bevel(std::max(x0, 2), std::max(y0, 22), std::max(x1 - x0, 1), std::max(y1 - y0, 1), colour, true);
-    };
-    box(SlotBox(robot, 1), Shade(theme, 0.4));
-    for (int16_t tag = 2; tag <= stage.lastTag; ++tag) {
-        box(SlotBox(robot, tag), Shade(theme, tag >= stage.firstTag ? 1.3 : 0.8));
-    }
-}
-
 }  // namespace
 
 std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height) {
@@ -195,6 +188,7 @@ std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height) {
 
 std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
     if (b.style == ArtStyle::Part || b.style == ArtStyle::Cutout) return DrawPartPicture(b, palette);
+    if (b.style == ArtStyle::Stage) return DrawStagePicture(b, palette, theme);
     const std::vector<bool> inside = ShapeCoverage(b.shape, b.width, b.height);
     if (b.style == ArtStyle::Mask) {
         std::vector<uint8_t> mask(inside.size());
@@ -226,10 +220,8 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
         case ArtStyle::Raster:
             DrawRaster(c, theme);
             break;
-        case ArtStyle::Stage:
-            DrawStage(c, b, theme);
-            break;
         case ArtStyle::Mask:
+        case ArtStyle::Stage:
         case ArtStyle::Part:
         case ArtStyle::Cutout:
             break;
