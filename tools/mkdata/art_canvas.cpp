@@ -168,6 +168,13 @@ void Canvas::Text(int32_t x, int32_t y, int32_t w, int32_t h, const std::string&
         }
 }
 
+int32_t Canvas::TextWidth(const std::string& text, int32_t size) {
+    SIZE extent{};
+    SelectObject(dc_, FontOfSize(size));
+    GetTextExtentPoint(dc_, text.c_str(), static_cast<int32_t>(text.size()), &extent);
+    return extent.cx;
+}
+
 std::vector<uint8_t> Canvas::Indices(const std::array<Rgb, 256>& palette,
                                      const std::vector<bool>* inside) const {
     // An ordered dither of about half a step of the palette's colour cube.

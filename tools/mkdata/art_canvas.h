@@ -52,6 +52,9 @@ class Canvas {
     // Palette indices, rows top-down; pixels where inside is false become index 0.
     std::vector<uint8_t> Indices(const std::array<Rgb, 256>& palette, const std::vector<bool>* inside) const;
 
+    // The width of the text at the pixel size.
+    int32_t TextWidth(const std::string& text, int32_t size);
+
     static constexpr int32_t CRISP_TEXT_SIZE = 17;
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "art_part_pictures.h"
 #include "robots.h"
@@ -49,31 +50,68 @@ bool InShape(ArtShape shape, int32_t w, int32_t h, int32_t x, int32_t y) {
     return true;
 }
 
-void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme) {
+// The widest stretch of the band top..top + h that keeps `margin` from the edges and from
+// every panel (its sunken edge included).
+std::pair<int32_t, int32_t> FreeSpan(const ArtBitmap& b, int32_t top, int32_t h, int32_t margin) {
+    std::vector<std::pair<int32_t, int32_t>> taken;
+    for (const ArtPanel& p : b.panels)
+        if (p.y - margin < top + h && p.y + p.height + margin > top)
+            taken.emplace_back(p.x - margin, p.x + p.width + margin);
+    std::sort(taken.begin(), taken.end());
+    std::pair<int32_t, int32_t> best{0, 0};
+    int32_t left = margin;
+    for (const auto& [from, to] : taken) {
+        if (from - left > best.second - best.first) best = {left, from};
+        left = std::max(left, to);
+    }
+    if (b.width - margin - left > best.second - best.first) best = {left, b.width - margin};
+    return best;
+}
+
+// Writes the caption at the first height from y down where it fits beside the panels, at its
+// size or, where only a smaller one fits, down to half of it; returns the height below it (y
+// when it finds no place).
+int32_t PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, const std::string& text,
+                     Rgb ink) {
+    constexpr int32_t MARGIN = 4;
+    const int32_t least = std::max(size / 2, 12);
+    for (int32_t top = y; top + least + 6 <= b.height - MARGIN; top += 2) {
+        for (int32_t s = size; s >= least; s -= 2) {
+            const int32_t h = s + 6;
+            if (top + h > b.height - MARGIN) continue;
+            const auto [left, right] = FreeSpan(b, top, h, MARGIN);
+            if (right - left < c.TextWidth(text, s) + 4) continue;
+            c.Text(left, top, right - left, h, text, s, ink);
+            return top + h;
+        }
+    }
+    return y;
+}
+
+void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
     const int32_t w = c.width(), h = c.height();
     c.Gradient(0, 0, w, h, Shade(theme, 0.32), Shade(theme, 0.1));
     c.Fill(0, 0, w, 3, Shade(theme, 1.2));
     c.Fill(0, h - 3, w, 3, Shade(theme, 0.6));
-    const bool large = w >= 600;
-    int32_t y = large ? 24 : 8;
-    if (!b.label.empty()) {
-        const int32_t size = large ? 44 : 18;
-        c.Text(0, y, w, size + 6, b.label, size, Shade(theme, 1.5));
-        y += size + (large ? 30 : 10);
-    }
-    const int32_t lineSize = large ? 22 : 13;
-    for (const std::string& line : b.lines) {
-        c.Text(8, y, w - 16, lineSize + 6, line, lineSize, TEXT_LIGHT);
-        y += lineSize + (large ? 14 : 5);
-    }
     for (const ArtPanel& p : b.panels) {
         if (p.label.empty()) {
             c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
         } else {
             c.Bevel(p.x, p.y, p.width, p.height, Shade(theme, 0.8), true);
-            c.Text(p.x, p.y, p.width, p.height, p.label, p.height * 3 / 5, TEXT_LIGHT);
+            if (captions) c.Text(p.x, p.y, p.width, p.height, p.label, p.height * 3 / 5, TEXT_LIGHT);
         }
     }
+    if (!captions) return;
+    const bool large = w >= 600;
+    int32_t y = large ? 24 : 8;
+    if (!b.label.empty()) {
+        // A title that finds no room below the top margin may take the frame's top edge.
+        int32_t below = PlaceCaption(c, b, y, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        if (below == y) below = PlaceCaption(c, b, 4, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        y = std::max(y, below) + (large ? 24 : 4);
+    }
+    for (const std::string& line : b.lines)
+        y = PlaceCaption(c, b, y, large ? 22 : 13, line, TEXT_LIGHT) + (large ? 8 : 0);
 }
 
 // An arrow pointing up or down, filling the box's middle: a head and a stem.
@@ -199,7 +237,7 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
     Canvas c(b.width, b.height);
     switch (b.style) {
         case ArtStyle::Screen:
-            DrawScreen(c, b, theme);
+            DrawScreen(c, b, theme, true);
             break;
         case ArtStyle::Face:
         case ArtStyle::Pressed:
@@ -227,6 +265,21 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
             break;
     }
     return c.Indices(palette, &inside);
+}
+
+}  // namespace mkdata
+
+namespace mkdata {
+
+std::vector<bool> ScreenCaptionPixels(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
+    Canvas with(b.width, b.height), without(b.width, b.height);
+    DrawScreen(with, b, theme, true);
+    DrawScreen(without, b, theme, false);
+    const std::vector<uint8_t> p = with.Indices(palette, nullptr), q = without.Indices(palette, nullptr);
+    std::vector<bool> out(p.size());
+    for (size_t i = 0; i < p.size(); ++i)
+        out[i] = p[i] != q[i];
+    return out;
 }
 
 }  // namespace mkdata
