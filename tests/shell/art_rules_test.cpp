@@ -3,6 +3,7 @@
 // screen's caption lies under one of the controls the screen puts over its background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -100,6 +101,22 @@ TEST(ArtRules, EveryStagePictureShowsTheRobotFillingItsFrame) {
         EXPECT_GE(robot, static_cast<size_t>(p.width * p.height) / 12) << b.name << ": a stick figure";
     }
     EXPECT_EQ(stages, 12u);
+}
+
+// The main menu, the introduction's frame and the cockpits carry the detail of their place, and
+// their shaded grounds are dithered: no band of rows in one colour, as a plain ramp would give.
+TEST(ArtRules, TheBackdropsAreDetailedAndUnbanded) {
+    for (const char* name : {"MainBk", "IntroWnd", "cabin0", "cabin1", "cabin2"}) {
+        const Picture& p = Archive().at(name);
+        EXPECT_GE(DistinctColours(p.pixels), 16u) << name;
+        int32_t run = 0, longest = 0;  // rows of one colour in a row: the edges' lines are 3 high
+        for (int32_t y = 0; y < p.height; ++y) {
+            const auto row = p.pixels.begin() + static_cast<ptrdiff_t>(y) * p.width;
+            run = std::all_of(row, row + p.width, [&](uint8_t v) { return v == row[0]; }) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LE(longest, 3) << name;
+    }
 }
 
 TEST(ArtRules, NoCaptionLiesUnderAControl) {

@@ -113,6 +113,7 @@ void AddMainMenu(Catalog& c) {
     c.palette = "main";
     using namespace main_menu_places;
     c.Screen("MainBk", 640, 480, "ZANDREL", {}, {At(NEW_GAME), At(LOAD), At(OPTIONS), At(QUIT)});
+    c.all.back().backdrop = ArtBackdrop::MainMenu;
     c.Button("newgm1", "newgm2", "newgmmsk", 336, 74, "New Game");
     c.Button("load1", "load2", "loadm", 189, 56, "Load");
     c.Button("options1", "options2", "optionsm", 280, 50, "Options");
@@ -126,6 +127,7 @@ void AddMainMenu(Catalog& c) {
 void AddMovieAndChoices(Catalog& c) {
     c.palette = "mac";
     c.Screen("IntroWnd", 640, 480, "ZANDREL", {}, {At(intro_places::MOVIE)});
+    c.all.back().backdrop = ArtBackdrop::Intro;
     c.palette = "bmv";
     c.Screen("bmvwnd", 347, 394, "Choose the level", {},
              {At(level_choice_places::PICTURE), At(level_choice_places::START)});
@@ -228,7 +230,9 @@ void AddQuest(Catalog& c, int16_t r) {
         c.Screen("cabin", 640, 480, "", {},
                  {At(MENU), At(VIEW), At(LEFT_LAMP), At(RIGHT_LAMP), At(RIGHT_PANEL), At(BATTERY_DIAL),
                   At(INTEGRITY_BAR), At(SCORE_COUNTER), At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP),
-                  At(DROP), At(USE), At(INVENTORY), At(SCROLL_DOWN)});
+                  At(DROP), At(USE), At(INVENTORY), At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"),
+                  At(AMMO_CAPTION, "AMMO")});
+        c.all.back().backdrop = ArtBackdrop::Cockpit;
     }
     const char* menu[][2] = {{"qsave", "Save"},   {"qload", "Load"}, {"qhelp", "Help"},
                              {"qopt", "Options"}, {"qquit", "Quit"}, {"qnext", "Next"}};

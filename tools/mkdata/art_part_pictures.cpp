@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "gfx3d/gfx3d.h"
@@ -23,11 +24,6 @@ constexpr uint16_t KEY_PIXEL = 0xF81F;
 constexpr double VIEW_SIDE = 0.2679;  // tan 15 degrees
 constexpr double FILL = 0.9;          // of the frame the model may take
 
-struct Render {
-    std::vector<Rgb> colours;
-    std::vector<bool> covered;
-};
-
 GfxFixed Fixed(double v) {
     return static_cast<GfxFixed>(v * 65536.0);
 }
@@ -45,10 +41,10 @@ void TurnModel(GfxModel model, int32_t tilt) {
 // Renders the turned model under one light from the upper left, placed so that the box
 // low..high (the model's own bounds, or a larger model's that it is part of) fills FILL of the
 // frame's height or width, whichever it meets first.
-Render RenderModel(GfxModel model, const GfxVector& low, const GfxVector& high, int32_t width,
-                   int32_t height) {
-    Render out{std::vector<Rgb>(static_cast<size_t>(width) * height, Rgb{0, 0, 0}),
-               std::vector<bool>(static_cast<size_t>(width) * height, false)};
+ModelPicture RenderModel(GfxModel model, const GfxVector& low, const GfxVector& high, int32_t width,
+                         int32_t height) {
+    ModelPicture out{std::vector<Rgb>(static_cast<size_t>(width) * height, Rgb{0, 0, 0}),
+                     std::vector<bool>(static_cast<size_t>(width) * height, false)};
     GfxScene scene = GfxCreateScene();
     GfxCamera camera = GfxCreateCamera(width, height, 0);
     if (model && scene && camera) {
@@ -107,7 +103,7 @@ class Library {
     bool opened_;
 };
 
-Render RenderPart(int16_t robot, int16_t type, int32_t width, int32_t height) {
+ModelPicture RenderPart(int16_t robot, int16_t type, int32_t width, int32_t height) {
     Library library;
     GfxModel model = GfxReadModelText(PartModelScript(robot, type));
     GfxVector low{}, high{};
@@ -115,7 +111,7 @@ Render RenderPart(int16_t robot, int16_t type, int32_t width, int32_t height) {
         TurnModel(model, 25);
         GfxGetModelBounds(model, &low, &high);
     }
-    Render out = RenderModel(model, low, high, width, height);
+    ModelPicture out = RenderModel(model, low, high, width, height);
     GfxDestroyModel(model);
     return out;
 }
@@ -141,7 +137,7 @@ GfxModel RobotSlots(int16_t robot, int16_t firstTag, int16_t lastTag, GfxVector*
 }  // namespace
 
 std::vector<uint8_t> DrawPartPicture(const ArtBitmap& b, const std::array<Rgb, 256>& palette) {
-    const Render render = RenderPart(b.robot, b.level, b.width, b.height);
+    const ModelPicture render = RenderPart(b.robot, b.level, b.width, b.height);
     if (b.style == ArtStyle::Cutout) {
         std::vector<uint8_t> mask(render.covered.size());
         for (size_t i = 0; i < mask.size(); ++i)
@@ -174,7 +170,7 @@ std::vector<uint8_t> DrawStagePicture(const ArtBitmap& b, const std::array<Rgb, 
     const int32_t w = b.width - 2 * BORDER, h = b.height - CAPTION - BORDER;
     const AssemblyStage& stage =
         RobotDesigns()[static_cast<size_t>(b.robot)].stages[static_cast<size_t>(b.level)];
-    Render built, added;
+    ModelPicture built, added;
     {
         Library library;
         GfxVector low{}, high{};
@@ -216,6 +212,19 @@ std::vector<uint8_t> DrawStagePicture(const ArtBitmap& b, const std::array<Rgb, 
                 c.Dot(BORDER + x, CAPTION + y, Shade(built.colours[at], 0.7), true);
         }
     return c.Indices(palette, nullptr);
+}
+
+}  // namespace mkdata
+
+namespace mkdata {
+
+ModelPicture RenderRobot(int16_t robot, int32_t width, int32_t height) {
+    Library library;
+    GfxVector low{}, high{};
+    GfxModel model = RobotSlots(robot, 1, INT16_MAX, &low, &high);
+    ModelPicture out = RenderModel(model, low, high, width, height);
+    GfxDestroyModel(model);
+    return out;
 }
 
 }  // namespace mkdata

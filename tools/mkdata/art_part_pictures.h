@@ -12,6 +12,15 @@
 
 namespace mkdata {
 
+// A model's render: its colours and the pixels it covers, rows top-down.
+struct ModelPicture {
+    std::vector<Rgb> colours;
+    std::vector<bool> covered;
+};
+
+// The whole of robot `robot`, turned as the stage pictures show it, filling width x height.
+ModelPicture RenderRobot(int16_t robot, int32_t width, int32_t height);
+
 // Part type `level` of robot `robot`: the picture (ArtStyle::Part), black around the part, or
 // the mask (ArtStyle::Cutout), black under the part and white around it. Palette indices,
 // rows top-down.

@@ -6,6 +6,7 @@
 
 #include "art_part_pictures.h"
 #include "robots.h"
+#include "shell/screen_places.h"
 
 namespace mkdata {
 
@@ -88,9 +89,117 @@ int32_t PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, con
     return y;
 }
 
+// A screw head: a lit disc with a dark slot.
+void Rivet(Canvas& c, int32_t cx, int32_t cy, Rgb face) {
+    for (int32_t dy = -3; dy <= 3; ++dy)
+        for (int32_t dx = -3; dx <= 3; ++dx)
+            if (dx * dx + dy * dy <= 10) c.Dot(cx + dx, cy + dy, Shade(face, dx + dy < 0 ? 1.5 : 0.6), false);
+    c.Fill(cx - 2, cy, 5, 1, Shade(face, 0.3));
+}
+
+// Rows of sunken slots, as of a vent or a speaker.
+void Slots(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pitch, Rgb face) {
+    for (int32_t row = y; row + 4 <= y + h; row += pitch) {
+        c.Fill(x, row, w, 2, Shade(face, 0.25));
+        c.Fill(x, row + 2, w, 1, Shade(face, 1.4));
+    }
+}
+
+// A raised frame `border` wide around the box, screwed at its corners.
+void Bezel(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t border, Rgb face) {
+    c.Bevel(x - border, y - border, w + 2 * border, h + 2 * border, face, true);
+    c.Bevel(x - 4, y - 4, w + 8, h + 8, Shade(face, 0.7), false);
+    const int32_t in = border / 2 + 1;
+    for (const auto& [rx, ry] :
+         {std::pair{x - border + in, y - border + in}, std::pair{x + w + border - in, y - border + in},
+          std::pair{x - border + in, y + h + border - in},
+          std::pair{x + w + border - in, y + h + border - in}})
+        Rivet(c, rx, ry, face);
+}
+
+void DrawMainMenuBackdrop(Canvas& c, Rgb theme) {
+    const int32_t w = c.width(), h = c.height(), horizon = 372;
+    c.Gradient(0, 0, w, horizon, Shade(theme, 0.08), Shade(theme, 0.45));
+    c.Gradient(0, horizon, w, h - horizon, Shade(theme, 0.3), Shade(theme, 0.06));
+    // The hall's floor: lines running to a point on the horizon and rows nearing it.
+    const Rgb line = Shade(theme, 0.7);
+    for (int32_t k = -12; k <= 12; ++k)
+        for (int32_t y = horizon; y < h; ++y) {
+            const int32_t x = w / 2 + k * 60 * (y - horizon) / (h - horizon);
+            c.Dot(x, y, line, false);
+        }
+    for (int32_t step = 1; step < 12; ++step) {
+        const int32_t y = horizon + (h - horizon) * step * step / 121;
+        c.Fill(0, y, w, 1, line);
+    }
+    c.Fill(0, horizon, w, 1, Shade(theme, 1.3));
+    // A robot of the first and of the third design on either side of the menu.
+    constexpr int32_t ROBOT_W = 132, ROBOT_H = 330, ROBOT_TOP = 92;
+    const int16_t robots[2] = {0, 2};
+    const int32_t lefts[2] = {10, w - 10 - ROBOT_W};
+    for (int i = 0; i < 2; ++i) {
+        const ModelPicture robot = RenderRobot(robots[i], ROBOT_W, ROBOT_H);
+        for (int32_t y = 0; y < ROBOT_H; ++y)
+            for (int32_t x = 0; x < ROBOT_W; ++x) {
+                const size_t at = static_cast<size_t>(y) * ROBOT_W + x;
+                if (robot.covered[at]) c.Dot(lefts[i] + x, ROBOT_TOP + y, robot.colours[at], true);
+            }
+    }
+}
+
+void DrawIntroBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
+    c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.35), Shade(theme, 0.08));
+    const ArtPanel& movie = b.panels.front();
+    const Rgb face = Shade(theme, 0.55);
+    Bezel(c, movie.x, movie.y, movie.width, movie.height, 16, face);
+    const int32_t grilleTop = movie.y + movie.height + 30;
+    c.Bevel(movie.x + 40, grilleTop, movie.width - 80, 70, face, true);
+    Slots(c, movie.x + 52, grilleTop + 10, movie.width - 104, 52, 7, face);
+}
+
+void DrawCockpitBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
+    using namespace cockpit_places;
+    const int32_t w = c.width(), h = c.height();
+    const Rgb metal = Shade(Rgb{120, 124, 132}, 1.0), face = Shade(theme, 0.45);
+    c.Gradient(0, 0, w, h, Shade(metal, 0.45), Shade(metal, 0.15));
+    // The upper console with the counters, the pillars beside the view, the lower console.
+    c.Bevel(150, 36, 340, 58, Shade(metal, 0.55), true);
+    c.Bevel(6, 100, 138, 220, Shade(metal, 0.4), true);
+    c.Bevel(w - 144, 100, 138, 220, Shade(metal, 0.4), true);
+    Slots(c, 20, 120, 92, 190, 8, Shade(metal, 0.4));
+    Slots(c, w - 96, 120, 84, 60, 8, Shade(metal, 0.4));
+    Slots(c, w - 96, 262, 84, 50, 8, Shade(metal, 0.4));
+    c.Gradient(0, 338, w, h - 338, Shade(face, 0.9), Shade(face, 0.35));
+    c.Fill(0, 338, w, 2, Shade(face, 1.5));
+    c.Fill(0, 340, w, 1, Shade(face, 0.3));
+    Bezel(c, VIEW.x, VIEW.y, VIEW.width, VIEW.height, 18, Shade(metal, 0.6));
+    // Warning stripes along the lower edge, between the instruments.
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t y = h - 8; y < h - 2; ++y)
+            c.Dot(x, y, ((x + y) / 8) % 2 ? Rgb{210, 170, 30} : Rgb{30, 30, 30}, false);
+    (void)b;
+}
+
+void DrawBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
+    switch (b.backdrop) {
+        case ArtBackdrop::Plain:
+            c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.32), Shade(theme, 0.1));
+            break;
+        case ArtBackdrop::MainMenu:
+            DrawMainMenuBackdrop(c, theme);
+            break;
+        case ArtBackdrop::Intro:
+            DrawIntroBackdrop(c, b, theme);
+            break;
+        case ArtBackdrop::Cockpit:
+            DrawCockpitBackdrop(c, b, theme);
+            break;
+    }
+}
+
 void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
     const int32_t w = c.width(), h = c.height();
-    c.Gradient(0, 0, w, h, Shade(theme, 0.32), Shade(theme, 0.1));
+    DrawBackdrop(c, b, theme);
     c.Fill(0, 0, w, 3, Shade(theme, 1.2));
     c.Fill(0, h - 3, w, 3, Shade(theme, 0.6));
     for (const ArtPanel& p : b.panels) {
