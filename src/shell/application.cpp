@@ -10,6 +10,8 @@
 #include "platform/gdi/gdi_palette_calls.h"
 #include "platform/system/files.h"
 #include "platform/window/termination_signals.h"
+#include "screens/load_window.h"
+#include "screens/save_window.h"
 #include "shell/animation_archive.h"
 #include "shell/install_settings.h"
 #include "shell/our_button.h"

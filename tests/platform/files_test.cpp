@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -98,6 +101,81 @@ TEST_F(CaseBlindFiles, RelativePathsStartAtTheCurrentFolder) {
     plat::_lclose(file);
     EXPECT_FALSE(plat::SetCurrentFolder((root / "Nowhere").c_str()));
     ASSERT_TRUE(plat::SetCurrentFolder(before.c_str()));
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(CaseBlindFiles, RenameReplacesRemoveDeletesAndExistenceFollowsTheResolver) {
+    root.Write("Data/SaveLoad/zd0.tmp", "new");
+    root.Write("Data/SaveLoad/zd0.sav", "old");
+    EXPECT_TRUE(plat::FileExists((root / "data\\saveload\\ZD0.SAV").c_str()));
+    EXPECT_TRUE(
+        plat::RenameFile((root / "data\\saveload\\zd0.tmp").c_str(), (root / "DATA\\SAVELOAD\\zd0.sav").c_str()));
+    EXPECT_EQ(ReadAll(root / "Data/SaveLoad/zd0.sav"), "new");
+    EXPECT_FALSE(plat::FileExists((root / "Data/SaveLoad/zd0.tmp").c_str()));
+    EXPECT_FALSE(
+        plat::RenameFile((root / "Data/SaveLoad/zd0.tmp").c_str(), (root / "Data/SaveLoad/zd1.sav").c_str()));
+    EXPECT_TRUE(plat::RemoveFile((root / "data/saveload/ZD0.sav").c_str()));
+    EXPECT_FALSE(plat::FileExists((root / "Data/SaveLoad/zd0.sav").c_str()));
+    EXPECT_FALSE(plat::RemoveFile((root / "Data/SaveLoad/zd0.sav").c_str()));
+}
+
+// Each step a save takes, made to fail in turn through the hook: the step reports the failure
+// and the steps before it stand.
+TEST_F(CaseBlindFiles, FaultHookFailsTheChosenWriteFlushCloseRenameOrRemove) {
+    const std::string file = root / "Data/SaveLoad/zd1.tmp";
+    const std::string other = root / "Data/SaveLoad/zd1.sav";
+    struct Counting {
+        int seen = 0;
+        int failAt = 0;
+        std::vector<plat::FileStep> steps;
+    } c;
+    plat::SetFileFaultHook([&](plat::FileStep step, const std::string& path) {
+        EXPECT_TRUE(path == file || path == other) << path;
+        c.steps.push_back(step);
+        return ++c.seen == c.failAt;
+    });
+    // Writes after a seek back land in place, as the chunk writer needs.
+    auto run = [&](int failAt) {
+        c = Counting{0, failAt, {}};
+        bool ok = true;
+        std::FILE* f = plat::fopen(file.c_str(), "wb");
+        if (!f) return false;
+        ok = ok && std::fwrite("abcd", 1, 4, f) == 4;
+        ok = ok && std::fseek(f, 1, SEEK_SET) == 0 && std::fwrite("XY", 1, 2, f) == 2;
+        ok = ok && std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) == 4;
+        ok = ok && plat::FlushFile(f);
+        ok = (std::fclose(f) == 0) && ok;
+        ok = ok && plat::RenameFile(file.c_str(), other.c_str());
+        return ok;
+    };
+    ASSERT_TRUE(run(0));
+    EXPECT_EQ(ReadAll(other), "aXYd");
+    const std::vector<plat::FileStep> expected = {plat::FileStep::Write, plat::FileStep::Write,
+                                                  plat::FileStep::Flush, plat::FileStep::Close,
+                                                  plat::FileStep::Rename};
+    EXPECT_EQ(c.steps, expected);
+    for (int failAt = 1; failAt <= 5; ++failAt) {
+        EXPECT_FALSE(run(failAt)) << failAt;
+    }
+    c = Counting{0, 1, {}};
+    EXPECT_FALSE(plat::RemoveFile(other.c_str()));
+    EXPECT_EQ(c.steps, std::vector<plat::FileStep>{plat::FileStep::Remove});
+    EXPECT_TRUE(plat::FileExists(other.c_str()));
+
+    // Without the hook the program's files are plain again.
+    plat::SetFileFaultHook({});
+    std::FILE* f = plat::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fwrite("ok", 1, 2, f), 2u);
+    EXPECT_TRUE(plat::FlushFile(f));
+    std::fclose(f);
+    EXPECT_EQ(ReadAll(file), "ok");
 }
 
 TEST(CaseBlindText, ComparesAsciiLettersWithoutCase) {

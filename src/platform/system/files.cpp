@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace plat {
@@ -43,6 +46,97 @@ bool FindCaseBlind(const std::string& folder, std::string_view name, std::string
     if (matches.empty()) return false;
     found = *std::min_element(matches.begin(), matches.end());
     return true;
+}
+
+FileFaultHook faultHook;
+
+// Fails the step when the test's hook says so, as a full disk would.
+bool StepFails(FileStep step, const std::string& path) {
+    if (!faultHook || !faultHook(step, path)) return false;
+    errno = step == FileStep::Rename || step == FileStep::Remove ? EACCES : ENOSPC;
+    return true;
+}
+
+// A file opened for writing while a fault hook is installed: the stream's calls come here, so
+// that each write can be made to fail.
+struct WatchedFile {
+    int fd;
+    std::string path;
+};
+
+std::mutex watchedLock;
+std::map<std::FILE*, WatchedFile*> watchedFiles;
+
+WatchedFile* FindWatched(std::FILE* file) {
+    std::lock_guard<std::mutex> hold(watchedLock);
+    auto it = watchedFiles.find(file);
+    return it == watchedFiles.end() ? nullptr : it->second;
+}
+
+ssize_t WatchedRead(void* cookie, char* buffer, size_t size) {
+    return ::read(static_cast<WatchedFile*>(cookie)->fd, buffer, size);
+}
+
+ssize_t WatchedWrite(void* cookie, const char* buffer, size_t size) {
+    auto* w = static_cast<WatchedFile*>(cookie);
+    if (StepFails(FileStep::Write, w->path)) return 0;  // 0: the stream's error
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(w->fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return static_cast<ssize_t>(done);
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int WatchedSeek(void* cookie, off64_t* offset, int whence) {
+    const off64_t at = ::lseek64(static_cast<WatchedFile*>(cookie)->fd, *offset, whence);
+    if (at < 0) return -1;
+    *offset = at;
+    return 0;
+}
+
+int WatchedClose(void* cookie) {
+    auto* w = static_cast<WatchedFile*>(cookie);
+    {
+        std::lock_guard<std::mutex> hold(watchedLock);
+        for (auto it = watchedFiles.begin(); it != watchedFiles.end(); ++it) {
+            if (it->second == w) {
+                watchedFiles.erase(it);
+                break;
+            }
+        }
+    }
+    const bool fails = StepFails(FileStep::Close, w->path);
+    const int closed = ::close(w->fd);
+    delete w;
+    return fails || closed != 0 ? -1 : 0;
+}
+
+bool OpensForWriting(const char* mode) {
+    return std::strpbrk(mode, "wa+") != nullptr;
+}
+
+// The file opened as the C library would open it, then handed to a watched stream.
+std::FILE* OpenWatched(const std::string& path, const char* mode) {
+    std::FILE* plain = std::fopen(path.c_str(), mode);
+    if (!plain) return nullptr;
+    const int fd = ::fcntl(::fileno(plain), F_DUPFD_CLOEXEC, 0);
+    std::fclose(plain);
+    if (fd < 0) return nullptr;
+    auto* w = new WatchedFile{fd, path};
+    const cookie_io_functions_t calls{WatchedRead, WatchedWrite, WatchedSeek, WatchedClose};
+    std::FILE* file = ::fopencookie(w, mode, calls);
+    if (!file) {
+        ::close(fd);
+        delete w;
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::lock_guard<std::mutex> hold(watchedLock);
+    watchedFiles[file] = w;
+    return file;
 }
 
 }  // namespace
@@ -93,7 +187,9 @@ std::string ResolvePath(std::string_view path) {
 
 std::FILE* fopen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
-    return std::fopen(ResolvePath(path).c_str(), mode);
+    const std::string resolved = ResolvePath(path);
+    if (faultHook && OpensForWriting(mode)) return OpenWatched(resolved, mode);
+    return std::fopen(resolved.c_str(), mode);
 }
 
 std::string DisplayPath(std::string_view path) {
@@ -155,6 +251,38 @@ std::string GetCurrentFolder() {
 
 bool SetCurrentFolder(const char* path) {
     return path && ::chdir(ResolvePath(path).c_str()) == 0;
+}
+
+bool FileExists(const char* path) {
+    return path && Exists(ResolvePath(path));
+}
+
+bool FlushFile(std::FILE* file) {
+    if (!file || std::fflush(file) != 0) return false;
+    int fd = ::fileno(file);
+    if (WatchedFile* w = FindWatched(file)) {
+        if (StepFails(FileStep::Flush, w->path)) return false;
+        fd = w->fd;
+    }
+    return fd >= 0 && ::fsync(fd) == 0;
+}
+
+bool RenameFile(const char* from, const char* to) {
+    if (!from || !to) return false;
+    const std::string target = ResolvePath(to);
+    if (StepFails(FileStep::Rename, target)) return false;
+    return ::rename(ResolvePath(from).c_str(), target.c_str()) == 0;
+}
+
+bool RemoveFile(const char* path) {
+    if (!path) return false;
+    const std::string resolved = ResolvePath(path);
+    if (StepFails(FileStep::Remove, resolved)) return false;
+    return ::unlink(resolved.c_str()) == 0;
+}
+
+void SetFileFaultHook(FileFaultHook hook) {
+    faultHook = std::move(hook);
 }
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,25 @@ HFILE _lclose(HFILE file);
 std::string GetCurrentFolder();
 // Changes the current folder (through ResolvePath); false when it does not exist.
 bool SetCurrentFolder(const char* path);
+
+// ---- Replacing files whole ---------------------------------------------------------------
+// A file that must never be seen half written (a saved game) is written under another name in
+// its folder, flushed to the disk, and renamed over the old one; these are the steps.
+
+bool FileExists(const char* path);
+// Writes out the stream's buffer and asks the system to put the file's bytes on the disk.
+bool FlushFile(std::FILE* file);
+// Gives the file at from the name to, replacing a file of that name at once. False on failure.
+bool RenameFile(const char* from, const char* to);
+bool RemoveFile(const char* path);
+
+// Faults for tests: a full disk or a refused rename at a chosen moment. The hook is asked
+// before each step on a file opened for writing through fopen (each write, the flush, the
+// close) and before each RenameFile and RemoveFile; true makes that step fail. While a hook is
+// installed, files opened for writing are unbuffered, so that every write of the program is a
+// step of its own. An empty function removes it.
+enum class FileStep { Write, Flush, Close, Rename, Remove };
+using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
+void SetFileFaultHook(FileFaultHook hook);
 
 }  // namespace plat

@@ -1,0 +1,96 @@
+#include "screens/load_window.h"
+
+#include <cstring>
+
+#include "platform/controls/controls.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/colour.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/gdi_object.h"
+#include "platform/gdi/gdi_text_calls.h"
+#include "screens/popup_skin.h"
+#include "screens/save_slots.h"
+#include "screens/slot_window.h"
+#include "shell/shell_state.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr COLORREF RED = PALETTERGB(255, 0, 0);
+
+// The load window, one at a time.
+SlotWindowParts loadWindow;
+
+LRESULT CreateLoadWindow(HWND hwnd, const CREATESTRUCT* cs) {
+    BeginSlotWindow(POPUP_LOAD, RED, loadWindow);
+    CreateSlotButtons(hwnd, cs->hInstance);
+    loadWindow.titleFont = CreateSlotTitleFont();
+    loadWindow.list = CreateSlotList(hwnd, cs->hInstance, LoadListProc, &loadWindow.listProc);
+    FillSlotList(loadWindow.list);
+    DisablePopupOwner(hwnd);
+    return 0;
+}
+
+// The chosen title is written straight onto the window above the list and not kept: the next
+// repaint shows the plain background there.
+void ShowChosenTitle(HWND hwnd) {
+    char title[SAVE_TITLE_SIZE * 2];
+    const auto row = static_cast<int32_t>(SendMessage(loadWindow.list, LB_GETCURSEL, 0, 0));
+    if (!GetSlotRowTitle(loadWindow.list, row, title, sizeof title)) return;
+    HDC dc = GetDC(hwnd);
+    if (!dc) return;
+    if (HBITMAP background = loadWindow.skin[SKIN_BACKGROUND]) {
+        HDC from = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(from, background);
+        BitBlt(dc, 28, 88, 200, 30, from, 28 * GetLayoutFrame().right / DESIGN_WIDTH, 88, SRCCOPY);
+        SelectObject(from, old);
+        DeleteDC(from);
+    }
+    HGDIOBJ oldFont = loadWindow.titleFont ? SelectObject(dc, loadWindow.titleFont) : nullptr;
+    SetTextColor(dc, RED);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 28, 88, title, static_cast<int32_t>(std::strlen(title)));
+    if (oldFont) SelectObject(dc, oldFont);
+    ReleaseDC(hwnd, dc);
+}
+
+// OK: the window goes first (its frame and its owner back as they were), then the load, which
+// replaces the screen that owned it.
+void LoadChosenSave(HWND hwnd) {
+    char title[SAVE_TITLE_SIZE * 2];
+    const auto row = static_cast<int32_t>(SendMessage(loadWindow.list, LB_GETCURSEL, 0, 0));
+    if (row == LB_ERR || !GetSlotRowTitle(loadWindow.list, row, title, sizeof title)) return;
+    DestroyWindow(hwnd);
+    LoadSaveSlot(static_cast<int16_t>(row));
+}
+
+}  // namespace
+
+void CreateLoadWnd(HINSTANCE instance, HWND owner) {
+    CreateSlotWindow("LoadWnd", instance, owner, &loadWindow.savedFrame);
+}
+
+LRESULT LoadWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (HandleSlotWindowMessage(hwnd, msg, wParam, lParam, loadWindow, &answer)) return answer;
+    switch (msg) {
+        case WM_CREATE:
+            return CreateLoadWindow(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+        case WM_DESTROY:
+            EndSlotWindow(hwnd, loadWindow);
+            return 0;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == ID_SLOT_OK) LoadChosenSave(hwnd);
+            if (LOWORD(wParam) == ID_SLOT_LIST && HIWORD(wParam) == LBN_SELCHANGE) ShowChosenTitle(hwnd);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT LoadListProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (HandleSlotListMessage(hwnd, msg, wParam, lParam, &answer)) return answer;
+    return CallWindowProc(loadWindow.listProc, hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,352 @@
+#include "screens/save_slots.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "gfx3d/gfx_model.h"
+#include "platform/system/files.h"
+#include "platform/window/window.h"
+#include "quest/floor_file.h"
+#include "quest/record_bytes.h"
+#include "quest/record_chunks.h"
+#include "quest/stage_data.h"
+#include "screens/save_standins.h"
+#include "shell/chunk_file.h"
+#include "shell/install_settings.h"
+#include "shell/shell_state.h"
+#include "workshop/assembly_scene.h"
+#include "workshop/parts_database.h"
+#include "workshop/workshop_frame.h"
+
+using namespace plat;
+
+WorkshopState workshopState;
+
+namespace {
+
+constexpr const char* PRODUCT_NAME = "Zandrel";
+constexpr const char* LEVEL_TAG = "LEVL";
+constexpr int LEVEL_SIZE = 2;
+constexpr int16_t QUEST_LEVEL_COUNT = 3;
+
+// At most 31 characters of from, and the terminator, into a title buffer.
+void CopyTitle(char* to, const char* from) {
+    const size_t n = strnlen(from, SAVE_TITLE_LENGTH);
+    std::memcpy(to, from, n);
+    to[n] = '\0';
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+bool WriteDirectory(int16_t slots, std::FILE* file) {
+    return WriteChunk("CHDR", slots, 0, 0, nullptr, file) == 0;
+}
+
+bool WriteHeader(const SlotHeader& header, std::FILE* file) {
+    std::array<uint8_t, SLOT_HEADER_SIZE> bytes{};
+    EncodeSlotHeader(header, bytes);
+    return WriteChunk("SLHD", SLOT_HEADER_SIZE, 0, 1, bytes.data(), file) == 0;
+}
+
+// The quest level, which the quest's own records do not hold, in a chunk of its own after the
+// floor: it takes a directory slot the floor leaves free, so readers that look only for the
+// quest's chunks never notice it.
+bool WriteQuestLevel(std::FILE* file) {
+    const int32_t level = GetQuestLevel();
+    const std::array<uint8_t, LEVEL_SIZE> bytes{static_cast<uint8_t>(level),
+                                                static_cast<uint8_t>(level >> 8)};
+    return WriteChunk(LEVEL_TAG, LEVEL_SIZE, 0, 1, bytes.data(), file) == 0;
+}
+
+bool WriteQuestSave(const SlotHeader& header, std::FILE* file) {
+    return WriteDirectory(QUEST_SAVE_DIRECTORY_SLOTS, file) && WriteHeader(header, file) &&
+           WriteGlobalTables(file) == 0 && WriteRobotRecord(file) == 0 && WriteFloor(file) == 0 &&
+           WriteQuestLevel(file);
+}
+
+bool WriteWorkshopSave(const SlotHeader& header, std::FILE* file) {
+    return WriteDirectory(WORKSHOP_SAVE_DIRECTORY_SLOTS, file) && WriteHeader(header, file) &&
+           WriteWorkshopState(file) == 1;
+}
+
+// "zd3.sav" is written as "zd3.tmp" in the same folder, so that the rename cannot cross disks.
+std::string TemporaryPath(const std::string& slotPath) {
+    return slotPath.substr(0, slotPath.size() - 4) + ".tmp";
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+bool ReadHeader(std::FILE* file, SlotHeader& header) {
+    std::vector<uint8_t> bytes;
+    if (ReadRecordChunk("SLHD", SLOT_HEADER_SIZE, 0, 1, bytes, file) != 0) return false;
+    DecodeSlotHeader(std::span<const uint8_t, SLOT_HEADER_SIZE>(bytes.data(), SLOT_HEADER_SIZE), header);
+    return true;
+}
+
+bool ReadWorkshopStateFrom(std::FILE* file, WorkshopState& state) {
+    std::vector<uint8_t> bytes;
+    if (ReadRecordChunk("ASHD", WORKSHOP_STATE_SIZE, 0, 1, bytes, file) != 0) return false;
+    WorkshopState read;
+    DecodeWorkshopState(std::span<const uint8_t, WORKSHOP_STATE_SIZE>(bytes.data(), WORKSHOP_STATE_SIZE),
+                        read);
+    if (CheckWorkshopState(read)) return false;
+    state = read;
+    return true;
+}
+
+// What a quest load needs from the save besides the header, read and checked whole before the
+// screen is given up: the cockpit and the quest view read the same chunks again and use every
+// index in them without a check.
+struct QuestSaveCheck {
+    int32_t score = 0;
+    bool hasLevel = false;
+    int16_t level = 0;
+};
+
+const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
+    std::vector<uint8_t> bytes;
+    if (ReadRecordChunk("GLBL", GLOBAL_TABLES_SIZE, 0, 1, bytes, file) != 0) return "no global tables";
+    if (ReadRecordChunk("TROM", ROBOT_RECORD_SIZE, 0, 1, bytes, file) != 0) return "no robot record";
+    RobotRecord robot;
+    DecodeRobotRecord(std::span<const uint8_t, ROBOT_RECORD_SIZE>(bytes.data(), ROBOT_RECORD_SIZE), robot);
+    if (!IsRobotRecordValid(robot)) return "the robot record is damaged";
+
+    FloorHeader floor;
+    if (ReadFloorChunks(file, 1, floor) != 0) return "the floor is missing or damaged";
+    const char* why = CheckRobotOnFloor(robot, floor);
+    FreeFloorRecords(floor);
+    if (why) return why;
+
+    if (GetChunkLength(LEVEL_TAG, file) >= 0) {
+        if (ReadRecordChunk(LEVEL_TAG, LEVEL_SIZE, 0, 1, bytes, file) != 0)
+            return "the quest level is damaged";
+        const auto level = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+        if (level < 0 || level >= QUEST_LEVEL_COUNT) return "the quest level is out of range";
+        out.hasLevel = true;
+        out.level = level;
+    }
+    out.score = robot.score;
+    return nullptr;
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+HWND CurrentScreen(int16_t mode) {
+    switch (mode) {
+        case SCREEN_MAIN_MENU:
+            return GetMainDlg();
+        case SCREEN_WORKSHOP:
+            return GetAssWnd();
+        case SCREEN_QUEST:
+            return GetQuestFrame();
+        default:
+            return nullptr;
+    }
+}
+
+// The load that replaces the screen: the old one goes, the black main window shows through.
+HWND ReplaceCurrentScreen(int16_t mode) {
+    HWND screen = CurrentScreen(mode);
+    if (IsWindow(screen)) DestroyWindow(screen);
+    HWND main = GetMainWindow();
+    UpdateWindow(main);
+    return main;
+}
+
+HINSTANCE InstanceOf(HWND window) {
+    return reinterpret_cast<HINSTANCE>(GetWindowLong(window, GWL_HINSTANCE));
+}
+
+// A save that is there but cannot be used is refused in words; the screen stays as it was.
+int16_t RefuseLoad(int16_t mode, const char* why) {
+    HWND owner = CurrentScreen(mode);
+    if (!IsWindow(owner)) owner = GetMainWindow();
+    const std::string text = std::string("This saved game cannot be loaded: ") + why + ".";
+    MessageBox(owner, text.c_str(), PRODUCT_NAME, MB_OK | MB_ICONERROR);
+    return -1;
+}
+
+}  // namespace
+
+// ---- Records -------------------------------------------------------------------------------
+
+// One list of fields per record serves both the writer and the reader.
+template <class IO, class Record>
+void SlotHeaderFields(IO& io, Record& h) {
+    io.I16(h.kind);
+    io.Chars(h.title, SAVE_TITLE_SIZE);
+}
+
+template <class IO, class Record>
+void WorkshopStateFields(IO& io, Record& s) {
+    io.I32(s.score);
+    io.U32(s.elapsedSeconds);
+    io.I16(s.filledCount);
+    for (auto& tag : s.filledTags)
+        io.I16(tag);
+    io.I16(s.robot);
+}
+
+void EncodeSlotHeader(const SlotHeader& h, std::span<uint8_t, SLOT_HEADER_SIZE> out) {
+    // The bytes after the title's end are zero, so that the same save gives the same file.
+    SlotHeader clean;
+    clean.kind = h.kind;
+    CopyTitle(clean.title, h.title);
+    RecordWriter w(out);
+    SlotHeaderFields(w, clean);
+    w.Finish();
+}
+
+void DecodeSlotHeader(std::span<const uint8_t, SLOT_HEADER_SIZE> in, SlotHeader& h) {
+    RecordReader r(in);
+    SlotHeaderFields(r, h);
+    r.Finish();
+}
+
+void EncodeWorkshopState(const WorkshopState& s, std::span<uint8_t, WORKSHOP_STATE_SIZE> out) {
+    // Tags past the count are written as zero, for the same reason.
+    WorkshopState clean = s;
+    for (int i = std::max<int>(clean.filledCount, 0); i < MAX_FILLED_TAGS; ++i)
+        clean.filledTags[i] = 0;
+    RecordWriter w(out);
+    WorkshopStateFields(w, clean);
+    w.Finish();
+}
+
+void DecodeWorkshopState(std::span<const uint8_t, WORKSHOP_STATE_SIZE> in, WorkshopState& s) {
+    RecordReader r(in);
+    WorkshopStateFields(r, s);
+    r.Finish();
+}
+
+const char* CheckWorkshopState(const WorkshopState& s) {
+    if (s.robot < 0 || s.robot >= ROBOT_TYPE_COUNT) return "the robot is unknown";
+    if (s.filledCount < 0 || s.filledCount > MAX_FILLED_TAGS)
+        return "the number of fitted parts is out of range";
+    int16_t previous = FIRST_PART_SLOT_TAG - 1;
+    for (int i = 0; i < s.filledCount; ++i) {
+        const int16_t tag = s.filledTags[i];
+        if (tag <= previous || tag > MAX_FILLED_TAGS) return "a fitted part is out of range";
+        previous = tag;
+    }
+    return nullptr;
+}
+
+// ---- Slots ---------------------------------------------------------------------------------
+
+int16_t GetSaveSlotPath(std::string& path, int16_t slot) {
+    if (slot < 0) return -1;
+    std::string folder;
+    if (GetSaveLoadPath(folder) != 0) return -1;
+    path = folder + "\\zd" + std::to_string(slot) + ".sav";
+    return 0;
+}
+
+int16_t ReadSaveSlotTitle(int16_t slot, char* title) {
+    std::string path;
+    if (!title || GetSaveSlotPath(path, slot) != 0 || !FileExists(path.c_str())) return -1;
+    UniqueFile file(plat::fopen(path.c_str(), "rb"));
+    SlotHeader header;
+    if (!file || !ReadHeader(file.get(), header)) return -1;
+    std::memcpy(title, header.title, SAVE_TITLE_SIZE);
+    return slot;
+}
+
+int16_t WriteSaveSlot(int16_t slot, char* title) {
+    const int16_t mode = GetScreenMode();
+    if (mode != SCREEN_WORKSHOP && mode != SCREEN_QUEST) return -1;
+    std::string path;
+    if (!title || slot >= MAX_SAVE_SLOTS || GetSaveSlotPath(path, slot) != 0) return -1;
+    const std::string temporary = TemporaryPath(path);
+
+    if (std::strlen(title) > SAVE_TITLE_LENGTH) title[SAVE_TITLE_LENGTH] = '\0';
+    SlotHeader header;
+    header.kind = mode == SCREEN_QUEST ? SAVE_KIND_QUEST : SAVE_KIND_WORKSHOP;
+    CopyTitle(header.title, title);
+
+    std::FILE* file = plat::fopen(temporary.c_str(), "wb");
+    bool written = file != nullptr;
+    if (file) {
+        written = (mode == SCREEN_QUEST ? WriteQuestSave(header, file) : WriteWorkshopSave(header, file)) &&
+                  FlushFile(file);
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written || !RenameFile(temporary.c_str(), path.c_str())) {
+        if (FileExists(temporary.c_str())) RemoveFile(temporary.c_str());
+        return -1;
+    }
+    return slot;
+}
+
+int16_t LoadSaveSlot(int16_t slot) {
+    std::string path;
+    if (GetSaveSlotPath(path, slot) != 0) return -1;
+    UniqueFile file(plat::fopen(path.c_str(), "rb"));
+    if (!file) return -1;
+    const int16_t mode = GetScreenMode();
+    SlotHeader header;
+    if (!ReadHeader(file.get(), header)) return RefuseLoad(mode, "it is not a saved game of this program");
+
+    if (header.kind == SAVE_KIND_QUEST) {
+        QuestSaveCheck check;
+        if (const char* why = CheckQuestSave(file.get(), check)) return RefuseLoad(mode, why);
+        file.reset();
+        SetQuestStart(QUEST_START_SAVED, 0, 1, path.c_str());
+        if (check.hasLevel) SetQuestLevel(check.level);
+        HWND main = ReplaceCurrentScreen(mode);
+        CreateQuestFrame(InstanceOf(main), main);
+        // The quest world starts every robot from the workshop's score; a saved game goes on
+        // with its own.
+        robotRecord.score = check.score;
+        RefreshQuestStatus();
+        return SAVE_KIND_QUEST;
+    }
+
+    WorkshopState state;
+    if (!ReadWorkshopStateFrom(file.get(), state)) return RefuseLoad(mode, "its workshop state is damaged");
+    HWND main = ReplaceCurrentScreen(mode);
+    workshopState = state;
+    CreateWorkshop(InstanceOf(main), main, 1);
+    return header.kind;
+}
+
+int16_t DeleteSaveSlot(int16_t slot) {
+    std::string path;
+    if (GetSaveSlotPath(path, slot) != 0 || !RemoveFile(path.c_str())) return -1;
+    for (int16_t k = 1;; ++k) {
+        std::string later;
+        if (GetSaveSlotPath(later, static_cast<int16_t>(slot + k)) != 0 || !FileExists(later.c_str()))
+            return 0;
+        std::string earlier;
+        GetSaveSlotPath(earlier, static_cast<int16_t>(slot + k - 1));
+        if (!RenameFile(later.c_str(), earlier.c_str())) return -1;
+    }
+}
+
+void CollectFilledTags(GfxModel robot, int16_t lastTag, WorkshopState& state) {
+    // A slot is filled exactly when the robot model's child with its tag is shown. A model
+    // without a tag, or a database with more slots than the record holds, loses nothing else.
+    state.filledCount = 0;
+    for (int16_t tag = FIRST_PART_SLOT_TAG; tag <= lastTag && state.filledCount < MAX_FILLED_TAGS; ++tag) {
+        const GfxModel child = GfxFindChildModel(robot, tag);
+        if (child && GfxGetModelState(child) == GFX_SHOWN) state.filledTags[state.filledCount++] = tag;
+    }
+}
+
+int16_t WriteWorkshopState(std::FILE* file) {
+    WorkshopState state;
+    state.score = GetWorkshopScore();
+    state.elapsedSeconds = workshopFrame.elapsedSeconds;
+    state.robot = GetRobotIndex();
+    CollectFilledTags(GetRobotModel(), GetPartSlotCount(), state);
+    workshopState = state;
+    std::array<uint8_t, WORKSHOP_STATE_SIZE> bytes{};
+    EncodeWorkshopState(state, bytes);
+    return WriteChunk("ASHD", WORKSHOP_STATE_SIZE, 0, 1, bytes.data(), file) == 0 ? 1 : 0;
+}
+
+int16_t ReadWorkshopState(std::FILE* file) {
+    return ReadWorkshopStateFrom(file, workshopState) ? 1 : 0;
+}

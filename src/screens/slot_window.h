@@ -1,0 +1,74 @@
+// What the save and load windows share: their place and frame, their skin, brush and font,
+// Cancel and OK, the keys, and the owner-drawn list of saved games, the titles of the saves
+// from slot 0 on, one 325 x 28 row each, drawn over the window's background.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/controls/controls.h"
+#include "platform/types.h"
+#include "platform/window/window.h"
+#include "screens/popup_skin.h"
+#include "shell/shell_state.h"
+
+constexpr int32_t ID_SLOT_CANCEL = 79;
+constexpr int32_t ID_SLOT_OK = 84;
+constexpr int32_t ID_SLOT_LIST = 82;
+
+constexpr int32_t SLOT_WINDOW_WIDTH = 377;
+constexpr int32_t SLOT_WINDOW_HEIGHT = 392;
+constexpr int32_t SLOT_LIST_X = 25;
+constexpr int32_t SLOT_LIST_Y = 118;
+constexpr int32_t SLOT_ROW_WIDTH = 325;
+constexpr int32_t SLOT_ROW_HEIGHT = 28;
+
+// Creates the save or load window of that class over the owner, centred on it, with the
+// design frame while it lives (saved is the frame to put back).
+plat::HWND CreateSlotWindow(const char* className, plat::HINSTANCE instance, plat::HWND owner,
+                            LayoutFrame* saved);
+
+// The window's own resources, one window of each class at a time.
+struct SlotWindowParts {
+    SkinBitmaps skin;  // background, Cancel pair, OK pair
+    plat::HBRUSH blackBrush = nullptr;
+    plat::HFONT titleFont = nullptr;
+    plat::WNDPROC listProc = nullptr;  // the system's list procedure, behind the subclass
+    int16_t robot = 0;
+    LayoutFrame savedFrame{};
+    plat::HWND list = nullptr;
+    plat::COLORREF chosenColour = 0;  // of the selected row's title
+};
+
+// The first steps of creation: the chosen robot, the black brush and the skin.
+void BeginSlotWindow(SkinnedPopup popup, plat::COLORREF chosenColour, SlotWindowParts& parts);
+// WM_DESTROY: the frame put back, the skin, brush and font freed, the owner enabled.
+void EndSlotWindow(plat::HWND window, SlotWindowParts& parts);
+// What both windows answer alike: the pop-up manners, painting, the list's rows and the
+// buttons' pictures, Cancel, and the keys (Escape and Ctrl-Break close, Return acts as OK).
+// True, with the answer in *result, when msg was one of them.
+bool HandleSlotWindowMessage(plat::HWND window, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam,
+                             SlotWindowParts& parts, plat::LRESULT* result);
+
+// Cancel and OK, owner-drawn, at their places.
+void CreateSlotButtons(plat::HWND window, plat::HINSTANCE instance);
+// The title font of both windows and their list: Arial, 24 pixels, heavy.
+plat::HFONT CreateSlotTitleFont();
+// The list, empty, at its place; subclassed with proc, whose previous procedure is returned.
+plat::HWND CreateSlotList(plat::HWND window, plat::HINSTANCE instance, plat::WNDPROC proc,
+                          plat::WNDPROC* previous);
+// Adds the title of every readable save from slot 0 on, through the list's own procedure
+// chain, then sets the list to its first place and height without repainting.
+void FillSlotList(plat::HWND list);
+// The title of a row; false when the row cannot be read.
+bool GetSlotRowTitle(plat::HWND list, int32_t row, char* title, int32_t size);
+
+// WM_MEASUREITEM of the list.
+void MeasureSlotRow(plat::MEASUREITEMSTRUCT* item);
+// WM_DRAWITEM of the list: the background's piece under the row, then the title, in
+// selectedColour when the row is selected and grey otherwise.
+void DrawSlotRow(const plat::DRAWITEMSTRUCT* item, plat::HBITMAP background, plat::HFONT font,
+                 plat::COLORREF selectedColour);
+// The list's manners in both windows: no erasing, nothing painted while it is empty, the
+// close command ignored. True, with the answer in *result, when msg was one of them.
+bool HandleSlotListMessage(plat::HWND list, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam,
+                           plat::LRESULT* result);

@@ -1,0 +1,326 @@
+// Saving and loading as the player does it: the whole program, headless, under the virtual
+// clock, with clicks and keys on the workshop's buttons and the save and load windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx3d/gfx_model.h"
+#include "platform/controls/controls.h"
+#include "platform/gdi/colour.h"
+#include "platform/system/files.h"
+#include "quest/floor_file.h"
+#include "quest/quest_records.h"
+#include "quest/quest_scene.h"
+#include "quest/stage_data.h"
+#include "screens/save_slots.h"
+#include "screens/save_standins.h"
+#include "screens/save_window.h"
+#include "screens/slot_window.h"
+#include "shell/application.h"
+#include "shell/shell_state.h"
+#include "support/file_bytes.h"
+#include "support/platform_harness.h"
+#include "support/screen_colours.h"
+#include "support/temp_folder.h"
+#include "support/test_paths.h"
+#include "workshop/assembly_fitting.h"
+#include "workshop/assembly_scene.h"
+#include "workshop/parts_database.h"
+#include "workshop/robot_choice.h"
+#include "workshop/workshop_frame.h"
+#include "workshop/workshop_messages.h"
+
+using namespace plat;
+using testing_support::PlatformHarness;
+using testing_support::ReadBytes;
+using testing_support::ShowsColour;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
+
+namespace {
+
+constexpr POINT GBB_OK = {20 + 1 + 173, 46 + 1 + 334};
+constexpr POINT ROBOT_1_ZONE = {20 + 1 + 170, 46 + 1 + 160};
+
+POINT CentreOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool Filled(int16_t tag) {
+    return GfxGetModelState(GfxFindChildModel(GetRobotModel(), tag)) == GFX_SHOWN;
+}
+
+// An installation of the sample data with a SAVELOAD folder of its own, so that runs do not
+// share their saves, on a desktop of width x height.
+template <int32_t width, int32_t height>
+struct SavedGamesOn : ::testing::Test {
+    PlatformHarness harness{width, height};
+    TempFolder root;
+    std::string savedFolder = GetCurrentFolder();
+
+    void SetUp() override {
+        ResetWorkshopFrameState();
+        const std::string data = root / "data";
+        root.MakeFolder("data/SAVELOAD");
+        for (const char* folder : {"RESOURCE", "TEXTURES", "FLOORS", "SOUNDS", "MOVIES"})
+            std::filesystem::create_directory_symlink(testing_support::TestDataDir() + "/" + folder,
+                                                      data + "/" + folder);
+        root.Write("zandrel.ini",
+                   "[Installation]\nFullInstallation=1\nCDPath=" + data + "\nHDPath=" + data + "\n");
+    }
+    void TearDown() override {
+        SetCurrentFolder(savedFolder.c_str());
+        ResetShellState();
+        ResetWorkshopFrameState();
+    }
+
+    std::string SlotFile(int slot) const {
+        return root / ("data/SAVELOAD/zd" + std::to_string(slot) + ".sav");
+    }
+
+    void Press(POINT p) { harness.Click(p.x, p.y); }
+    // A point of the 640 x 480 design on this desktop.
+    static POINT Scaled(POINT p) { return POINT{p.x * width / 640, p.y * height / 480}; }
+    void PressButton(HWND window, int32_t id) { Press(CentreOf(GetDlgItem(window, id))); }
+
+    // From the logo screen straight to the robot choice, then robot 1's workshop, the steps,
+    // and the end of the program from the workshop.
+    int Run(std::vector<PlatformHarness::Step> steps) {
+        std::vector<PlatformHarness::Step> all{
+            [] {
+                DestroyWindow(FindWindow("LogoWnd", nullptr));
+                CreateGbbWnd(GetProgramInstance(), GetMainWindow());
+            },
+            [this] { Press(Scaled(ROBOT_1_ZONE)); },
+            [this] { Press(Scaled(GBB_OK)); },
+            harness.Wait(10),
+        };
+        all.insert(all.end(), steps.begin(), steps.end());
+        all.push_back([] { QuitProgram(GetAssWnd()); });
+        all.push_back([] { ADD_FAILURE() << "the program did not quit"; });
+        harness.Script(all);
+        EXPECT_TRUE(SetCurrentFolder(root.Path().c_str()));
+        return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+    }
+};
+
+using SavedGames = SavedGamesOn<640, 480>;
+
+TEST_F(SavedGames, AHalfBuiltRobotSavedInTheWorkshopComesBackWithItsClockAndScoreAfterItWasChanged) {
+    HWND firstWorkshop = nullptr;
+    int32_t savedScore = 0;
+    uint32_t savedSeconds = 0;
+    std::vector<PlatformHarness::Step> steps{
+        [&] {
+            firstWorkshop = GetAssWnd();
+            ASSERT_NE(firstWorkshop, nullptr);
+            ASSERT_EQ(GetRobotIndex(), 1);
+            PlaceNextPart(0, 2);
+            PlaceNextPart(0, 3);
+            PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+            PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        },
+        harness.Wait(7000),
+        [&] { PressButton(GetAssWnd(), ID_ASS_SAVE); },
+        harness.Wait(10),
+        [&] {
+            HWND save = FindWindow("SaveWnd", nullptr);
+            ASSERT_NE(save, nullptr);
+            EXPECT_FALSE(IsWindowEnabled(GetAssWnd()));
+            savedScore = workshopFrame.workshopScore;
+            savedSeconds = workshopFrame.elapsedSeconds;
+            EXPECT_EQ(savedScore, 200);
+            // The field offers the product's name while no save exists: the player clears it,
+            // types the title, then presses OK.
+            Press(CentreOf(GetDlgItem(save, ID_SAVE_TITLE)));
+            harness.Key(VK_END);
+            for (int i = 0; i < 7; ++i)
+                harness.Key(VK_BACK);
+            for (char c : std::string("half"))
+                harness.Key(static_cast<uint32_t>(c - 'a' + 'A'));
+        },
+        harness.Wait(10),
+        [&] { PressButton(FindWindow("SaveWnd", nullptr), ID_SLOT_OK); },
+        harness.Wait(10),
+        [&] {
+            EXPECT_EQ(FindWindow("SaveWnd", nullptr), nullptr);
+            EXPECT_TRUE(IsWindowEnabled(GetAssWnd()));
+            char title[SAVE_TITLE_SIZE];
+            EXPECT_EQ(ReadSaveSlotTitle(0, title), 0);
+            EXPECT_STREQ(title, "HALF");
+            EXPECT_EQ(std::filesystem::file_size(SlotFile(0)), uintmax_t{WORKSHOP_SAVE_SIZE});
+            // The game goes on and the robot changes.
+            PlaceNextPart(0, 4);
+            PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        },
+        harness.Wait(4000),
+        [&] {
+            EXPECT_TRUE(Filled(4));
+            EXPECT_GT(workshopFrame.elapsedSeconds, savedSeconds);
+            PressButton(GetAssWnd(), ID_ASS_LOAD);
+        },
+        harness.Wait(10),
+        [&] {
+            HWND load = FindWindow("LoadWnd", nullptr);
+            ASSERT_NE(load, nullptr);
+            RECT list{};
+            GetWindowRect(GetDlgItem(load, ID_SLOT_LIST), &list);
+            Press(POINT{list.left + 50, list.top + 10});
+        },
+        harness.Wait(10),
+        [&] { PressButton(FindWindow("LoadWnd", nullptr), ID_SLOT_OK); },
+        harness.Wait(10),
+        [&] {
+            EXPECT_EQ(FindWindow("LoadWnd", nullptr), nullptr);
+            ASSERT_NE(GetAssWnd(), nullptr);
+            EXPECT_FALSE(IsWindow(firstWorkshop));
+            EXPECT_TRUE(IsWindowEnabled(GetAssWnd()));
+            EXPECT_EQ(GetScreenMode(), SCREEN_WORKSHOP);
+            EXPECT_EQ(GetRobotIndex(), 1);
+            EXPECT_TRUE(Filled(2));
+            EXPECT_TRUE(Filled(3));
+            EXPECT_FALSE(Filled(4));
+            EXPECT_EQ(workshopFrame.workshopScore, savedScore);
+            EXPECT_EQ(workshopFrame.elapsedSeconds, savedSeconds);
+            EXPECT_EQ(workshopState.filledCount, 2);
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+// Loads through the load window from the running workshop: a save of kind 2 is a workshop save;
+// one of robot 7 is refused in words and the workshop stays as it was.
+TEST_F(SavedGames, FromTheWorkshopAKind2SaveLoadsAndARobot7SaveIsRefused) {
+    HWND workshop = nullptr;
+    auto loadSlot0 = [this](std::vector<PlatformHarness::Step>& steps) {
+        steps.push_back([this] { PressButton(GetAssWnd(), ID_ASS_LOAD); });
+        steps.push_back(harness.Wait(10));
+        steps.push_back([this] {
+            HWND load = FindWindow("LoadWnd", nullptr);
+            ASSERT_NE(load, nullptr);
+            SendMessage(GetDlgItem(load, ID_SLOT_LIST), LB_SETCURSEL, 0, 0);
+            PressButton(load, ID_SLOT_OK);
+        });
+        steps.push_back(harness.Wait(10));
+    };
+    std::vector<PlatformHarness::Step> steps{[&] {
+        workshop = GetAssWnd();
+        char title[] = "BASE";
+        ASSERT_EQ(WriteSaveSlot(0, title), 0);
+        std::vector<uint8_t> bytes = ReadBytes(SlotFile(0));
+        bytes[32] = 2;        // kind
+        bytes[74 + 110] = 0;  // robot 0
+        WriteBytes(SlotFile(0), bytes);
+    }};
+    loadSlot0(steps);
+    steps.push_back([&] {
+        EXPECT_TRUE(harness.boxes.empty());
+        EXPECT_FALSE(IsWindow(workshop));
+        workshop = GetAssWnd();
+        ASSERT_NE(workshop, nullptr);
+        EXPECT_EQ(GetRobotIndex(), 0);
+        std::vector<uint8_t> bytes = ReadBytes(SlotFile(0));
+        bytes[74 + 110] = 7;
+        WriteBytes(SlotFile(0), bytes);
+    });
+    loadSlot0(steps);
+    steps.push_back([&] {
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_EQ(harness.boxes[0].owner, workshop);
+        EXPECT_EQ(GetAssWnd(), workshop);
+        EXPECT_TRUE(IsWindowEnabled(workshop));
+        EXPECT_EQ(FindWindow("LoadWnd", nullptr), nullptr);
+        EXPECT_EQ(GetRobotIndex(), 0);
+    });
+    EXPECT_EQ(Run(steps), 0);
+}
+
+using SavedGamesOnALargerScreen = SavedGamesOn<800, 600>;
+
+// The save window makes the design frame the layout while it is up; the workshop's clock goes
+// on ticking in the workshop's own place beneath it, and the frame comes back when it closes.
+TEST_F(SavedGamesOnALargerScreen, TheWorkshopClockKeepsItsPlaceWhileTheSaveWindowIsUp) {
+    constexpr COLORREF CYAN = RGB(0, 255, 255);
+    const RECT scaledClock{472 * 800 / 640, 67 * 600 / 480, 625 * 800 / 640, 102 * 600 / 480};
+    const RECT designClockLeftOfWindow{472, 67, (800 - 377) / 2 + 377, 102};
+    std::vector<PlatformHarness::Step> steps{
+        [&] { PressButton(GetAssWnd(), ID_ASS_SAVE); },
+        harness.Wait(10),
+        [&] {
+            ASSERT_NE(FindWindow("SaveWnd", nullptr), nullptr);
+            EXPECT_EQ(GetLayoutFrame().right, 639);
+        },
+        harness.Wait(3000),
+        [&] {
+            EXPECT_TRUE(ShowsColour(harness, scaledClock, CYAN));
+            EXPECT_FALSE(ShowsColour(harness, designClockLeftOfWindow, CYAN));
+            SetFocus(FindWindow("SaveWnd", nullptr));
+            harness.Key(VK_ESCAPE);
+        },
+        harness.Wait(10),
+        [&] {
+            EXPECT_EQ(FindWindow("SaveWnd", nullptr), nullptr);
+            EXPECT_EQ(GetLayoutFrame().right, 800);
+            EXPECT_TRUE(IsWindowEnabled(GetAssWnd()));
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+}
+
+// A quest save read back by the quest world itself, as the cockpit's view reads it after a load:
+// the tables, the robot and the floor come from the save, and the robot stays where it stood
+// instead of going to the floor's start.
+TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
+    ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
+    const std::string stage = testing_support::TestDataDir() + "/RESOURCE/resource.009";
+    ASSERT_EQ(ReadGlobalTables(stage.c_str()), 0);
+    ASSERT_EQ(ReadRobotRecord(stage.c_str(), 2), 0);
+    ASSERT_EQ(ReadFloor(stage.c_str(), 3), 0);
+    PlaceRobotAtStart();
+    // The robot has walked on to another cell of its room.
+    int16_t x = robotRecord.cellX, z = robotRecord.cellZ;
+    for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const MapCell* next = GetMapCell(floorHeader, robotRecord.cellX + dx, robotRecord.cellZ + dz);
+        const MapCell* here = GetMapCell(floorHeader, robotRecord.cellX, robotRecord.cellZ);
+        if (next && here && next->occupancy == robotRecord.savedCellByte && next != here) {
+            x = static_cast<int16_t>(robotRecord.cellX + dx);
+            z = static_cast<int16_t>(robotRecord.cellZ + dz);
+            break;
+        }
+    }
+    ASSERT_TRUE(x != floorHeader.startCellX || z != floorHeader.startCellZ);
+    robotRecord.cellX = x;
+    robotRecord.cellZ = z;
+    SetScreenMode(SCREEN_QUEST);
+    char title[] = "FLOOR THREE";
+    ASSERT_EQ(WriteSaveSlot(0, title), 0);
+
+    FreeFloor();
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+    SetScreenMode(SCREEN_MAIN_MENU);
+    ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+    // What the cockpit reads when it is made, before its quest view loads the world.
+    int16_t mode = 0, record = -1, floor = 0;
+    std::string path;
+    GetQuestStart(&mode, &record, &floor, path);
+    ASSERT_EQ(ReadRobotRecord(path.c_str(), record), 0);
+    ASSERT_EQ(LoadQuestWorld(), 1) << GetQuestWorldMissingFile();
+    EXPECT_EQ(floorHeader.floorNumber, 3);
+    EXPECT_EQ(robotRecord.robotType, 2);
+    EXPECT_EQ(robotRecord.cellX, x);
+    EXPECT_EQ(robotRecord.cellZ, z);
+    UnloadQuestWorld();
+    DestroyWindow(GetQuestFrame());
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,448 @@
+// The saved-game files: their byte layouts, the slots kept without a gap, saves that keep the
+// old one whatever step fails, and loads that refuse a damaged or foreign file before the
+// screen is touched.
+#include "screens/save_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx3d/gfx_library.h"
+#include "gfx3d/gfx_model.h"
+#include "platform/system/files.h"
+#include "quest/floor_file.h"
+#include "quest/stage_data.h"
+#include "save_fixture.h"
+#include "screens/save_standins.h"
+#include "shell/shell_state.h"
+#include "support/test_paths.h"
+
+using namespace plat;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
+
+namespace {
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+void PutI16(std::vector<uint8_t>& b, size_t at, int16_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+}
+
+struct DirectoryEntry {
+    std::string tag;
+    uint32_t offset;
+};
+
+std::vector<DirectoryEntry> Directory(const std::vector<uint8_t>& b) {
+    std::vector<DirectoryEntry> entries;
+    for (uint32_t i = 0; i < U32At(b, 4) / 8; ++i)
+        entries.push_back(
+            {std::string(reinterpret_cast<const char*>(&b[8 + i * 8]), 4), U32At(b, 12 + i * 8)});
+    return entries;
+}
+
+uint32_t ChunkOffset(const std::vector<uint8_t>& b, const std::string& tag) {
+    for (const DirectoryEntry& e : Directory(b)) {
+        if (e.tag == tag) return e.offset;
+    }
+    ADD_FAILURE() << "no chunk " << tag;
+    return 0;
+}
+
+using SaveSlots = testing_support::SaveFixture;
+
+// ---- Layouts -------------------------------------------------------------------------------
+
+TEST_F(SaveSlots, AWorkshopSaveIsThe186BytesOfTheGoldenFileAndItsTitleIsCutInPlace) {
+    OpenScreen(SCREEN_WORKSHOP);
+    SetRobotIndex(2);
+    char title[] = "ROBOT TWO HALF BUILT BEFORE THE CLOCK RAN OUT";
+    ASSERT_EQ(WriteSaveSlot(0, title), 0);
+    EXPECT_STREQ(title, "ROBOT TWO HALF BUILT BEFORE THE");  // 31 characters
+    const std::vector<uint8_t> bytes = ReadBytes(SlotFile(0));
+    EXPECT_EQ(bytes.size(), size_t{WORKSHOP_SAVE_SIZE});
+    EXPECT_EQ(bytes, ReadBytes(testing_support::SourceDir() + "/tests/screens/golden/workshop_save.sav"));
+    EXPECT_EQ(workshopState.robot, 2);
+
+    // A title of exactly 31 characters stays whole, a short one too; the size never changes.
+    char whole[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";
+    ASSERT_EQ(WriteSaveSlot(1, whole), 1);
+    EXPECT_STREQ(whole, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+    char read[SAVE_TITLE_SIZE];
+    EXPECT_EQ(ReadSaveSlotTitle(1, read), 1);
+    EXPECT_STREQ(read, whole);
+    EXPECT_EQ(ReadBytes(SlotFile(1)).size(), size_t{WORKSHOP_SAVE_SIZE});
+}
+
+TEST_F(SaveSlots, TheWorkshopStateRecordHasItsFieldsAtTheirOffsets) {
+    WorkshopState s;
+    s.score = -5;
+    s.elapsedSeconds = 4000000000u;
+    s.filledCount = 49;
+    for (int i = 0; i < 49; ++i)
+        s.filledTags[i] = static_cast<int16_t>(i + 2);
+    s.filledTags[49] = 99;  // past the count: written as zero
+    s.robot = 2;
+    std::array<uint8_t, WORKSHOP_STATE_SIZE> b{};
+    EncodeWorkshopState(s, b);
+    const std::vector<uint8_t> v(b.begin(), b.end());
+    EXPECT_EQ(U32At(v, 0), 0xFFFFFFFBu);
+    EXPECT_EQ(U32At(v, 4), 4000000000u);
+    EXPECT_EQ(v[8] | v[9] << 8, 49);
+    EXPECT_EQ(v[10] | v[11] << 8, 2);
+    EXPECT_EQ(v[106] | v[107] << 8, 50);
+    EXPECT_EQ(v[108] | v[109] << 8, 0);
+    EXPECT_EQ(v[110] | v[111] << 8, 2);
+    WorkshopState back;
+    DecodeWorkshopState(b, back);
+    EXPECT_EQ(back.score, -5);
+    EXPECT_EQ(back.filledCount, 49);
+    EXPECT_EQ(back.filledTags[48], 50);
+    EXPECT_EQ(CheckWorkshopState(back), nullptr);
+}
+
+TEST_F(SaveSlots, FilledSlotsAreTheShownChildrenInTagOrderPassingOverMissingOnes) {
+    ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
+    GfxModel robot = GfxCreateEmptyModel();
+    for (int32_t tag : {1, 2, 3, 5, 6, 8}) {  // 4 and 7 are missing from the model
+        GfxModel child = GfxCreateEmptyModel();
+        GfxSetModelTag(child, tag);
+        GfxSetModelState(child, tag == 3 || tag == 8 ? 1 : 2);
+        GfxAddChildModel(robot, child);
+    }
+    WorkshopState s;
+    s.filledTags[3] = 77;
+    CollectFilledTags(robot, 8, s);
+    EXPECT_EQ(s.filledCount, 3);
+    EXPECT_EQ(std::vector<int16_t>(s.filledTags, s.filledTags + 3), (std::vector<int16_t>{2, 5, 6}));
+    CollectFilledTags(robot, 5, s);  // the database's slot count bounds the walk
+    EXPECT_EQ(s.filledCount, 2);
+    CollectFilledTags(GfxModel{}, 8, s);  // no robot model: nothing filled
+    EXPECT_EQ(s.filledCount, 0);
+    GfxCloseLibrary();
+}
+
+TEST_F(SaveSlots, AQuestSaveHoldsItsChunksInOrderAtTheirOffsetsWithTheLevelLast) {
+    StartQuest();
+    OpenScreen(SCREEN_QUEST);
+    SaveQuest(0, "FLOOR THREE");
+    const std::vector<uint8_t> b = ReadBytes(SlotFile(0));
+    ASSERT_GT(b.size(), 3044u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "CHDR");
+    EXPECT_EQ(U32At(b, 4), 104u);
+    std::vector<std::string> tags;
+    for (const DirectoryEntry& e : Directory(b)) {
+        if (e.tag != std::string(4, '\0')) tags.push_back(e.tag);
+    }
+    std::vector<std::string> expected = {"SLHD", "GLBL", "TROM", "F1  ", "R1  ",
+                                         "D1  ", "E1  ", "21  ", "FL1 "};
+    if (floorHeader.pickupCount > 0) expected.push_back("O1  ");
+    if (floorHeader.stingerCount > 0) expected.push_back("31  ");
+    expected.push_back("M1  ");
+    expected.push_back("LEVL");
+    EXPECT_EQ(tags, expected);
+    EXPECT_EQ(ChunkOffset(b, "SLHD"), 112u);
+    EXPECT_EQ(ChunkOffset(b, "GLBL"), 154u);
+    EXPECT_EQ(ChunkOffset(b, "TROM"), 2370u);
+    EXPECT_EQ(ChunkOffset(b, "F1  "), 3036u);
+    EXPECT_EQ(b[120] | b[121] << 8, SAVE_KIND_QUEST);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[122])), "FLOOR THREE");
+    const uint32_t level = ChunkOffset(b, "LEVL");
+    EXPECT_EQ(U32At(b, level + 4), 2u);
+    EXPECT_EQ(b[level + 8] | b[level + 9] << 8, 2);
+    EXPECT_EQ(level + 10, b.size());  // the level is the last thing in the file
+}
+
+// ---- Round trips through the slot functions ------------------------------------------------
+
+TEST_F(SaveSlots, AQuestSavedOnFloor3IsLoadedInAFreshRunWithEveryRecordItsScoreAndItsLevel) {
+    StartQuest();
+    robotRecord.itemCount = 3;
+    robotRecord.items[0] = 1;
+    robotRecord.items[1] = 4;
+    robotRecord.items[2] = 7;
+    robotRecord.weapons[2].owned = 1;
+    robotRecord.weapons[2].ammo = 37;
+    robotRecord.currentWeapon = 2;
+    robotRecord.partPresent[3] = 0;
+    robotRecord.score = 12345;
+    floorHeader.waterDirection = 1;
+    floorHeader.waterLevel = 7;
+    if (floorHeader.stingers.count > 0)
+        static_cast<StingerRecord*>(floorHeader.stingers.items[0])->carriedPart = 3;  // the lost part
+    HWND before = OpenScreen(SCREEN_QUEST);
+    SaveQuest(4, "WATER RISING");
+    const std::vector<uint8_t> saved = ReadBytes(SlotFile(4));
+
+    // A fresh run: nothing of the quest in memory, the main menu up, level 0.
+    DestroyWindow(before);
+    FreeFloor();
+    floorHeader = FloorHeader{};
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+    SetQuestLevel(0);
+    HWND menu = OpenScreen(SCREEN_MAIN_MENU);
+    ASSERT_EQ(LoadSaveSlot(4), SAVE_KIND_QUEST);
+    EXPECT_FALSE(IsWindow(menu));
+    EXPECT_TRUE(IsWindow(GetQuestFrame()));
+    EXPECT_EQ(GetScreenMode(), SCREEN_QUEST);
+    EXPECT_EQ(GetQuestLevel(), 2);
+    EXPECT_EQ(robotRecord.score, 12345);
+    EXPECT_TRUE(harness.boxes.empty());
+
+    // The cockpit and the quest view read what the start parameters name.
+    int16_t mode = -1, record = -1, floor = -1;
+    std::string path;
+    GetQuestStart(&mode, &record, &floor, path);
+    EXPECT_EQ(mode, QUEST_START_SAVED);
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(floor, 1);
+    ASSERT_EQ(ReadRobotRecord(path.c_str(), record), 0);
+    ASSERT_EQ(ReadGlobalTables(path.c_str()), 0);
+    ASSERT_EQ(ReadFloor(path.c_str(), floor), 0);
+    EXPECT_EQ(floorHeader.floorNumber, 3);
+    EXPECT_EQ(floorHeader.waterLevel, 7);
+    EXPECT_EQ(robotRecord.itemCount, 3);
+    EXPECT_EQ(robotRecord.weapons[2].ammo, 37);
+
+    // Saved again from what was loaded, the file is the same to the byte: every record came back.
+    SaveQuest(5, "WATER RISING");
+    EXPECT_EQ(ReadBytes(SlotFile(5)), saved);
+}
+
+TEST_F(SaveSlots, OnlyTheWorkshopAndTheQuestAreSavedAndAMissingSettingsFileStopsEverything) {
+    SetScreenMode(SCREEN_MAIN_MENU);
+    char title[] = "MENU";
+    EXPECT_EQ(WriteSaveSlot(0, title), -1);
+    SetScreenMode(SCREEN_WORKSHOP);
+    EXPECT_EQ(WriteSaveSlot(MAX_SAVE_SLOTS, title), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(saveFolder));
+
+    SaveWorkshop(0, "KEPT");
+    std::filesystem::remove(root / "zandrel.ini");
+    std::string path = "unchanged";
+    EXPECT_EQ(GetSaveSlotPath(path, 0), -1);
+    EXPECT_EQ(path, "unchanged");
+    char read[SAVE_TITLE_SIZE];
+    EXPECT_EQ(ReadSaveSlotTitle(0, read), -1);
+    EXPECT_EQ(WriteSaveSlot(1, title), -1);
+    EXPECT_EQ(LoadSaveSlot(0), -1);
+    EXPECT_EQ(DeleteSaveSlot(0), -1);
+    EXPECT_TRUE(FileExists(SlotFile(0).c_str()));
+}
+
+TEST_F(SaveSlots, TheLongestInstallationFolderGivesSlotPathsOfFullLength) {
+    // The settings keep 79 characters of a folder; its slot paths run to 96 characters.
+    const std::string deep = root / std::string(79 - root.Path().size() - 1, 'd');
+    ASSERT_EQ(deep.size(), 79u);
+    root.Write("zandrel.ini",
+               "[Installation]\nFullInstallation=1\nCDPath=" + deep + "\nHDPath=" + deep + "\n");
+    std::filesystem::create_directories(deep + "/SAVELOAD");
+    std::string path;
+    ASSERT_EQ(GetSaveSlotPath(path, 8), 0);
+    EXPECT_EQ(path, deep + "\\SAVELOAD\\zd8.sav");
+    EXPECT_EQ(path.size(), 96u);
+    SaveWorkshop(0, "DEEP");
+    char read[SAVE_TITLE_SIZE];
+    EXPECT_EQ(ReadSaveSlotTitle(0, read), 0);
+    EXPECT_STREQ(read, "DEEP");
+}
+
+// ---- Slots without a gap -------------------------------------------------------------------
+
+TEST_F(SaveSlots, DeletingMovesEveryLaterSaveOneSlotDown) {
+    struct Case {
+        int count;
+        int16_t deleted;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {5, 2, {"S0", "S1", "S3", "S4"}},
+        {5, 4, {"S0", "S1", "S2", "S3"}},
+        {3, 0, {"S1", "S2"}},
+        {1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(saveFolder);
+        std::filesystem::create_directories(saveFolder);
+        for (int i = 0; i < c.count; ++i)
+            SaveWorkshop(static_cast<int16_t>(i), ("S" + std::to_string(i)).c_str());
+        EXPECT_EQ(DeleteSaveSlot(c.deleted), 0);
+        EXPECT_EQ(ListTitles(), c.left) << "delete " << c.deleted << " of " << c.count;
+        EXPECT_FALSE(FileExists(SlotFile(c.count - 1).c_str()));
+    }
+    EXPECT_EQ(DeleteSaveSlot(3), -1);  // no such save
+}
+
+TEST_F(SaveSlots, AGapEndsTheListAndTheNextSaveFillsIt) {
+    for (int16_t i = 0; i < 3; ++i)
+        SaveWorkshop(i, ("S" + std::to_string(i)).c_str());
+    SaveWorkshop(4, "S4");
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S1", "S2"}));
+    SaveWorkshop(3, "S3");
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S1", "S2", "S3", "S4"}));
+}
+
+// ---- Faults --------------------------------------------------------------------------------
+
+// Fails the n-th step of the file layer (a write, the flush, the close or the rename).
+struct FailNth {
+    int n;
+    int seen = 0;
+    bool operator()(FileStep, const std::string&) { return ++seen == n; }
+};
+
+TEST_F(SaveSlots, AFailureAtAnyStepOfASaveKeepsTheOldSaveAndLeavesNoTemporaryFile) {
+    StartQuest();
+    for (int16_t mode : {SCREEN_WORKSHOP, SCREEN_QUEST}) {
+        SCOPED_TRACE(mode);
+        SetScreenMode(mode);
+        char old[] = "OLD SAVE";
+        ASSERT_EQ(WriteSaveSlot(0, old), 0);
+        const std::vector<uint8_t> before = ReadBytes(SlotFile(0));
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            auto fail = std::make_shared<FailNth>(FailNth{n});
+            SetFileFaultHook([fail](FileStep step, const std::string& path) { return (*fail)(step, path); });
+            char title[] = "NEW SAVE";
+            const int16_t result = WriteSaveSlot(0, title);
+            SetFileFaultHook({});
+            if (result == 0) break;
+            ++failures;
+            ASSERT_EQ(result, -1);
+            EXPECT_EQ(ReadBytes(SlotFile(0)), before) << "step " << n;
+            EXPECT_EQ(ListTitles(), std::vector<std::string>{"OLD SAVE"}) << "step " << n;
+            EXPECT_TRUE(TemporaryFiles().empty()) << "step " << n;
+            ASSERT_LT(n, 10000);
+        }
+        EXPECT_GE(failures, mode == SCREEN_WORKSHOP ? 12 : 20);  // writes, flush, close, rename
+        EXPECT_EQ(ListTitles(), std::vector<std::string>{"NEW SAVE"});
+        EXPECT_TRUE(TemporaryFiles().empty());
+    }
+}
+
+TEST_F(SaveSlots, ADeletionThatCannotRemoveOrRenameStopsThere) {
+    for (int16_t i = 0; i < 4; ++i)
+        SaveWorkshop(i, ("S" + std::to_string(i)).c_str());
+    SetFileFaultHook([](FileStep step, const std::string&) { return step == FileStep::Remove; });
+    EXPECT_EQ(DeleteSaveSlot(1), -1);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S1", "S2", "S3"}));
+    int renames = 0;
+    SetFileFaultHook(
+        [&](FileStep step, const std::string&) { return step == FileStep::Rename && ++renames == 2; });
+    EXPECT_EQ(DeleteSaveSlot(1), -1);
+    // S2 moved down; S3 could not follow, so the list ends at the gap it left.
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S2"}));
+    EXPECT_TRUE(FileExists(SlotFile(3).c_str()));
+}
+
+// A damaged or foreign file in the slot: the load says so and changes nothing.
+TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
+    StartQuest();
+    SaveQuest(1, "QUEST");
+    SaveWorkshop(2, "WORKSHOP");
+    const std::vector<uint8_t> quest = ReadBytes(SlotFile(1));
+    const std::vector<uint8_t> workshop = ReadBytes(SlotFile(2));
+    const uint32_t trom = ChunkOffset(quest, "TROM") + 8;
+    const uint32_t header = ChunkOffset(quest, "F1  ") + 8;
+    const uint32_t level = ChunkOffset(quest, "LEVL") + 8;
+    constexpr size_t ASHD = 74;
+
+    struct Damage {
+        std::string what;
+        std::function<std::vector<uint8_t>()> make;
+    };
+    std::vector<Damage> damages;
+    auto truncated = [](const std::vector<uint8_t>& b, size_t n) {
+        return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(n));
+    };
+    auto changed = [](std::vector<uint8_t> b, size_t at, int16_t v) {
+        PutI16(b, at, v);
+        return b;
+    };
+    // Cut inside every chunk of both kinds.
+    for (const DirectoryEntry& e : Directory(quest)) {
+        if (e.offset == 0) continue;
+        damages.push_back({"quest cut in " + e.tag, [=] { return truncated(quest, e.offset + 9); }});
+    }
+    damages.push_back({"workshop cut in SLHD", [=] { return truncated(workshop, 40); }});
+    damages.push_back({"workshop cut in ASHD", [=] { return truncated(workshop, 185); }});
+    damages.push_back({"workshop robot 7", [=] { return changed(workshop, ASHD + 110, 7); }});
+    damages.push_back({"workshop robot -1", [=] { return changed(workshop, ASHD + 110, -1); }});
+    damages.push_back({"workshop 51 parts", [=] { return changed(workshop, ASHD + 8, 51); }});
+    damages.push_back({"workshop -1 parts", [=] { return changed(workshop, ASHD + 8, -1); }});
+    damages.push_back(
+        {"workshop tag 1", [=] { return changed(changed(workshop, ASHD + 8, 1), ASHD + 10, 1); }});
+    damages.push_back({"workshop tag twice", [=] {
+                           auto b = changed(changed(workshop, ASHD + 8, 2), ASHD + 10, 5);
+                           return changed(b, ASHD + 12, 5);
+                       }});
+    damages.push_back({"workshop without state", [=] {
+                           auto b = truncated(workshop, 66);
+                           b[16] = 0;  // its directory entry gone too
+                           return b;
+                       }});
+    damages.push_back({"quest robot 7", [=] { return changed(quest, trom, 7); }});
+    damages.push_back({"quest robot off the map", [=] { return changed(quest, trom + 2, 500); }});
+    damages.push_back({"quest 30000 rooms", [=] { return changed(quest, header + 28, 30000); }});
+    damages.push_back({"quest level 5", [=] { return changed(quest, level, 5); }});
+    damages.push_back({"foreign text", [] {
+                           const std::string t = "this is not a saved game\n";
+                           return std::vector<uint8_t>(t.begin(), t.end());
+                       }});
+    damages.push_back({"empty file", [] { return std::vector<uint8_t>{}; }});
+    damages.push_back({"directory past the end", [=] {
+                           std::vector<uint8_t> b = truncated(workshop, 24);
+                           b[4] = 0xF8;
+                           b[5] = 0xFF;
+                           return b;
+                       }});
+
+    // The quest beneath; the refusal is owned by it, or by the main window when the cockpit
+    // is not there to own it.
+    HWND screen = OpenScreen(SCREEN_QUEST);
+    HWND owner = IsWindow(GetQuestFrame()) ? GetQuestFrame() : mainWindow;
+    SetQuestStart(QUEST_START_NEW, -1, 4, "before");
+    SetQuestLevel(1);
+    for (const Damage& d : damages) {
+        WriteBytes(SlotFile(0), d.make());
+        workshopState = WorkshopState{};
+        workshopState.score = 4242;
+        harness.boxes.clear();
+        EXPECT_EQ(LoadSaveSlot(0), -1) << d.what;
+        EXPECT_TRUE(IsWindow(screen)) << d.what;
+        EXPECT_EQ(GetScreenMode(), SCREEN_QUEST) << d.what;
+        EXPECT_EQ(workshopState.score, 4242) << d.what;
+        EXPECT_EQ(GetQuestStartMode(), QUEST_START_NEW) << d.what;
+        EXPECT_EQ(GetQuestLevel(), 1) << d.what;
+        ASSERT_EQ(harness.boxes.size(), 1u) << d.what;
+        EXPECT_EQ(harness.boxes[0].owner, owner);
+        EXPECT_EQ(harness.boxes[0].caption, "Zandrel");
+        EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos) << harness.boxes[0].text;
+    }
+    // An old save without the level chunk still loads, at the level chosen last.
+    std::vector<uint8_t> old = quest;
+    for (size_t i = 8; i < 112; i += 8) {
+        if (std::memcmp(&old[i], "LEVL", 4) == 0) std::memset(&old[i], 0, 8);
+    }
+    WriteBytes(SlotFile(0), truncated(old, level - 8));
+    harness.boxes.clear();
+    EXPECT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+    EXPECT_EQ(GetQuestLevel(), 1);
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_FALSE(IsWindow(screen));
+
+    // A slot with no file loads nothing and says nothing.
+    EXPECT_EQ(LoadSaveSlot(7), -1);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+// The save and load windows over a screen, driven as the player drives them: typed titles,
+// clicks on their rows and buttons, the confirmations answered by clicks, keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/controls/controls.h"
+#include "platform/controls/dialog.h"
+#include "platform/system/files.h"
+#include "platform/window/window.h"
+#include "sample_archive.h"
+#include "save_fixture.h"
+#include "screens/load_window.h"
+#include "screens/save_slots.h"
+#include "screens/save_standins.h"
+#include "screens/save_window.h"
+#include "screens/slot_window.h"
+#include "shell/dialog_templates.h"
+#include "shell/our_button.h"
+#include "shell/shell_state.h"
+
+using namespace plat;
+using testing_support::ReadBytes;
+
+namespace {
+
+POINT CentreOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+RECT PlaceInParent(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    POINT origin{0, 0};
+    ClientToScreen(GetParent(child), &origin);
+    return RECT{r.left - origin.x, r.top - origin.y, r.right - r.left,
+                r.bottom - r.top};  // x, y, width, height
+}
+
+struct SaveWindows : testing_support::SaveFixture {
+    testing_support::SampleArchive archive;
+    HWND screen = nullptr;
+
+    void SetUp() override {
+        SaveFixture::SetUp();
+        HINSTANCE instance = GetProgramInstance();
+        struct Row {
+            const char* name;
+            WNDPROC proc;
+        };
+        for (const Row& row : {Row{"SaveWnd", SaveWndProc}, Row{"LoadWnd", LoadWndProc}}) {
+            WNDCLASS wc{};
+            wc.style = CS_HREDRAW | CS_VREDRAW;
+            wc.lpfnWndProc = row.proc;
+            wc.hInstance = instance;
+            wc.lpszClassName = row.name;
+            RegisterClass(&wc);
+        }
+        WNDCLASS button{};
+        GetClassInfo(nullptr, "button", &button);
+        GetShellSlots().buttonProc = button.lpfnWndProc;
+        button.style |= CS_DBLCLKS;
+        button.lpfnWndProc = OurButtonProc;
+        button.hInstance = instance;
+        button.lpszClassName = "OurButton";
+        RegisterClass(&button);
+        DeclareDialogTemplates(instance);
+        SetHandCursor(LoadCursor(instance, "CrsHand"));
+        GetLayoutFrame() = LayoutFrame{0, 0, 640, 480};
+    }
+    void TearDown() override {
+        SetIdleHook({});
+        DestroyCursor(GetHandCursor());
+        SaveFixture::TearDown();
+    }
+
+    // The workshop (robot 1's look) beneath the window.
+    HWND OverWorkshop() {
+        screen = OpenScreen(SCREEN_WORKSHOP);
+        SetCurrentPalette(GetShellSlots().assPalette);
+        SetRobotIndex(1);
+        return screen;
+    }
+    HWND OpenSave() {
+        CreateSaveWnd(GetProgramInstance(), screen);
+        harness.RunUntilIdle();
+        return FindWindow("SaveWnd", nullptr);
+    }
+    HWND Field(HWND w) const { return GetDlgItem(w, ID_SAVE_TITLE); }
+    HWND List(HWND w) const { return GetDlgItem(w, ID_SLOT_LIST); }
+    std::string FieldText(HWND w) const {
+        char text[64] = {};
+        GetWindowText(Field(w), text, sizeof text);
+        return text;
+    }
+    void Type(HWND w, const std::string& title) { SetWindowText(Field(w), title.c_str()); }
+    void Press(HWND w, int32_t id) {
+        const POINT p = CentreOf(GetDlgItem(w, id));
+        harness.Click(p.x, p.y);
+        harness.RunUntilIdle();
+    }
+    // Answers the confirmation that the next action opens, with a click on its button id, and
+    // notes what it showed.
+    std::string shownText;
+    RECT shownPlace{};
+    void AnswerNextDialog(int32_t id) {
+        harness.Script({[this, id] {
+            HWND dialog = FindWindow(DIALOG_CLASS, nullptr);
+            ASSERT_NE(dialog, nullptr);
+            GetWindowRect(dialog, &shownPlace);
+            const POINT p = CentreOf(GetDlgItem(dialog, id));
+            harness.Click(p.x, p.y);
+        }});
+    }
+    void MakeSaves(int count) {
+        for (int i = 0; i < count; ++i)
+            SaveWorkshop(static_cast<int16_t>(i), ("S" + std::to_string(i)).c_str(), 1);
+        SetRobotIndex(1);
+    }
+};
+
+TEST_F(SaveWindows, TheSaveWindowOpensCentredInTheDesignFrameWithItsListAndDisablesTheScreen) {
+    OverWorkshop();
+    HWND w = OpenSave();
+    ASSERT_NE(w, nullptr);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, (640 - 377) / 2);
+    EXPECT_EQ(r.top, (480 - 392) / 2);
+    EXPECT_EQ(r.right - r.left, 377);
+    EXPECT_EQ(GetLayoutFrame().right, 639);
+    EXPECT_FALSE(IsWindowEnabled(screen));
+    EXPECT_EQ(FieldText(w), "Zandrel");  // no save yet
+    DestroyWindow(w);
+    EXPECT_EQ(GetLayoutFrame().right, 640);
+    EXPECT_TRUE(IsWindowEnabled(screen));
+
+    MakeSaves(2);
+    w = OpenSave();
+    EXPECT_EQ(FieldText(w), "");  // every row added cleared it
+    const RECT list = PlaceInParent(List(w));
+    EXPECT_EQ(list.left, 25);
+    EXPECT_EQ(list.top, 118);
+    EXPECT_EQ(list.right, 325);
+    EXPECT_EQ(list.bottom, 56);
+    EXPECT_EQ(SendMessage(List(w), LB_GETCOUNT, 0, 0), 2);
+    DestroyWindow(w);
+}
+
+TEST_F(SaveWindows, OKSavesANewTitleInTheNextSlotAndAnEmptyTitleDoesNothing) {
+    OverWorkshop();
+    MakeSaves(2);
+    HWND w = OpenSave();
+    Type(w, "");
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+    Type(w, "THIRD");
+    Press(w, ID_SLOT_OK);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S1", "THIRD"}));
+    EXPECT_TRUE(IsWindowEnabled(screen));
+}
+
+TEST_F(SaveWindows, ATitleOf31CharactersCanBeTypedWhole) {
+    OverWorkshop();
+    HWND w = OpenSave();
+    SetFocus(Field(w));
+    SetWindowText(Field(w), "");
+    const std::string typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ";  // 36 keys
+    for (char c : typed)
+        harness.Key(static_cast<uint32_t>(c));
+    harness.RunUntilIdle();
+    EXPECT_EQ(FieldText(w), typed.substr(0, 31));
+    Press(w, ID_SLOT_OK);
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{typed.substr(0, 31)});
+}
+
+TEST_F(SaveWindows, AMatchingTitleInAnyCaseAsksFirstAndNoWritesNothing) {
+    OverWorkshop();
+    MakeSaves(2);
+    SaveWorkshop(2, "S1", 1);  // two saves of one title: the first is the one overwritten
+    SetRobotIndex(1);
+    const std::vector<uint8_t> before = ReadBytes(SlotFile(1));
+    HWND w = OpenSave();
+    Type(w, "s1");
+    AnswerNextDialog(IDC_CONFIRM_NO);
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_EQ(ReadBytes(SlotFile(1)), before);
+    EXPECT_EQ(shownPlace.right - shownPlace.left, 192);
+    EXPECT_EQ(shownPlace.bottom - shownPlace.top, 166);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(shownPlace.left, (r.left + r.right - 192) / 2);
+
+    AnswerNextDialog(IDC_CONFIRM_YES);
+    Press(w, ID_SLOT_OK);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "s1", "S1"}));
+}
+
+TEST_F(SaveWindows, NineSavesAndANewTitleShowTheSlotsFullMessageAndTheWindowStays) {
+    OverWorkshop();
+    MakeSaves(MAX_SAVE_SLOTS);
+    HWND w = OpenSave();
+    Type(w, "TENTH");
+    AnswerNextDialog(IDOK);
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_EQ(shownPlace.right - shownPlace.left, 218);
+    EXPECT_EQ(ListTitles().size(), size_t{MAX_SAVE_SLOTS});
+    EXPECT_FALSE(FileExists(SlotFile(MAX_SAVE_SLOTS).c_str()));
+}
+
+TEST_F(SaveWindows, DeleteAsksThenRemovesTheFileAndTheRowTogether) {
+    OverWorkshop();
+    MakeSaves(3);
+    HWND w = OpenSave();
+    HWND list = List(w);
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    AnswerNextDialog(IDC_CONFIRM_NO);
+    SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(ListTitles().size(), 3u);
+
+    Type(w, "LEFT OVER");
+    AnswerNextDialog(IDC_CONFIRM_YES);
+    SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(shownPlace.right - shownPlace.left, 191);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S2"}));
+    ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2);
+    char row[64];
+    SendMessage(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
+    EXPECT_STREQ(row, "S2");
+    EXPECT_EQ(FieldText(w), "");
+    const RECT place = PlaceInParent(list);
+    EXPECT_EQ(place.left, 23);
+    EXPECT_EQ(place.top, 116);
+    EXPECT_EQ(place.right, 331);
+    EXPECT_EQ(place.bottom, 56);
+
+    // A deletion the files cannot follow: the list is read again and stays in step with them.
+    SetFileFaultHook([](FileStep step, const std::string&) { return step == FileStep::Rename; });
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    AnswerNextDialog(IDC_CONFIRM_YES);
+    SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);
+    SetFileFaultHook({});
+    std::vector<std::string> rows;
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+        rows.emplace_back(row);
+    }
+    EXPECT_EQ(rows, ListTitles());
+
+    // The only row deleted: an empty list that paints nothing.
+    DestroyWindow(w);
+    std::filesystem::remove_all(saveFolder);
+    std::filesystem::create_directories(saveFolder);
+    MakeSaves(1);
+    w = OpenSave();
+    list = List(w);
+    SendMessage(list, LB_SETCURSEL, 0, 0);
+    AnswerNextDialog(IDC_CONFIRM_YES);
+    SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_TRUE(ListTitles().empty());
+    DestroyWindow(w);
+}
+
+TEST_F(SaveWindows, ChoosingARowPutsItsTitleInTheField) {
+    OverWorkshop();
+    MakeSaves(3);
+    HWND w = OpenSave();
+    RECT list{};
+    GetWindowRect(List(w), &list);
+    harness.Click(list.left + 50, list.top + 28 + 10);  // the second row
+    harness.RunUntilIdle();
+    EXPECT_EQ(FieldText(w), "S1");
+}
+
+TEST_F(SaveWindows, AFailedWriteKeepsTheWindowOpenAndSaysSo) {
+    OverWorkshop();
+    HWND w = OpenSave();
+    Type(w, "NEVER");
+    SetFileFaultHook([](FileStep step, const std::string&) { return step == FileStep::Write; });
+    Press(w, ID_SLOT_OK);
+    SetFileFaultHook({});
+    EXPECT_TRUE(IsWindow(w));
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].owner, w);
+    EXPECT_TRUE(ListTitles().empty());
+    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(SaveWindows, EscapeAndCtrlBreakCloseReturnSavesWhileTheWindowHasTheFocus) {
+    OverWorkshop();
+    for (uint32_t key : {VK_ESCAPE, VK_CANCEL}) {
+        HWND w = OpenSave();
+        SetFocus(w);
+        harness.Key(key);
+        harness.RunUntilIdle();
+        EXPECT_FALSE(IsWindow(w)) << key;
+    }
+    HWND w = OpenSave();
+    Type(w, "BY RETURN");
+    SetFocus(w);
+    harness.Key(VK_RETURN);
+    harness.RunUntilIdle();
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"BY RETURN"});
+    // The close command does not close it.
+    w = OpenSave();
+    SendMessage(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(w));
+    DestroyWindow(w);
+}
+
+// ---- The load window -----------------------------------------------------------------------
+
+TEST_F(SaveWindows, LoadWithoutAChoiceDoesNothingAndWithOneReplacesTheScreen) {
+    StartQuest();
+    MakeSaves(1);
+    SaveQuest(1, "QUEST");
+    HWND menu = OpenScreen(SCREEN_MAIN_MENU);
+    SetCurrentPalette(GetShellSlots().mainPalette);
+    CreateLoadWnd(GetProgramInstance(), menu);
+    HWND w = FindWindow("LoadWnd", nullptr);
+    ASSERT_NE(w, nullptr);
+    harness.RunUntilIdle();
+    EXPECT_FALSE(IsWindowEnabled(menu));
+    EXPECT_EQ(GetLayoutFrame().right, 639);
+    EXPECT_EQ(SendMessage(GetDlgItem(w, ID_SLOT_LIST), LB_GETCOUNT, 0, 0), 2);
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+
+    // The quest save chosen: the load window and the menu go, the quest comes.
+    RECT list{};
+    GetWindowRect(GetDlgItem(w, ID_SLOT_LIST), &list);
+    harness.Click(list.left + 50, list.top + 28 + 10);
+    harness.RunUntilIdle();
+    Press(w, ID_SLOT_OK);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_FALSE(IsWindow(menu));
+    EXPECT_TRUE(IsWindow(GetQuestFrame()));
+    EXPECT_EQ(GetScreenMode(), SCREEN_QUEST);
+    EXPECT_EQ(GetQuestStartMode(), QUEST_START_SAVED);
+    EXPECT_EQ(GetLayoutFrame().right, 640);  // put back before the load
+}
+
+TEST_F(SaveWindows, TheChosenTitleIsShownAboveTheListUntilTheNextRepaint) {
+    MakeSaves(2);
+    HWND menu = OpenScreen(SCREEN_MAIN_MENU);
+    SetCurrentPalette(GetShellSlots().mainPalette);
+    CreateLoadWnd(GetProgramInstance(), menu);
+    HWND w = FindWindow("LoadWnd", nullptr);
+    harness.RunUntilIdle();
+    RECT r{};
+    GetWindowRect(w, &r);
+    auto redPixels = [&] {
+        int red = 0;
+        for (int y = r.top + 88; y < r.top + 118; ++y) {
+            for (int x = r.left + 28; x < r.left + 228; ++x) {
+                const COLORREF c = harness.Pixel(x, y);
+                red += GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+            }
+        }
+        return red;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    RECT list{};
+    GetWindowRect(GetDlgItem(w, ID_SLOT_LIST), &list);
+    harness.Click(list.left + 50, list.top + 10);
+    harness.RunUntilIdle();
+    EXPECT_GT(redPixels(), 20);
+    InvalidateRect(w, nullptr, false);
+    UpdateWindow(w);
+    EXPECT_EQ(redPixels(), 0);
+    SetFocus(w);
+    harness.Key(VK_ESCAPE);
+    harness.RunUntilIdle();
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_TRUE(IsWindow(menu));
+    EXPECT_TRUE(IsWindowEnabled(menu));
+}
+
+}  // namespace
