@@ -89,6 +89,16 @@ int32_t PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, con
     return y;
 }
 
+// The whole robot rendered into the box, over what is there.
+void DrawRobot(Canvas& c, int16_t robotIndex, int32_t left, int32_t top, int32_t w, int32_t h) {
+    const ModelPicture robot = RenderRobot(robotIndex, w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t at = static_cast<size_t>(y) * w + x;
+            if (robot.covered[at]) c.Dot(left + x, top + y, robot.colours[at], true);
+        }
+}
+
 // A screw head: a lit disc with a dark slot.
 void Rivet(Canvas& c, int32_t cx, int32_t cy, Rgb face) {
     for (int32_t dy = -3; dy <= 3; ++dy)
@@ -137,14 +147,8 @@ void DrawMainMenuBackdrop(Canvas& c, Rgb theme) {
     constexpr int32_t ROBOT_W = 132, ROBOT_H = 330, ROBOT_TOP = 92;
     const int16_t robots[2] = {0, 2};
     const int32_t lefts[2] = {10, w - 10 - ROBOT_W};
-    for (int i = 0; i < 2; ++i) {
-        const ModelPicture robot = RenderRobot(robots[i], ROBOT_W, ROBOT_H);
-        for (int32_t y = 0; y < ROBOT_H; ++y)
-            for (int32_t x = 0; x < ROBOT_W; ++x) {
-                const size_t at = static_cast<size_t>(y) * ROBOT_W + x;
-                if (robot.covered[at]) c.Dot(lefts[i] + x, ROBOT_TOP + y, robot.colours[at], true);
-            }
-    }
+    for (int i = 0; i < 2; ++i)
+        DrawRobot(c, robots[i], lefts[i], ROBOT_TOP, ROBOT_W, ROBOT_H);
 }
 
 void DrawIntroBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
@@ -300,7 +304,10 @@ void DrawChoice(Canvas& c, const ArtBitmap& b, Rgb theme) {
         c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.3), Shade(theme, 0.1));
         c.Text(0, 8, c.width(), 36, "Choose your robot", 28, Shade(theme, 1.5));
         c.Bevel(94, 314, 159, 41, Shade(theme, 0.12), false);
-        c.Text(320, 150, 260, 60, zones[b.level].label, 40, TEXT_LIGHT);
+        // The chosen robot itself beside the zones, its name below it.
+        constexpr int32_t ROBOT_X = 340, ROBOT_Y = 52, ROBOT_W = 230, ROBOT_H = 280;
+        DrawRobot(c, b.level, ROBOT_X, ROBOT_Y, ROBOT_W, ROBOT_H);
+        c.Text(320, 336, 270, 44, zones[b.level].label, 32, TEXT_LIGHT);
     }
     for (int32_t i = static_cast<int32_t>(zones.size()) - 1; i >= 0; --i) {
         const Zone& z = zones[i];
