@@ -43,8 +43,11 @@ constexpr ScreenPlace BATTERY_DIAL{431, 400, 143, 58};
 constexpr ScreenPlace INTEGRITY_BAR{122, 149, 4, 94};
 constexpr ScreenPlace SCORE_COUNTER{217, 67, 82, 17};
 constexpr ScreenPlace AMMO_COUNTER{344, 67, 82, 17};
-constexpr ScreenPlace SCORE_CAPTION{217, 46, 82, 16};  // the art's plates over the counters
-constexpr ScreenPlace AMMO_CAPTION{344, 46, 82, 16};
+// The art's plates naming the counters, the battery dial and the integrity bar.
+constexpr ScreenPlace SCORE_CAPTION{217, 50, 82, 14};
+constexpr ScreenPlace AMMO_CAPTION{344, 50, 82, 14};
+constexpr ScreenPlace BATTERY_CAPTION{431, 385, 143, 12};
+constexpr ScreenPlace PARTS_CAPTION{98, 247, 52, 12};
 constexpr ScreenPlace ENERGY_GAUGE{58, 394, 163, 70};
 constexpr ScreenPlace SCROLL_UP{288, 346, 68, 14};
 constexpr ScreenPlace DROP{222, 367, 41, 16};

@@ -231,7 +231,7 @@ void AddQuest(Catalog& c, int16_t r) {
                  {At(MENU), At(VIEW), At(LEFT_LAMP), At(RIGHT_LAMP), At(RIGHT_PANEL), At(BATTERY_DIAL),
                   At(INTEGRITY_BAR), At(SCORE_COUNTER), At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP),
                   At(DROP), At(USE), At(INVENTORY), At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"),
-                  At(AMMO_CAPTION, "AMMO")});
+                  At(AMMO_CAPTION, "AMMO"), At(BATTERY_CAPTION, "BATTERY"), At(PARTS_CAPTION, "PARTS")});
         c.all.back().backdrop = ArtBackdrop::Cockpit;
     }
     const char* menu[][2] = {{"qsave", "Save"},   {"qload", "Load"}, {"qhelp", "Help"},

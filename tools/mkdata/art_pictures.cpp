@@ -176,7 +176,7 @@ void DrawCockpitBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
     c.Gradient(0, 338, w, h - 338, Shade(face, 0.9), Shade(face, 0.35));
     c.Fill(0, 338, w, 2, Shade(face, 1.5));
     c.Fill(0, 340, w, 1, Shade(face, 0.3));
-    Bezel(c, VIEW.x, VIEW.y, VIEW.width, VIEW.height, 18, Shade(metal, 0.6));
+    Bezel(c, VIEW.x, VIEW.y, VIEW.width, VIEW.height, 10, Shade(metal, 0.6));
     // Warning stripes along the lower edge, between the instruments.
     for (int32_t x = 0; x < w; ++x)
         for (int32_t y = h - 8; y < h - 2; ++y)
@@ -211,7 +211,9 @@ void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
             c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
         } else {
             c.Bevel(p.x, p.y, p.width, p.height, Shade(theme, 0.8), true);
-            if (captions) c.Text(p.x, p.y, p.width, p.height, p.label, p.height * 3 / 5, TEXT_LIGHT);
+            if (captions)
+                c.Text(p.x, p.y, p.width, p.height, p.label, p.height < 16 ? p.height - 2 : p.height * 3 / 5,
+                       TEXT_LIGHT);
         }
     }
     if (!captions) return;
