@@ -147,6 +147,7 @@ TEST(ArtRules, NoCaptionLiesUnderAControl) {
         }
     }
     EXPECT_GT(screens, 40u);
+    ReleaseArtFonts();
 }
 
 TEST(ArtRules, TheConfirmationsTitleBoxLiesInsideTheWindowAroundTheTitlesPlace) {
