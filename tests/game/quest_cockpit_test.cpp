@@ -177,6 +177,7 @@ TEST_F(Cockpit, TheInventoryAddsScrollsSelectsDropsAndUses) {
     Then([] {
         RobotRecord& r = robotRecord;
         EXPECT_EQ(r.inventorySelected, 2);
+        scores.clear();  // the quest's start has reported the score (points 0)
         SendMessage(GetQuestFrame(), WM_COMMAND, ID_USE, 0);
         EXPECT_EQ(events, std::vector<int16_t>{2});
         EXPECT_EQ(scores, std::vector<int32_t>{r.pointsItemUse});
