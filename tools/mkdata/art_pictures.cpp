@@ -152,7 +152,7 @@ void DrawMainMenuBackdrop(Canvas& c, Rgb theme) {
 }
 
 void DrawIntroBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
-    c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.35), Shade(theme, 0.08));
+    c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.4), Shade(theme, 0.16));
     const ArtPanel& movie = b.panels.front();
     const Rgb face = Shade(theme, 0.55);
     Bezel(c, movie.x, movie.y, movie.width, movie.height, 16, face);
