@@ -10,6 +10,7 @@
 #include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
@@ -32,8 +33,11 @@ struct LevelChoice {
 };
 LevelChoice choice;
 
-const RECT START_BUTTON{96, 316, 96 + 155, 316 + 37};
-const RECT PICTURE{49, 21, 49 + 275, 21 + 260};
+constexpr RECT Rect(const ScreenPlace& p) {
+    return RECT{p.x, p.y, p.right(), p.bottom()};
+}
+const RECT START_BUTTON = Rect(level_choice_places::START);
+const RECT PICTURE = Rect(level_choice_places::PICTURE);
 
 void ShowLevelPicture(HDC dc) {
     HBITMAP picture = choice.pictures[questLevel];

@@ -22,6 +22,7 @@
 #include "screens/quit_window.h"
 #include "screens/save_window.h"
 #include "shell/button_drawing.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
@@ -39,27 +40,36 @@ struct Control {
     bool piece;  // a piece of the cabin is cut under it
 };
 
+namespace P = cockpit_places;  // where the cabin's art leaves room for each control
+
 // In the order of creation.
 const Control CONTROLS[] = {
-    {ID_LEFT_LAMP, 11, 317, 57, 33, false, false},
-    {ID_RIGHT_LAMP, 571, 317, 57, 31, false, false},
-    {ID_RIGHT_PANEL, 504, 185, 30, 71, false, false},
-    {ID_BATTERY_DIAL, 431, 400, 143, 58, false, true},
-    {ID_SCORE_COUNTER, 217, 67, 82, 17, false, false},
-    {ID_AMMO_COUNTER, 344, 67, 82, 17, false, false},
+    {ID_LEFT_LAMP, P::LEFT_LAMP.x, P::LEFT_LAMP.y, P::LEFT_LAMP.width, P::LEFT_LAMP.height, false, false},
+    {ID_RIGHT_LAMP, P::RIGHT_LAMP.x, P::RIGHT_LAMP.y, P::RIGHT_LAMP.width, P::RIGHT_LAMP.height, false,
+     false},
+    {ID_RIGHT_PANEL, P::RIGHT_PANEL.x, P::RIGHT_PANEL.y, P::RIGHT_PANEL.width, P::RIGHT_PANEL.height, false,
+     false},
+    {ID_BATTERY_DIAL, P::BATTERY_DIAL.x, P::BATTERY_DIAL.y, P::BATTERY_DIAL.width, P::BATTERY_DIAL.height,
+     false, true},
+    {ID_SCORE_COUNTER, P::SCORE_COUNTER.x, P::SCORE_COUNTER.y, P::SCORE_COUNTER.width,
+     P::SCORE_COUNTER.height, false, false},
+    {ID_AMMO_COUNTER, P::AMMO_COUNTER.x, P::AMMO_COUNTER.y, P::AMMO_COUNTER.width, P::AMMO_COUNTER.height,
+     false, false},
     {ID_MENU_SAVE, 56, 0, 88, 21, true, true},
     {ID_MENU_LOAD, 144, 0, 88, 21, true, true},
     {ID_MENU_OPTIONS, 320, 0, 88, 21, true, true},
     {ID_MENU_HELP, 232, 0, 88, 21, true, true},
     {ID_MENU_QUIT, 408, 0, 88, 21, true, true},
     {ID_MENU_NEXT, 496, 0, 88, 21, true, true},
-    {ID_ENERGY_GAUGE, 58, 394, 163, 70, false, false},
+    {ID_ENERGY_GAUGE, P::ENERGY_GAUGE.x, P::ENERGY_GAUGE.y, P::ENERGY_GAUGE.width, P::ENERGY_GAUGE.height,
+     false, false},
     {ID_INTEGRITY_BAR, 122, 149, 4, 0, false, false},
-    {0, 160, 116, 320, 200, true, false},
-    {ID_SCROLL_UP, 288, 346, 68, 14, false, true},
-    {ID_SCROLL_DOWN, 293, 464, 57, 11, false, true},
-    {ID_DROP, 222, 367, 41, 16, false, false},
-    {ID_USE, 378, 367, 41, 16, false, false},
+    {0, P::VIEW.x, P::VIEW.y, P::VIEW.width, P::VIEW.height, true, false},
+    {ID_SCROLL_UP, P::SCROLL_UP.x, P::SCROLL_UP.y, P::SCROLL_UP.width, P::SCROLL_UP.height, false, true},
+    {ID_SCROLL_DOWN, P::SCROLL_DOWN.x, P::SCROLL_DOWN.y, P::SCROLL_DOWN.width, P::SCROLL_DOWN.height, false,
+     true},
+    {ID_DROP, P::DROP.x, P::DROP.y, P::DROP.width, P::DROP.height, false, false},
+    {ID_USE, P::USE.x, P::USE.y, P::USE.width, P::USE.height, false, false},
     {ID_INVENTORY_ROW0, 256, 388, 128, 24, false, true},
     {ID_INVENTORY_ROW0 + 1, 256, 413, 128, 24, false, true},
     {ID_INVENTORY_ROW0 + 2, 256, 438, 128, 24, false, true},

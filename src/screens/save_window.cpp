@@ -17,6 +17,7 @@
 #include "screens/slot_window.h"
 #include "shell/button_drawing.h"
 #include "shell/dialog_templates.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
@@ -53,9 +54,24 @@ struct ConfirmLayout {
     Place yes, no;
     int32_t textX, textY;
 };
-constexpr ConfirmLayout OVERWRITE_LAYOUT{POPUP_OVERWRITE,    192, 166, {44, 120, 48, 25},
-                                         {100, 120, 48, 25}, 107, 42};
-constexpr ConfirmLayout DELETE_LAYOUT{POPUP_DELETE, 191, 177, {44, 137, 48, 25}, {99, 137, 48, 25}, 107, 110};
+constexpr Place At(const ScreenPlace& p) {
+    return Place{p.x, p.y, p.width, p.height};
+}
+// The places the pictures "asssgex"/"cssgex" and "assdelpr"/"csdelsg" are drawn around.
+constexpr ConfirmLayout OVERWRITE_LAYOUT{POPUP_OVERWRITE,
+                                         192,
+                                         166,
+                                         At(confirm_places::OVERWRITE_YES),
+                                         At(confirm_places::OVERWRITE_NO),
+                                         confirm_places::TITLE_CENTRE_X,
+                                         confirm_places::OVERWRITE_TITLE_TOP};
+constexpr ConfirmLayout DELETE_LAYOUT{POPUP_DELETE,
+                                      191,
+                                      177,
+                                      At(confirm_places::DELETE_YES),
+                                      At(confirm_places::DELETE_NO),
+                                      confirm_places::TITLE_CENTRE_X,
+                                      confirm_places::DELETE_TITLE_TOP};
 
 HINSTANCE InstanceOf(HWND window) {
     return reinterpret_cast<HINSTANCE>(GetWindowLong(window, GWL_HINSTANCE));

@@ -17,6 +17,7 @@
 #include "shell/gfx/view_layer.h"
 #include "shell/our_button.h"
 #include "shell/resource_archive.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 #include "workshop/assembly_fitting.h"
 #include "workshop/part_tray.h"
@@ -40,12 +41,15 @@ constexpr int16_t BLINK_TICKS = 5;
 constexpr int32_t POINTS_PER_PART = 100;
 
 // Design units of the clock, the score and the views.
-constexpr RECT CLOCK_BOX = {472, 67, 472 + 153, 67 + 35};
+constexpr RECT Rect(const ScreenPlace& p) {
+    return RECT{p.x, p.y, p.right(), p.bottom()};
+}
+constexpr RECT CLOCK_BOX = Rect(workshop_places::CLOCK);
 constexpr int32_t TEXT_CENTRE_X = 549;
 constexpr int32_t CLOCK_TOP = 72;
 constexpr int32_t SCORE_TOP = 156;
-constexpr RECT SCORE_RECT = {472, 150, 625, 185};
-constexpr RECT VIEW_RECT = {14, 76, 14 + 325, 76 + 391};
+constexpr RECT SCORE_RECT = Rect(workshop_places::SCORE);
+constexpr RECT VIEW_RECT = Rect(workshop_places::VIEW);
 
 struct CommandButton {
     int32_t id;
@@ -55,12 +59,17 @@ struct CommandButton {
 };
 // In the order they are created.
 constexpr CommandButton COMMAND_BUTTONS[6] = {
-    {ID_ASS_LOAD, 5, 5, "AssLoad1", "AssLoad2"},   {ID_ASS_SAVE, 5, 35, "AssSave1", "AssSave2"},
-    {ID_ASS_HELP, 120, 5, "AssHelp1", "AssHelp2"}, {ID_ASS_OPTIONS, 120, 35, "AssOpt1", "AssOpt2"},
-    {ID_ASS_QUIT, 235, 5, "AssQuit1", "AssQuit2"}, {ID_ASS_NEXT, 235, 35, "AssNext1", "AssNext2"},
+    {ID_ASS_LOAD, workshop_places::COMMANDS[0].x, workshop_places::COMMANDS[0].y, "AssLoad1", "AssLoad2"},
+    {ID_ASS_SAVE, workshop_places::COMMANDS[1].x, workshop_places::COMMANDS[1].y, "AssSave1", "AssSave2"},
+    {ID_ASS_HELP, workshop_places::COMMANDS[2].x, workshop_places::COMMANDS[2].y, "AssHelp1", "AssHelp2"},
+    {ID_ASS_OPTIONS, workshop_places::COMMANDS[3].x, workshop_places::COMMANDS[3].y, "AssOpt1", "AssOpt2"},
+    {ID_ASS_QUIT, workshop_places::COMMANDS[4].x, workshop_places::COMMANDS[4].y, "AssQuit1", "AssQuit2"},
+    {ID_ASS_NEXT, workshop_places::COMMANDS[5].x, workshop_places::COMMANDS[5].y, "AssNext1", "AssNext2"},
 };
-constexpr int32_t COMMAND_WIDTH = 114, COMMAND_HEIGHT = 29;
-constexpr int32_t MODE_X = 453, MODE_Y = 400, MODE_WIDTH = 185, MODE_HEIGHT = 75;
+constexpr int32_t COMMAND_WIDTH = workshop_places::COMMANDS[0].width;
+constexpr int32_t COMMAND_HEIGHT = workshop_places::COMMANDS[0].height;
+constexpr int32_t MODE_X = workshop_places::MODE.x, MODE_Y = workshop_places::MODE.y;
+constexpr int32_t MODE_WIDTH = workshop_places::MODE.width, MODE_HEIGHT = workshop_places::MODE.height;
 
 struct Frame {
     LayoutFrame layout{0, 0, DESIGN_WIDTH, DESIGN_HEIGHT};
@@ -411,10 +420,14 @@ int16_t CreateWorkshop(HINSTANCE instance, HWND owner, int restore) {
         frame.commandPieces[k] = Piece(b.x, b.y, COMMAND_WIDTH, COMMAND_HEIGHT);
     }
 
-    CreateChild("ToolBoxWnd", 0, 348, 5, 115, 144, 0, instance);
+    using namespace workshop_places;
+    CreateChild("ToolBoxWnd", 0, TOOL_BOX.x, TOOL_BOX.y, TOOL_BOX.width, TOOL_BOX.height, 0, instance);
+    static_assert(TRAY_SLOTS == PART_TRAY_SLOTS);
     for (int32_t k = 0; k < PART_TRAY_SLOTS; ++k)
-        CreateButton(ID_TRAY_SLOT + k, 361, 160 + 77 * k, 69, 77, instance);
-    frame.stages = CreateChild("StagesWindow", WS_CLIPSIBLINGS, 470, 212, 155, 171, 0, instance);
+        CreateButton(ID_TRAY_SLOT + k, TRAY_FIRST_SLOT.x, TRAY_FIRST_SLOT.y + TRAY_FIRST_SLOT.height * k,
+                     TRAY_FIRST_SLOT.width, TRAY_FIRST_SLOT.height, instance);
+    frame.stages = CreateChild("StagesWindow", WS_CLIPSIBLINGS, STAGES.x, STAGES.y, STAGES.width,
+                               STAGES.height, 0, instance);
     CutTraySlotPieces(frame.backdrop);
 
     frame.build = LoadArchiveBitmap("build");
@@ -425,12 +438,12 @@ int16_t CreateWorkshop(HINSTANCE instance, HWND owner, int restore) {
     frame.modeButton = CreateButton(ID_ASS_MODE, MODE_X, MODE_Y, MODE_WIDTH, MODE_HEIGHT, instance);
 
     LoadTrayScrollPictures(ID_TRAY_UP);
-    CreateButton(ID_TRAY_UP, 438, 154, 13, 23, instance);
+    CreateButton(ID_TRAY_UP, TRAY_UP.x, TRAY_UP.y, TRAY_UP.width, TRAY_UP.height, instance);
     LoadTrayScrollPictures(ID_TRAY_DOWN);
-    CreateButton(ID_TRAY_DOWN, 438, 452, 13, 23, instance);
+    CreateButton(ID_TRAY_DOWN, TRAY_DOWN.x, TRAY_DOWN.y, TRAY_DOWN.width, TRAY_DOWN.height, instance);
     UpdateWindow(hwnd);
     LoadTrayScrollPictures(ID_TRAY_THUMB);
-    CreateButton(ID_TRAY_THUMB, 438, 177, 13, 23, instance);
+    CreateButton(ID_TRAY_THUMB, TRAY_THUMB.x, TRAY_THUMB.y, TRAY_THUMB.width, TRAY_THUMB.height, instance);
     UpdateWindow(hwnd);
 
     // A view whose set-up fails ends the program, the frame with it: nothing more to build then.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../game/screen_golden.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/dialog.h"
 #include "platform/system/files.h"
@@ -385,6 +386,37 @@ TEST_F(SaveWindows, TheChosenTitleIsShownAboveTheListUntilTheNextRepaint) {
     EXPECT_FALSE(IsWindow(w));
     EXPECT_TRUE(IsWindow(menu));
     EXPECT_TRUE(IsWindowEnabled(menu));
+}
+
+}  // namespace
+
+namespace {
+
+// How the window and its questions look over the workshop: the saved title inside its box, the
+// question clear of it and of the buttons (tolerance for the text's smoothing).
+TEST_F(SaveWindows, TheWindowAndItsQuestionsLookAsTheyShould) {
+    OverWorkshop();
+    MakeSaves(2);
+    HWND w = OpenSave();
+    std::string diff = testing_support::CompareScreenWithGolden(harness, "save_window", 24, 0.01);
+    EXPECT_TRUE(diff.empty()) << diff;
+    Type(w, "S1");
+    harness.Script({[this] {
+        const std::string d = testing_support::CompareScreenWithGolden(harness, "save_replace", 24, 0.01);
+        EXPECT_TRUE(d.empty()) << d;
+        const POINT p = CentreOf(GetDlgItem(FindWindow(DIALOG_CLASS, nullptr), IDC_CONFIRM_NO));
+        harness.Click(p.x, p.y);
+    }});
+    Press(w, ID_SLOT_OK);
+    SendMessage(List(w), LB_SETCURSEL, 0, 0);
+    harness.Script({[this] {
+        const std::string d = testing_support::CompareScreenWithGolden(harness, "save_delete", 24, 0.01);
+        EXPECT_TRUE(d.empty()) << d;
+        const POINT p = CentreOf(GetDlgItem(FindWindow(DIALOG_CLASS, nullptr), IDC_CONFIRM_NO));
+        harness.Click(p.x, p.y);
+    }});
+    SendMessage(List(w), WM_KEYDOWN, VK_DELETE, 0);
+    DestroyWindow(w);
 }
 
 }  // namespace

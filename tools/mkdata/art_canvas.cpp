@@ -1,6 +1,7 @@
 #include "art_canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/gdi/brush.h"
@@ -72,6 +73,7 @@ std::array<Rgb, 256> MakeArtPalette(Rgb theme) {
 Canvas::Canvas(int32_t width, int32_t height)
     : width_(width),
       height_(height),
+      smooth_(static_cast<size_t>(width) * height, false),
       bitmap_(CreateBitmapOfDepth(width, height, 16)),
       dc_(CreateCompatibleDC(nullptr)),
       oldBitmap_(SelectObject(dc_, bitmap_)) {
@@ -91,6 +93,30 @@ void Canvas::Fill(int32_t x, int32_t y, int32_t w, int32_t h, Rgb c) {
     const RECT r{x, y, x + w, y + h};
     FillRect(dc_, &r, brush);
     DeleteObject(brush);
+    for (int32_t yy = std::max(y, 0); yy < std::min(y + h, height_); ++yy)
+        for (int32_t xx = std::max(x, 0); xx < std::min(x + w, width_); ++xx)
+            smooth_[static_cast<size_t>(yy) * width_ + xx] = false;
+}
+
+void Canvas::Dot(int32_t x, int32_t y, Rgb c, bool smooth) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    WritePixel(bitmap_->surface, x, y, Rgb565(c.r, c.g, c.b));
+    smooth_[static_cast<size_t>(y) * width_ + x] = smooth;
+}
+
+Rgb Canvas::At(int32_t x, int32_t y) const {
+    const RgbColour c = PixelToRgb(ReadPixel(bitmap_->surface, x, y), 16);
+    return Rgb{c.r, c.g, c.b};
+}
+
+void Canvas::Gradient(int32_t x, int32_t y, int32_t w, int32_t h, Rgb top, Rgb bottom) {
+    for (int32_t row = 0; row < h; ++row) {
+        const double t = h > 1 ? static_cast<double>(row) / (h - 1) : 0.0;
+        auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * t + 0.5); };
+        const Rgb c{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b)};
+        for (int32_t col = 0; col < w; ++col)
+            Dot(x + col, y + row, c, true);
+    }
 }
 
 void Canvas::Bevel(int32_t x, int32_t y, int32_t w, int32_t h, Rgb face, bool raised) {
@@ -115,29 +141,66 @@ void Canvas::Text(int32_t x, int32_t y, int32_t w, int32_t h, const std::string&
     }
     SelectObject(dc_, FontOfSize(size));
     GetTextExtentPoint(dc_, text.c_str(), static_cast<int32_t>(text.size()), &extent);
+    // What lies beneath, so that the text's own pixels are known afterwards.
+    const int32_t left = std::max(x + (w - extent.cx) / 2 - 2, 0),
+                  right = std::min(left + extent.cx + 4, width_);
+    const int32_t top = std::max(y + (h - extent.cy) / 2 - 2, 0),
+                  bottom = std::min(top + extent.cy + 4, height_);
+    std::vector<Rgb> before;
+    for (int32_t yy = top; yy < bottom; ++yy)
+        for (int32_t xx = left; xx < right; ++xx)
+            before.push_back(At(xx, yy));
     SetTextColor(dc_, Ref(c));
     TextOut(dc_, x + w / 2, y + (h - extent.cy) / 2, text.c_str(), static_cast<int32_t>(text.size()));
+    size_t k = 0;
+    for (int32_t yy = top; yy < bottom; ++yy)
+        for (int32_t xx = left; xx < right; ++xx, ++k) {
+            const Rgb was = before[k], now = At(xx, yy);
+            if (was.r == now.r && was.g == now.g && was.b == now.b) continue;
+            if (size >= CRISP_TEXT_SIZE) {
+                Dot(xx, yy, now, false);
+                continue;
+            }
+            // How far the pixel went from the ground towards the text's colour.
+            const int32_t span = std::abs(c.r - was.r) + std::abs(c.g - was.g) + std::abs(c.b - was.b);
+            const int32_t moved = std::abs(now.r - was.r) + std::abs(now.g - was.g) + std::abs(now.b - was.b);
+            Dot(xx, yy, 2 * moved >= span ? c : was, false);
+        }
+}
+
+int32_t Canvas::TextWidth(const std::string& text, int32_t size) {
+    SIZE extent{};
+    SelectObject(dc_, FontOfSize(size));
+    GetTextExtentPoint(dc_, text.c_str(), static_cast<int32_t>(text.size()), &extent);
+    return extent.cx;
 }
 
 std::vector<uint8_t> Canvas::Indices(const std::array<Rgb, 256>& palette,
                                      const std::vector<bool>* inside) const {
+    // An ordered dither of about half a step of the palette's colour cube.
+    static constexpr int32_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    constexpr int32_t DITHER_SPAN = 48;
     std::vector<int16_t> nearest(65536, -1);
     std::vector<uint8_t> out(static_cast<size_t>(width_) * height_);
-    const Surface& s = bitmap_->surface;
     for (int32_t y = 0; y < height_; ++y) {
         for (int32_t x = 0; x < width_; ++x) {
             const size_t at = static_cast<size_t>(y) * width_ + x;
             if (inside && !(*inside)[at]) continue;
-            const uint32_t p = ReadPixel(s, x, y);
-            int16_t& n = nearest[p & 0xFFFF];
+            Rgb c = At(x, y);
+            if (smooth_[at]) {
+                const int32_t d = (BAYER[y & 3][x & 3] * 2 - 15) * DITHER_SPAN / 32;
+                auto move = [d](uint8_t v) { return static_cast<uint8_t>(std::clamp(v + d, 0, 255)); };
+                c = Rgb{move(c.r), move(c.g), move(c.b)};
+            }
+            int16_t& n = nearest[Rgb565(c.r, c.g, c.b)];
             if (n < 0) {
-                const RgbColour c = PixelToRgb(p, 16);
+                const RgbColour q = PixelToRgb(Rgb565(c.r, c.g, c.b), 16);
                 int32_t best = INT32_MAX;
                 for (int i = 0; i < 256; ++i) {
-                    const int32_t dr = palette[i].r - c.r, dg = palette[i].g - c.g, db = palette[i].b - c.b;
-                    const int32_t d = dr * dr + dg * dg + db * db;
-                    if (d < best) {
-                        best = d;
+                    const int32_t dr = palette[i].r - q.r, dg = palette[i].g - q.g, db = palette[i].b - q.b;
+                    const int32_t dist = dr * dr + dg * dg + db * db;
+                    if (dist < best) {
+                        best = dist;
                         n = static_cast<int16_t>(i);
                     }
                 }

@@ -1,5 +1,7 @@
 // A drawing surface for the sample art: the platform's GDI on a 16-bit bitmap, then each pixel
-// matched to the nearest colour of an archive palette.
+// matched to the nearest colour of an archive palette. Pixels drawn smooth (gradients, lit
+// models) are dithered into the palette so that they show no bands; text and flat fills are
+// matched plainly, and small text is drawn without smoothing so that its edges stay clean.
 #pragma once
 
 #include <array>
@@ -36,16 +38,28 @@ class Canvas {
     int32_t height() const { return height_; }
 
     void Fill(int32_t x, int32_t y, int32_t w, int32_t h, Rgb c);
+    // One pixel; a smooth one is dithered into the palette.
+    void Dot(int32_t x, int32_t y, Rgb c, bool smooth);
+    Rgb At(int32_t x, int32_t y) const;
+    // Rows shading from top to bottom over the box, dithered.
+    void Gradient(int32_t x, int32_t y, int32_t w, int32_t h, Rgb top, Rgb bottom);
     // A face with a two-pixel edge, light above and left when raised, the other way when sunk.
     void Bevel(int32_t x, int32_t y, int32_t w, int32_t h, Rgb face, bool raised);
-    // Text centred in the box, at the given pixel size or smaller until it fits.
+    // Text centred in the box, at the given pixel size or smaller until it fits; below
+    // CRISP_TEXT_SIZE each pixel is either the text's colour or the one beneath.
     void Text(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& text, int32_t size, Rgb c);
 
     // Palette indices, rows top-down; pixels where inside is false become index 0.
     std::vector<uint8_t> Indices(const std::array<Rgb, 256>& palette, const std::vector<bool>* inside) const;
 
+    // The width of the text at the pixel size.
+    int32_t TextWidth(const std::string& text, int32_t size);
+
+    static constexpr int32_t CRISP_TEXT_SIZE = 17;
+
   private:
     int32_t width_, height_;
+    std::vector<bool> smooth_;
     plat::HBITMAP bitmap_;
     plat::HDC dc_;
     plat::HGDIOBJ oldBitmap_;

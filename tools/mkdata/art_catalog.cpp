@@ -1,6 +1,7 @@
 #include "art_catalog.h"
 
 #include "robots.h"
+#include "shell/screen_places.h"
 
 namespace mkdata {
 
@@ -8,6 +9,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Panels = std::vector<ArtPanel>;
+
+ArtPanel At(const ScreenPlace& p, const std::string& label = "") {
+    return ArtPanel{p.x, p.y, p.width, p.height, label};
+}
 
 ArtBitmap Row(const std::string& name, int16_t w, int16_t h, ArtStyle style, ArtShape shape,
               const std::string& label = "") {
@@ -92,10 +97,11 @@ void AddSkinScreens(Catalog& c, const SkinNames& n, bool detail) {
     c.Button(n.cancel1, n.cancel2, "", 74, 25, "Cancel");
     if (n.save) {
         c.Screen(n.save, 377, 392, "Save the game", {}, SAVE_PANELS);
+        using namespace confirm_places;
         c.Screen(n.overwrite, 192, 166, "Replace", {"Replace this saved game?"},
-                 {{17, 32, 180, 21, ""}, {44, 120, 48, 25, ""}, {100, 120, 48, 25, ""}});
+                 {At(OVERWRITE_TITLE), At(OVERWRITE_YES), At(OVERWRITE_NO)});
         c.Screen(n.erase, 191, 177, "Delete", {"Delete this saved game?"},
-                 {{17, 100, 180, 21, ""}, {44, 137, 48, 25, ""}, {99, 137, 48, 25, ""}});
+                 {At(DELETE_TITLE), At(DELETE_YES), At(DELETE_NO)});
     }
     c.Button(n.yes1, n.yes2, "", 48, 25, "Yes");
     c.Button(n.no1, n.no2, "", 48, 25, "No");
@@ -105,9 +111,9 @@ void AddSkinScreens(Catalog& c, const SkinNames& n, bool detail) {
 
 void AddMainMenu(Catalog& c) {
     c.palette = "main";
-    c.Screen(
-        "MainBk", 640, 480, "ZANDREL", {},
-        {{149, 127, 336, 74, ""}, {229, 201, 189, 56, ""}, {184, 267, 280, 50, ""}, {235, 326, 176, 46, ""}});
+    using namespace main_menu_places;
+    c.Screen("MainBk", 640, 480, "ZANDREL", {}, {At(NEW_GAME), At(LOAD), At(OPTIONS), At(QUIT)});
+    c.all.back().backdrop = ArtBackdrop::MainMenu;
     c.Button("newgm1", "newgm2", "newgmmsk", 336, 74, "New Game");
     c.Button("load1", "load2", "loadm", 189, 56, "Load");
     c.Button("options1", "options2", "optionsm", 280, 50, "Options");
@@ -120,9 +126,11 @@ void AddMainMenu(Catalog& c) {
 
 void AddMovieAndChoices(Catalog& c) {
     c.palette = "mac";
-    c.Screen("IntroWnd", 640, 480, "ZANDREL", {}, {{162, 93, 324, 240, ""}});
+    c.Screen("IntroWnd", 640, 480, "ZANDREL", {}, {At(intro_places::MOVIE)});
+    c.all.back().backdrop = ArtBackdrop::Intro;
     c.palette = "bmv";
-    c.Screen("bmvwnd", 347, 394, "Choose the level", {}, {{49, 21, 275, 260, ""}, {96, 316, 155, 37, ""}});
+    c.Screen("bmvwnd", 347, 394, "Choose the level", {},
+             {At(level_choice_places::PICTURE), At(level_choice_places::START)});
     const char* levels[] = {"bad", "mean", "vic"};
     for (int16_t i = 0; i < 3; ++i)
         c.Special(levels[i], 275, 260, ArtStyle::Choice, i, "level");
@@ -136,26 +144,27 @@ void AddMovieAndChoices(Catalog& c) {
 
 void AddWorkshop(Catalog& c) {
     c.palette = "ass";
-    c.Screen("WndAss", 640, 480, "Workshop", {},
-             {{5, 5, 114, 29, ""},
-              {5, 35, 114, 29, ""},
-              {120, 5, 114, 29, ""},
-              {120, 35, 114, 29, ""},
-              {235, 5, 114, 29, ""},
-              {235, 35, 114, 29, ""},
-              {348, 5, 115, 144, ""},
-              {14, 76, 325, 391, ""},
-              {470, 212, 155, 171, ""},
-              {361, 160, 69, 77, ""},
-              {361, 237, 69, 77, ""},
-              {361, 314, 69, 77, ""},
-              {361, 391, 69, 77, ""},
-              {430, 154, 23, 321, ""},
-              {472, 44, 153, 20, "Time"},
-              {472, 67, 153, 35, ""},
-              {472, 127, 153, 20, "Score"},
-              {472, 150, 153, 35, ""},
-              {453, 400, 185, 75, ""}});
+    {
+        using namespace workshop_places;
+        Panels panels;
+        for (const ScreenPlace& p : COMMANDS)
+            panels.push_back(At(p));
+        panels.push_back(At(TOOL_BOX));
+        panels.push_back(At(VIEW));
+        panels.push_back(At(STAGES));
+        for (int16_t k = 0; k < TRAY_SLOTS; ++k) {
+            ScreenPlace slot = TRAY_FIRST_SLOT;
+            slot.y = static_cast<int16_t>(slot.y + k * slot.height);
+            panels.push_back(At(slot));
+        }
+        panels.push_back(At(TRAY_TRACK));
+        panels.push_back(At(CLOCK_CAPTION, "Time"));
+        panels.push_back(At(CLOCK));
+        panels.push_back(At(SCORE_CAPTION, "Score"));
+        panels.push_back(At(SCORE));
+        panels.push_back(At(MODE));
+        c.Screen("WndAss", 640, 480, "Workshop", {}, panels);
+    }
     const char* commands[][2] = {{"AssLoad", "Load"},   {"AssSave", "Save"}, {"AssHelp", "Help"},
                                  {"AssOpt", "Options"}, {"AssQuit", "Quit"}, {"AssNext", "Next"}};
     for (const auto& [base, label] : commands)
@@ -217,27 +226,15 @@ void AddQuest(Catalog& c, int16_t r) {
     c.palette = "quest" + std::to_string(r);
     c.robot = r;
     c.suffix = std::to_string(r);
-    c.Screen("cabin", 640, 480, "", {},
-             {{56, 0, 528, 21, ""},
-              {160, 116, 320, 200, ""},
-              {11, 317, 57, 33, ""},
-              {571, 317, 57, 31, ""},
-              {504, 185, 30, 71, ""},
-              {431, 400, 143, 58, ""},
-              {122, 149, 4, 94, ""},
-              {217, 67, 82, 17, ""},
-              {344, 67, 82, 17, ""},
-              {58, 394, 163, 70, ""},
-              {288, 346, 68, 14, ""},
-              {222, 367, 41, 16, ""},
-              {378, 367, 41, 16, ""},
-              {256, 388, 128, 74, ""},
-              {293, 464, 57, 11, ""},
-              // The captions of the counters, the battery dial and the integrity bar.
-              {217, 50, 82, 14, "SCORE"},
-              {344, 50, 82, 14, "AMMO"},
-              {431, 385, 143, 12, "BATTERY"},
-              {98, 247, 52, 12, "PARTS"}});
+    {
+        using namespace cockpit_places;
+        c.Screen("cabin", 640, 480, "", {},
+                 {At(MENU), At(VIEW), At(LEFT_LAMP), At(RIGHT_LAMP), At(RIGHT_PANEL), At(BATTERY_DIAL),
+                  At(INTEGRITY_BAR), At(SCORE_COUNTER), At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP),
+                  At(DROP), At(USE), At(INVENTORY), At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"),
+                  At(AMMO_CAPTION, "AMMO"), At(BATTERY_CAPTION, "BATTERY"), At(PARTS_CAPTION, "PARTS")});
+        c.all.back().backdrop = ArtBackdrop::Cockpit;
+    }
     const char* menu[][2] = {{"qsave", "Save"},   {"qload", "Load"}, {"qhelp", "Help"},
                              {"qopt", "Options"}, {"qquit", "Quit"}, {"qnext", "Next"}};
     for (const auto& [base, label] : menu)

@@ -27,6 +27,14 @@ enum class ArtStyle : uint8_t {
 // Outline of masked pictures; the mask of a family uses the same outline.
 enum class ArtShape : uint8_t { Full, Rounded, Diamonds, HalfDisk };
 
+// What a screen shows behind its panels and captions.
+enum class ArtBackdrop : uint8_t {
+    Plain,     // a shaded ground
+    MainMenu,  // a hall floor running to the horizon with a robot on either side
+    Intro,     // a monitor's bezel around the movie, a speaker grille below it
+    Cockpit,   // an instrument panel around the view: its bezel, consoles and vents
+};
+
 struct ArtPanel {
     int16_t x, y, width, height;
     std::string label;
@@ -42,6 +50,7 @@ struct ArtBitmap {
     std::string label;               // a button's label, a screen's title
     std::vector<std::string> lines;  // a screen's text
     std::vector<ArtPanel> panels;    // a screen's control places
+    ArtBackdrop backdrop = ArtBackdrop::Plain;
     int16_t level = 0;
     int16_t robot = 0;
 };

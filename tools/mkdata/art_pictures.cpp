@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "art_part_pictures.h"
 #include "robots.h"
+#include "shell/screen_places.h"
 
 namespace mkdata {
 
@@ -49,44 +51,208 @@ bool InShape(ArtShape shape, int32_t w, int32_t h, int32_t x, int32_t y) {
     return true;
 }
 
-void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme) {
-    const int32_t w = c.width(), h = c.height();
+// The widest stretch of the band top..top + h that keeps `margin` from the edges and from
+// every panel (its sunken edge included).
+std::pair<int32_t, int32_t> FreeSpan(const ArtBitmap& b, int32_t top, int32_t h, int32_t margin) {
+    std::vector<std::pair<int32_t, int32_t>> taken;
+    for (const ArtPanel& p : b.panels)
+        if (p.y - margin < top + h && p.y + p.height + margin > top)
+            taken.emplace_back(p.x - margin, p.x + p.width + margin);
+    std::sort(taken.begin(), taken.end());
+    std::pair<int32_t, int32_t> best{0, 0};
+    int32_t left = margin;
+    for (const auto& [from, to] : taken) {
+        if (from - left > best.second - best.first) best = {left, from};
+        left = std::max(left, to);
+    }
+    if (b.width - margin - left > best.second - best.first) best = {left, b.width - margin};
+    return best;
+}
+
+// Writes the caption at the first height from y down where it fits beside the panels, at its
+// size or, where only a smaller one fits, down to half of it; returns the height below it (y
+// when it finds no place).
+int32_t PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, const std::string& text,
+                     Rgb ink) {
+    constexpr int32_t MARGIN = 4;
+    const int32_t least = std::max(size / 2, 12);
+    for (int32_t top = y; top + least + 6 <= b.height - MARGIN; top += 2) {
+        for (int32_t s = size; s >= least; s -= 2) {
+            const int32_t h = s + 6;
+            if (top + h > b.height - MARGIN) continue;
+            const auto [left, right] = FreeSpan(b, top, h, MARGIN);
+            if (right - left < c.TextWidth(text, s) + 4) continue;
+            c.Text(left, top, right - left, h, text, s, ink);
+            return top + h;
+        }
+    }
+    return y;
+}
+
+// The whole robot rendered into the box, over what is there.
+void DrawRobot(Canvas& c, int16_t robotIndex, int32_t left, int32_t top, int32_t w, int32_t h) {
+    const ModelPicture robot = RenderRobot(robotIndex, w, h);
     for (int32_t y = 0; y < h; ++y)
-        c.Fill(0, y, w, 1, Shade(theme, 0.32 - 0.22 * y / h));
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t at = static_cast<size_t>(y) * w + x;
+            if (robot.covered[at]) c.Dot(left + x, top + y, robot.colours[at], true);
+        }
+}
+
+// A screw head: a lit disc with a dark slot.
+void Rivet(Canvas& c, int32_t cx, int32_t cy, Rgb face) {
+    for (int32_t dy = -3; dy <= 3; ++dy)
+        for (int32_t dx = -3; dx <= 3; ++dx)
+            if (dx * dx + dy * dy <= 10) c.Dot(cx + dx, cy + dy, Shade(face, dx + dy < 0 ? 1.5 : 0.6), false);
+    c.Fill(cx - 2, cy, 5, 1, Shade(face, 0.3));
+}
+
+// Rows of sunken slots, as of a vent or a speaker.
+void Slots(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pitch, Rgb face) {
+    for (int32_t row = y; row + 4 <= y + h; row += pitch) {
+        c.Fill(x, row, w, 2, Shade(face, 0.25));
+        c.Fill(x, row + 2, w, 1, Shade(face, 1.4));
+    }
+}
+
+// A raised frame `border` wide around the box, screwed at its corners.
+void Bezel(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t border, Rgb face) {
+    c.Bevel(x - border, y - border, w + 2 * border, h + 2 * border, face, true);
+    c.Bevel(x - 4, y - 4, w + 8, h + 8, Shade(face, 0.7), false);
+    const int32_t in = border / 2 + 1;
+    for (const auto& [rx, ry] :
+         {std::pair{x - border + in, y - border + in}, std::pair{x + w + border - in, y - border + in},
+          std::pair{x - border + in, y + h + border - in},
+          std::pair{x + w + border - in, y + h + border - in}})
+        Rivet(c, rx, ry, face);
+}
+
+void DrawMainMenuBackdrop(Canvas& c, Rgb theme) {
+    const int32_t w = c.width(), h = c.height(), horizon = 372;
+    c.Gradient(0, 0, w, horizon, Shade(theme, 0.08), Shade(theme, 0.45));
+    c.Gradient(0, horizon, w, h - horizon, Shade(theme, 0.3), Shade(theme, 0.06));
+    // The hall's floor: lines running to a point on the horizon and rows nearing it.
+    const Rgb line = Shade(theme, 0.7);
+    for (int32_t k = -12; k <= 12; ++k)
+        for (int32_t y = horizon; y < h; ++y) {
+            const int32_t x = w / 2 + k * 60 * (y - horizon) / (h - horizon);
+            c.Dot(x, y, line, false);
+        }
+    for (int32_t step = 1; step < 12; ++step) {
+        const int32_t y = horizon + (h - horizon) * step * step / 121;
+        c.Fill(0, y, w, 1, line);
+    }
+    c.Fill(0, horizon, w, 1, Shade(theme, 1.3));
+    // A robot of the first and of the third design on either side of the menu.
+    constexpr int32_t ROBOT_W = 132, ROBOT_H = 330, ROBOT_TOP = 92;
+    const int16_t robots[2] = {0, 2};
+    const int32_t lefts[2] = {10, w - 10 - ROBOT_W};
+    for (int i = 0; i < 2; ++i)
+        DrawRobot(c, robots[i], lefts[i], ROBOT_TOP, ROBOT_W, ROBOT_H);
+}
+
+void DrawIntroBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
+    c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.4), Shade(theme, 0.16));
+    const ArtPanel& movie = b.panels.front();
+    const Rgb face = Shade(theme, 0.55);
+    Bezel(c, movie.x, movie.y, movie.width, movie.height, 16, face);
+    const int32_t grilleTop = movie.y + movie.height + 30;
+    c.Bevel(movie.x + 40, grilleTop, movie.width - 80, 70, face, true);
+    Slots(c, movie.x + 52, grilleTop + 10, movie.width - 104, 52, 7, face);
+}
+
+void DrawCockpitBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
+    using namespace cockpit_places;
+    const int32_t w = c.width(), h = c.height();
+    const Rgb metal = Shade(Rgb{120, 124, 132}, 1.0), face = Shade(theme, 0.45);
+    c.Gradient(0, 0, w, h, Shade(metal, 0.45), Shade(metal, 0.15));
+    // The upper console with the counters, the pillars beside the view, the lower console.
+    c.Bevel(150, 36, 340, 58, Shade(metal, 0.55), true);
+    c.Bevel(6, 100, 138, 220, Shade(metal, 0.4), true);
+    c.Bevel(w - 144, 100, 138, 220, Shade(metal, 0.4), true);
+    Slots(c, 20, 120, 92, 190, 8, Shade(metal, 0.4));
+    Slots(c, w - 96, 120, 84, 60, 8, Shade(metal, 0.4));
+    Slots(c, w - 96, 262, 84, 50, 8, Shade(metal, 0.4));
+    c.Gradient(0, 338, w, h - 338, Shade(face, 0.9), Shade(face, 0.35));
+    c.Fill(0, 338, w, 2, Shade(face, 1.5));
+    c.Fill(0, 340, w, 1, Shade(face, 0.3));
+    Bezel(c, VIEW.x, VIEW.y, VIEW.width, VIEW.height, 10, Shade(metal, 0.6));
+    // Warning stripes along the lower edge, between the instruments.
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t y = h - 8; y < h - 2; ++y)
+            c.Dot(x, y, ((x + y) / 8) % 2 ? Rgb{210, 170, 30} : Rgb{30, 30, 30}, false);
+    (void)b;
+}
+
+void DrawBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
+    switch (b.backdrop) {
+        case ArtBackdrop::Plain:
+            c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.32), Shade(theme, 0.1));
+            break;
+        case ArtBackdrop::MainMenu:
+            DrawMainMenuBackdrop(c, theme);
+            break;
+        case ArtBackdrop::Intro:
+            DrawIntroBackdrop(c, b, theme);
+            break;
+        case ArtBackdrop::Cockpit:
+            DrawCockpitBackdrop(c, b, theme);
+            break;
+    }
+}
+
+void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
+    const int32_t w = c.width(), h = c.height();
+    DrawBackdrop(c, b, theme);
     c.Fill(0, 0, w, 3, Shade(theme, 1.2));
     c.Fill(0, h - 3, w, 3, Shade(theme, 0.6));
-    const bool large = w >= 600;
-    int32_t y = large ? 24 : 8;
-    if (!b.label.empty()) {
-        const int32_t size = large ? 44 : 18;
-        c.Text(0, y, w, size + 6, b.label, size, Shade(theme, 1.5));
-        y += size + (large ? 30 : 10);
-    }
-    const int32_t lineSize = large ? 22 : 13;
-    for (const std::string& line : b.lines) {
-        c.Text(8, y, w - 16, lineSize + 6, line, lineSize, TEXT_LIGHT);
-        y += lineSize + (large ? 14 : 5);
-    }
     for (const ArtPanel& p : b.panels) {
         if (p.label.empty()) {
             c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
         } else {
             c.Bevel(p.x, p.y, p.width, p.height, Shade(theme, 0.8), true);
-            c.Text(p.x, p.y, p.width, p.height, p.label, p.height * 3 / 5, TEXT_LIGHT);
+            if (captions)
+                c.Text(p.x, p.y, p.width, p.height, p.label, p.height < 16 ? p.height - 2 : p.height * 3 / 5,
+                       TEXT_LIGHT);
         }
     }
+    if (!captions) return;
+    const bool large = w >= 600;
+    int32_t y = large ? 24 : 8;
+    if (!b.label.empty()) {
+        // A title that finds no room below the top margin may take the frame's top edge.
+        int32_t below = PlaceCaption(c, b, y, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        if (below == y) below = PlaceCaption(c, b, 4, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        y = std::max(y, below) + (large ? 24 : 4);
+    }
+    for (const std::string& line : b.lines)
+        y = PlaceCaption(c, b, y, large ? 22 : 13, line, TEXT_LIGHT) + (large ? 8 : 0);
+}
+
+// An arrow pointing up or down, filling the box's middle: a head and a stem.
+void DrawArrow(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, bool up, Rgb colour) {
+    const int32_t half = std::max(2, std::min(w - 4, (h - 4) * 4 / 3) / 2);
+    const int32_t head = half + 1, stem = std::max(0, std::min(h - 6, half * 2) - head);
+    const int32_t cx = x + w / 2, top = y + (h - head - stem) / 2;
+    for (int32_t row = 0; row < head; ++row) {
+        const int32_t span = row * half / std::max(head - 1, 1);
+        c.Fill(cx - span, up ? top + row : top + stem + head - 1 - row, 2 * span + 1, 1, colour);
+    }
+    const int32_t stemHalf = std::max(1, half / 3);
+    c.Fill(cx - stemHalf, up ? top + head : top, 2 * stemHalf + 1, stem, colour);
 }
 
 void DrawButton(Canvas& c, const ArtBitmap& b, Rgb theme, bool pressed) {
     const int32_t w = c.width(), h = c.height();
-    const int32_t size = std::clamp(h * 11 / 20, 7, 30);
-    if (pressed) {
-        c.Bevel(0, 0, w, h, Shade(theme, 1.35), false);
-        c.Text(1, 1, w, h, b.label, size, TEXT_DARK);
-    } else {
-        c.Bevel(0, 0, w, h, Shade(theme, 0.6), true);
-        c.Text(0, 0, w, h, b.label, size, TEXT_LIGHT);
-    }
+    // Low buttons take most of their height for the letters, which stay legible only so.
+    const int32_t size = h < 24 ? std::max(h * 3 / 4, 7) : std::min(h * 11 / 20, 30);
+    const int32_t shift = pressed ? 1 : 0;
+    const Rgb ink = pressed ? TEXT_DARK : TEXT_LIGHT;
+    c.Bevel(0, 0, w, h, Shade(theme, pressed ? 1.35 : 0.6), !pressed);
+    if (b.label == "^" || b.label == "v")
+        DrawArrow(c, shift, shift, w, h, b.label == "^", ink);
+    else
+        c.Text(shift, shift, w, h, b.label, size, ink);
 }
 
 void DrawGauge(Canvas& c, int32_t level, Rgb theme) {
@@ -137,11 +303,13 @@ void DrawChoice(Canvas& c, const ArtBitmap& b, Rgb theme) {
         zones = {{58, 55, 286, 109, robots[0].name},
                  {48, 105, 297, 217, robots[1].name},
                  {69, 223, 284, 287, robots[2].name}};
-        for (int32_t y = 0; y < c.height(); ++y)
-            c.Fill(0, y, c.width(), 1, Shade(theme, 0.3 - 0.2 * y / c.height()));
+        c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.3), Shade(theme, 0.1));
         c.Text(0, 8, c.width(), 36, "Choose your robot", 28, Shade(theme, 1.5));
         c.Bevel(94, 314, 159, 41, Shade(theme, 0.12), false);
-        c.Text(320, 150, 260, 60, zones[b.level].label, 40, TEXT_LIGHT);
+        // The chosen robot itself beside the zones, its name below it.
+        constexpr int32_t ROBOT_X = 340, ROBOT_Y = 52, ROBOT_W = 230, ROBOT_H = 280;
+        DrawRobot(c, b.level, ROBOT_X, ROBOT_Y, ROBOT_W, ROBOT_H);
+        c.Text(320, 336, 270, 44, zones[b.level].label, 32, TEXT_LIGHT);
     }
     for (int32_t i = static_cast<int32_t>(zones.size()) - 1; i >= 0; --i) {
         const Zone& z = zones[i];
@@ -164,25 +332,6 @@ void DrawRaster(Canvas& c, Rgb theme) {
         c.Fill(0, y, c.width(), 1, Shade(theme, 0.3));
 }
 
-// The robot seen from the front with the slots of the stages up to this one filled.
-void DrawStage(Canvas& c, const ArtBitmap& b, Rgb theme) {
-    const RobotDesign& robot = RobotDesigns()[b.robot];
-    const AssemblyStage& stage = robot.stages[b.level];
-    c.Bevel(0, 0, c.width(), c.height(), Shade(theme, 0.15), false);
-    c.Text(0, 4, c.width(), 16, "Stage " + std::to_string(b.level + 1), 13, TEXT_LIGHT);
-    auto box = [&](const Box& bx, Rgb colour) {
-        const int32_t x0 = 77 + static_cast<int32_t>((bx.center[0] - bx.half[0]) * 40);
-        const int32_t x1 = 77 + static_cast<int32_t>((bx.center[0] + bx.half[0]) * 40);
-        const int32_t y0 = 95 - static_cast<int32_t>((bx.center[1] + bx.half[1]) * 40);
-        const int32_t y1 = 95 - static_cast<int32_t>((bx.center[1] - bx.half[1]) * 40);
-        c.Bevel(std::max(x0, 2), std::max(y0, 22), std::max(x1 - x0, 1), std::max(y1 - y0, 1), colour, true);
-    };
-    box(SlotBox(robot, 1), Shade(theme, 0.4));
-    for (int16_t tag = 2; tag <= stage.lastTag; ++tag) {
-        box(SlotBox(robot, tag), Shade(theme, tag >= stage.firstTag ? 1.3 : 0.8));
-    }
-}
-
 }  // namespace
 
 std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height) {
@@ -195,6 +344,7 @@ std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height) {
 
 std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
     if (b.style == ArtStyle::Part || b.style == ArtStyle::Cutout) return DrawPartPicture(b, palette);
+    if (b.style == ArtStyle::Stage) return DrawStagePicture(b, palette, theme);
     const std::vector<bool> inside = ShapeCoverage(b.shape, b.width, b.height);
     if (b.style == ArtStyle::Mask) {
         std::vector<uint8_t> mask(inside.size());
@@ -205,7 +355,7 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
     Canvas c(b.width, b.height);
     switch (b.style) {
         case ArtStyle::Screen:
-            DrawScreen(c, b, theme);
+            DrawScreen(c, b, theme, true);
             break;
         case ArtStyle::Face:
         case ArtStyle::Pressed:
@@ -226,15 +376,28 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
         case ArtStyle::Raster:
             DrawRaster(c, theme);
             break;
-        case ArtStyle::Stage:
-            DrawStage(c, b, theme);
-            break;
         case ArtStyle::Mask:
+        case ArtStyle::Stage:
         case ArtStyle::Part:
         case ArtStyle::Cutout:
             break;
     }
     return c.Indices(palette, &inside);
+}
+
+}  // namespace mkdata
+
+namespace mkdata {
+
+std::vector<bool> ScreenCaptionPixels(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
+    Canvas with(b.width, b.height), without(b.width, b.height);
+    DrawScreen(with, b, theme, true);
+    DrawScreen(without, b, theme, false);
+    const std::vector<uint8_t> p = with.Indices(palette, nullptr), q = without.Indices(palette, nullptr);
+    std::vector<bool> out(p.size());
+    for (size_t i = 0; i < p.size(); ++i)
+        out[i] = p[i] != q[i];
+    return out;
 }
 
 }  // namespace mkdata

@@ -16,4 +16,9 @@ std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height);
 // The bitmap's pixels as indices into its palette, rows top-down.
 std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& bitmap, const std::array<Rgb, 256>& palette, Rgb theme);
 
+// A screen's captions (its title, its lines, the labels of its labelled panels): true where
+// drawing them changes the picture.
+std::vector<bool> ScreenCaptionPixels(const ArtBitmap& bitmap, const std::array<Rgb, 256>& palette,
+                                      Rgb theme);
+
 }  // namespace mkdata
