@@ -7,6 +7,7 @@
 #include "gfx3d/gfx3d.h"
 #include "quest/floor_file.h"
 #include "quest/floor_scene.h"
+#include "quest/quest_cockpit.h"
 #include "quest/quest_standins.h"
 #include "quest/stage_data.h"
 

@@ -6,6 +6,7 @@
 #include "gfx3d/gfx3d.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
+#include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/model_helpers.h"
 

@@ -4,8 +4,6 @@
 
 VELKOR_STANDIN void PickAtPoint(int32_t, int32_t) {}
 
-VELKOR_STANDIN void StartEnding() {}
-
 VELKOR_STANDIN int16_t LoadTrapFlashTextures() {
     return 1;
 }
@@ -21,10 +19,6 @@ VELKOR_STANDIN GfxModel ScaleModelHeight(GfxModel model, GfxFixed) {
 }
 
 VELKOR_STANDIN void ApplyRobotOpacity(GfxFixed) {}
-
-VELKOR_STANDIN int16_t IsQuestViewFullSize() {
-    return 0;
-}
 
 VELKOR_STANDIN int32_t GetWorkshopScore() {
     return 0;

@@ -12,8 +12,6 @@
 // Aiming: pick at client point (x, y) of the quest view, (-1, -1) for its centre, leaving the
 // result in the robot record's pickPoint, pickKind and pickIndex. The stand-in leaves them.
 void PickAtPoint(int32_t x, int32_t y);
-// The ending movie in place of the cockpit. The stand-in does nothing.
-void StartEnding();
 // The trap flash's two textures; 1 when both are loaded. The stand-in loads nothing and gives 1.
 int16_t LoadTrapFlashTextures();
 int16_t FreeTrapFlashTextures();
@@ -24,7 +22,5 @@ void LightsOff();
 GfxModel ScaleModelHeight(GfxModel model, GfxFixed factor);
 // The robot's polygons take value as their opacity. The stand-in does nothing.
 void ApplyRobotOpacity(GfxFixed value);
-// Whether the quest camera renders at the view's full size. The stand-in gives 0 (half size).
-int16_t IsQuestViewFullSize();
 // The workshop's score, which every load of the quest world starts from. The stand-in gives 0.
 int32_t GetWorkshopScore();

@@ -9,6 +9,8 @@
 #include "platform/system/files.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
 #include "quest/record_bytes.h"
 #include "quest/record_chunks.h"
 #include "quest/stage_data.h"

@@ -15,27 +15,21 @@ SIZE BitmapSize(HBITMAP bitmap) {
     return SIZE{b.bmWidth, b.bmHeight};
 }
 
-// A memory context holding the bitmap, for one blit; the bitmap goes back out on destruction.
-class BitmapContext {
-  public:
-    BitmapContext(HDC compatible, HBITMAP bitmap) : dc_(CreateCompatibleDC(compatible)) {
-        if (dc_ && bitmap) old_ = SelectObject(dc_, bitmap);
-    }
-    ~BitmapContext() {
-        if (!dc_) return;
-        if (old_) SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
-    BitmapContext(const BitmapContext&) = delete;
-    BitmapContext& operator=(const BitmapContext&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
-    HGDIOBJ old_ = nullptr;
-};
-
 }  // namespace
+
+BitmapContext::BitmapContext(HDC compatible, HBITMAP bitmap) : dc_(CreateCompatibleDC(compatible)) {
+    if (dc_ && bitmap) old_ = SelectObject(dc_, bitmap);
+}
+
+BitmapContext::~BitmapContext() {
+    if (!dc_) return;
+    if (old_) SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
+SIZE GetBitmapSize(HBITMAP bitmap) {
+    return BitmapSize(bitmap);
+}
 
 void PaintFromBitmap(const PAINTSTRUCT* paint, HWND, HBITMAP bitmap) {
     if (!paint || !paint->hdc || !bitmap) return;

@@ -14,6 +14,24 @@ using plat::ODS_FOCUS;
 using plat::ODS_SELECTED;
 using plat::ODT_BUTTON;
 
+// A memory context holding the bitmap, for one blit; the bitmap goes back out on destruction.
+// A memory context holding a bitmap for a few blits; the bitmap goes back out on destruction.
+class BitmapContext {
+  public:
+    BitmapContext(plat::HDC compatible, plat::HBITMAP bitmap);
+    ~BitmapContext();
+    BitmapContext(const BitmapContext&) = delete;
+    BitmapContext& operator=(const BitmapContext&) = delete;
+    plat::HDC get() const { return dc_; }
+
+  private:
+    plat::HDC dc_;
+    plat::HGDIOBJ old_ = nullptr;
+};
+
+// A bitmap's size; 0 x 0 for none.
+plat::SIZE GetBitmapSize(plat::HBITMAP bitmap);
+
 // Copies the paint rectangle of a window-sized bitmap onto the same rectangle of the paint
 // context: the WM_PAINT of every skinned window.
 void PaintFromBitmap(const plat::PAINTSTRUCT* paint, plat::HWND hwnd, plat::HBITMAP bitmap);

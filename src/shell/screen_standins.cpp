@@ -10,15 +10,12 @@ using namespace plat;
     }
 VELKOR_DEFAULT_PROC(TromStatusProc)
 VELKOR_DEFAULT_PROC(DefectsWindowProc)
-VELKOR_DEFAULT_PROC(QuestWindowProc)
 VELKOR_DEFAULT_PROC(OptionsWindowProc)
 VELKOR_DEFAULT_PROC(CreditsWndProc)
 VELKOR_DEFAULT_PROC(HelpWndProc)
 VELKOR_DEFAULT_PROC(MainDlgProc)
 VELKOR_DEFAULT_PROC(QuitWndProc)
-VELKOR_DEFAULT_PROC(GameWndProc)
 VELKOR_DEFAULT_PROC(IntroWndProc)
-VELKOR_DEFAULT_PROC(DemoWndProc)
 #undef VELKOR_DEFAULT_PROC
 
 LRESULT LogoWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,8 @@
 #include "platform/gdi/colour.h"
 #include "platform/system/files.h"
 #include "quest/floor_file.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
 #include "quest/quest_records.h"
 #include "quest/quest_scene.h"
 #include "quest/stage_data.h"

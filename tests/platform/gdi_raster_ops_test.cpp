@@ -188,6 +188,21 @@ TEST_F(BlitTest, GoldenStretchesOfA640By480Bitmap) {
     }
 }
 
+// The enlarging copy takes its own way; it must give what the general way gives (a copy onto
+// black is the same as OR onto black), with a clip and a source block partly outside.
+TEST_F(BlitTest, EnlargingCopyMatchesTheGeneralStretch) {
+    for (int32_t bits : {16, 8}) {
+        Surface card = TestCard(bits);
+        Surface copy = BlankBitmap(700, 500, bits), painted = BlankBitmap(700, 500, bits);
+        const PixelRect clip{13, 7, 690, 470};
+        ASSERT_TRUE(StretchPixels(SurfacePixels(copy), clip, -5, 3, 683, 491, SurfacePixels(card), -20, 10,
+                                  321, 241, RasterOp::SrcCopy, StretchMode::ColorOnColor));
+        ASSERT_TRUE(StretchPixels(SurfacePixels(painted), clip, -5, 3, 683, 491, SurfacePixels(card), -20, 10,
+                                  321, 241, RasterOp::SrcPaint, StretchMode::ColorOnColor));
+        EXPECT_EQ(copy.pixels, painted.pixels) << bits;
+    }
+}
+
 // A transparent button as the screens compose it: background piece, mask AND, picture OR.
 TEST_F(BlitTest, GoldenMaskedButton) {
     for (int32_t bits : {16, 8}) {

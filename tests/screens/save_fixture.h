@@ -13,6 +13,8 @@
 #include "platform/system/files.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
 #include "screens/save_slots.h"
 #include "screens/save_standins.h"
@@ -69,8 +71,12 @@ class SaveFixture : public ::testing::Test {
     plat::HWND OpenScreen(int16_t mode) {
         const char* names[] = {"MainDlg", "AssWnd", "DemoWnd"};
         SetScreenMode(mode);
-        return plat::CreateWindow(names[mode], "Zandrel", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 640, 480,
-                                  mainWindow, 0, plat::GetProgramInstance(), nullptr);
+        plat::HWND screen =
+            plat::CreateWindow(names[mode], "Zandrel", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 640, 480,
+                               mainWindow, 0, plat::GetProgramInstance(), nullptr);
+        // The window stands in for the cockpit, which knows itself by the handle it keeps.
+        if (mode == SCREEN_QUEST) cockpit.cockpitWindow = screen;
+        return screen;
     }
 
     // The quest on floor 3 of the first stage file, robot 1 standing at the start, level 2.

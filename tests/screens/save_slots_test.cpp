@@ -15,6 +15,8 @@
 #include "gfx3d/gfx_model.h"
 #include "platform/system/files.h"
 #include "quest/floor_file.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
 #include "save_fixture.h"
 #include "screens/save_standins.h"

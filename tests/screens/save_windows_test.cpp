@@ -9,6 +9,8 @@
 #include "platform/controls/dialog.h"
 #include "platform/system/files.h"
 #include "platform/window/window.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
 #include "sample_archive.h"
 #include "save_fixture.h"
 #include "screens/load_window.h"

@@ -231,7 +231,12 @@ void AddQuest(Catalog& c, int16_t r) {
               {222, 367, 41, 16, ""},
               {378, 367, 41, 16, ""},
               {256, 388, 128, 74, ""},
-              {293, 464, 57, 11, ""}});
+              {293, 464, 57, 11, ""},
+              // The captions of the counters, the battery dial and the integrity bar.
+              {217, 50, 82, 14, "SCORE"},
+              {344, 50, 82, 14, "AMMO"},
+              {431, 385, 143, 12, "BATTERY"},
+              {98, 247, 52, 12, "PARTS"}});
     const char* menu[][2] = {{"qsave", "Save"},   {"qload", "Load"}, {"qhelp", "Help"},
                              {"qopt", "Options"}, {"qquit", "Quit"}, {"qnext", "Next"}};
     for (const auto& [base, label] : menu)

@@ -70,6 +70,64 @@ std::vector<AxisRange> MapAxis(int32_t dsize, int32_t ssize) {
     return ranges;
 }
 
+bool Overlap(const PixelView& a, const PixelView& b) {
+    const uint8_t* aEnd = a.pixels + static_cast<intptr_t>(a.height) * a.pitch;
+    const uint8_t* bEnd = b.pixels + static_cast<intptr_t>(b.height) * b.pitch;
+    return a.pixels < bEnd && b.pixels < aEnd;
+}
+
+// One destination row from its source row through the column map; false when a column lies
+// outside the source (that pixel is left as it is).
+template <typename Pixel>
+bool CopyColumns(uint8_t* out, const uint8_t* in, const std::vector<int32_t>& sourceColumn, int32_t width) {
+    bool whole = true;
+    for (size_t i = 0; i < sourceColumn.size(); ++i) {
+        const int32_t c = sourceColumn[i];
+        if (c < 0 || c >= width) {
+            whole = false;
+            continue;
+        }
+        Pixel p;
+        std::memcpy(&p, in + static_cast<size_t>(c) * sizeof(Pixel), sizeof(Pixel));
+        std::memcpy(out + i * sizeof(Pixel), &p, sizeof(Pixel));
+    }
+    return whole;
+}
+
+// An enlarging copy, as a camera's half-size image shown in its window: every destination pixel
+// takes exactly one source pixel (in every mode), and a destination row that takes the same
+// source row as the one above is a copy of it.
+void StretchCopyEnlarging(const PixelView& dst, const PixelRect& area, int32_t x, int32_t y, int32_t w,
+                          int32_t h, const PixelView& src, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+    const int32_t bytes = dst.bitsPerPixel / 8;
+    std::vector<int32_t> sourceColumn(static_cast<size_t>(area.right - area.left));
+    for (int32_t col = area.left; col < area.right; ++col) {
+        const int64_t d = col - x;
+        sourceColumn[static_cast<size_t>(col - area.left)] =
+            sx + static_cast<int32_t>(((2 * d + 1) * sw) / (2 * static_cast<int64_t>(w)));
+    }
+    int32_t previousSource = -1;
+    uint8_t* previousRow = nullptr;
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        const int64_t d = row - y;
+        const int32_t sourceRow =
+            sy + static_cast<int32_t>(((2 * d + 1) * sh) / (2 * static_cast<int64_t>(h)));
+        if (sourceRow < 0 || sourceRow >= src.height) continue;
+        uint8_t* out =
+            dst.pixels + static_cast<intptr_t>(row) * dst.pitch + static_cast<intptr_t>(area.left) * bytes;
+        if (sourceRow == previousSource && previousRow) {
+            std::memcpy(out, previousRow, static_cast<size_t>(area.right - area.left) * bytes);
+            continue;
+        }
+        const uint8_t* in = src.pixels + static_cast<intptr_t>(sourceRow) * src.pitch;
+        const bool whole = bytes == 2 ? CopyColumns<uint16_t>(out, in, sourceColumn, src.width)
+                                      : CopyColumns<uint8_t>(out, in, sourceColumn, src.width);
+        // A row with columns outside the source keeps those pixels, so it is not copied on.
+        previousSource = whole ? sourceRow : -1;
+        previousRow = whole ? out : nullptr;
+    }
+}
+
 }  // namespace
 
 bool RasterOpUsesSource(RasterOp op) {
@@ -137,6 +195,10 @@ bool StretchPixels(const PixelView& dst, const PixelRect& clip, int32_t x, int32
     PixelRect area = IntersectPixelRects(PixelRect{x, y, x + w, y + h}, clip);
     area = IntersectPixelRects(area, PixelViewBounds(dst));
     if (PixelRectEmpty(area)) return true;
+    if (op == RasterOp::SrcCopy && w >= sw && h >= sh && !Overlap(dst, src)) {
+        StretchCopyEnlarging(dst, area, x, y, w, h, src, sx, sy, sw, sh);
+        return true;
+    }
 
     const std::vector<AxisRange> columns = MapAxis(w, sw);
     const std::vector<AxisRange> rows = MapAxis(h, sh);

@@ -6,6 +6,4 @@
 
 VELKOR_STANDIN void PlaceOverlayPlane() {}
 
-VELKOR_STANDIN void DrawSightCrosshair(plat::HDC) {}
-
 VELKOR_STANDIN uint32_t questFrameCount = 0;

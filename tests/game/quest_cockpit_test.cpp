@@ -1,0 +1,397 @@
+// The quest cockpit and the level choice in the running program: the reports of the quest,
+// the inventory, the menu strip, game over, the hidden floor codes, and the level choice's
+// zones and Start, with the faults of the old screens mended.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/colour.h"
+#include "platform/window/window.h"
+#include "quest/floor_file.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
+#include "quest/quest_play_standins.h"
+#include "quest/quest_view.h"
+#include "quest/stage_data.h"
+#include "quest_program.h"
+#include "shell/application.h"
+#include "shell/screen_standins.h"
+#include "shell/shell_state.h"
+#include "support/platform_harness.h"
+#include "support/temp_folder.h"
+#include "support/test_paths.h"
+
+using namespace plat;
+using testing_support::PlatformHarness;
+
+namespace {
+
+int32_t bigViewShown = 0;
+int32_t itemUsedUp = 0;
+std::vector<int32_t> scores;
+std::vector<int16_t> events;
+
+}  // namespace
+
+int32_t IsBigViewShown() {
+    return bigViewShown;
+}
+int32_t DispatchFloorEvent(int16_t event) {
+    events.push_back(event);
+    return itemUsedUp;
+}
+void AddScore(int32_t points) {
+    scores.push_back(points);
+}
+
+namespace {
+
+struct Cockpit : ::testing::Test {
+    PlatformHarness harness;
+    std::string savedFolder = GetCurrentFolder();
+    std::vector<PlatformHarness::Step> script;
+
+    void SetUp() override {
+        bigViewShown = 0;
+        itemUsedUp = 0;
+        scores.clear();
+        events.clear();
+    }
+    void TearDown() override { ResetAfterQuestRun(savedFolder); }
+
+    std::string StageFile(int level) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "resource.%03d", 8 + level);
+        return testing_support::TestDataDir() + "/RESOURCE/" + name;
+    }
+
+    // The program, its logo skipped, with a quest on floor n of level 0 (robot 0) running.
+    void StartQuestOnFloor(int16_t floor) {
+        script.push_back([this, floor] {
+            DestroyWindow(FindWindow("LogoWnd", nullptr));
+            SetQuestStart(QUEST_START_NEW, 0, floor, StageFile(0).c_str());
+            CreateQuestFrame(GetProgramInstance(), GetMainWindow());
+        });
+        script.push_back(harness.Until([] { return IsWindowVisible(GetQuestView()); }, 2000));
+    }
+    void Then(PlatformHarness::Step step) { script.push_back(std::move(step)); }
+    void Wait(uint32_t ms) { script.push_back(harness.Wait(ms)); }
+    int Run() {
+        bool finished = false;
+        Then([&finished] {
+            finished = true;
+            QuitProgram(nullptr);
+        });
+        harness.Script(script);
+        EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
+        const int code = WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+        EXPECT_TRUE(harness.boxes.empty() || harness.boxes.back().caption != "GALLOC manager");
+        EXPECT_TRUE(finished) << "the script did not run to its end";
+        return code;
+    }
+    static HWND Control(int32_t id) { return GetDlgItem(GetQuestFrame(), id); }
+    static void Send(uint32_t msg, WPARAM w, LPARAM l) { SendMessage(GetQuestFrame(), msg, w, l); }
+};
+
+TEST(CockpitDrawing, NeedleEndPointsAmmoColoursAndIntegrityBar) {
+    const struct { int32_t percent, x, y; } needle[] = {{0, -12, -3}, {50, 78, -22}, {100, 155, 28}};
+    for (const auto& n : needle) {
+        EXPECT_EQ(NeedleEndPoint(n.percent).x, n.x) << n.percent;
+        EXPECT_EQ(NeedleEndPoint(n.percent).y, n.y) << n.percent;
+    }
+    const COLORREF cyan = PALETTERGB(0, 255, 255), yellow = PALETTERGB(255, 255, 0),
+                   red = PALETTERGB(255, 0, 0);
+    const std::pair<uint32_t, COLORREF> ammo[] = {
+        {31, cyan}, {30, yellow}, {11, yellow}, {10, red}, {0, red}};
+    for (auto [count, colour] : ammo)
+        EXPECT_EQ(AmmoCounterColour(count), colour) << count;
+    EXPECT_EQ(IntegrityBarHeight(100), 0);
+    EXPECT_EQ(IntegrityBarHeight(0), 94);
+    EXPECT_EQ(IntegrityBarHeight(50), 47);
+}
+
+TEST_F(Cockpit, ReportsOfTheQuestReachTheGaugesAndCounters) {
+    StartQuestOnFloor(2);
+    Then([] {
+        EXPECT_EQ(cockpit.movieDevice, 0u);  // no start movie away from floor 1
+        // The steering centre is the view's centre on the screen from its first size on.
+        EXPECT_EQ(questView.steeringCentre.x, 160 + 160);
+        EXPECT_EQ(questView.steeringCentre.y, 116 + 100);
+        Send(MSG_SET_INTEGRITY, 0, 0);
+        RECT bar{};
+        GetWindowRect(Control(ID_INTEGRITY_BAR), &bar);
+        EXPECT_EQ(bar.bottom - bar.top, 94);
+        Send(MSG_SET_SCORE, 0, 1234);
+        Send(MSG_SET_AMMO, 0, 5);
+        Send(MSG_SET_BATTERY, 40, 0);
+        Send(MSG_SET_ENERGY, static_cast<WPARAM>(-1), 0);  // a burn below zero
+        EXPECT_EQ(cockpit.energyLevel, 0);
+        Send(MSG_SET_ENERGY, 99, 0);
+        EXPECT_EQ(cockpit.energyLevel, 12);
+        Send(MSG_SET_ENERGY, 6, 0);
+        EXPECT_EQ(cockpit.score, 1234);
+        EXPECT_EQ(cockpit.ammo, 5u);
+        EXPECT_EQ(cockpit.batteryPercent, 40);
+        const uint32_t phase = cockpit.panelPhase;
+        Send(MSG_PANEL_PHASE, 0, 0);
+        EXPECT_EQ(cockpit.panelPhase, (phase + 1) % 3);
+    });
+    Wait(50);
+    Then([this] {
+        // The ammunition counter is printed in red at 10 and below.
+        bool red = false;
+        for (int32_t x = 344; x < 344 + 82; ++x)
+            for (int32_t y = 67; y < 67 + 17; ++y) {
+                const COLORREF c = harness.Pixel(x, y);
+                red = red || ((c & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60);
+            }
+        EXPECT_TRUE(red);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheInventoryAddsScrollsSelectsDropsAndUses) {
+    StartQuestOnFloor(2);
+    Then([this] {
+        RobotRecord& r = robotRecord;
+        r.itemCount = 0;
+        for (int item = 1; item <= 5; ++item)
+            PostMessage(GetQuestFrame(), MSG_ADD_ITEM, item, 0);
+    });
+    Wait(10);
+    Then([this] {
+        RobotRecord& r = robotRecord;
+        EXPECT_EQ(r.itemCount, 5);
+        EXPECT_EQ(r.inventoryTopRow, 2);  // rows show entries 2, 3, 4
+        for (int i = 0; i < 3; ++i)
+            SendMessage(GetQuestFrame(), WM_COMMAND, ID_SCROLL_UP, 0);
+        EXPECT_EQ(r.inventoryTopRow, 0);
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_SCROLL_DOWN, 0);
+        EXPECT_EQ(r.inventoryTopRow, 1);
+        // Clicking the second row selects entry 2 (item 3); use keeps it when the quest says so.
+        harness.Click(256 + 60, 413 + 12);
+    });
+    Wait(20);
+    Then([this] {
+        RobotRecord& r = robotRecord;
+        EXPECT_EQ(r.inventorySelected, 2);
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_USE, 0);
+        EXPECT_EQ(events, std::vector<int16_t>{2});
+        EXPECT_EQ(scores, std::vector<int32_t>{r.pointsItemUse});
+        EXPECT_EQ(r.itemCount, 5);
+        itemUsedUp = 1;
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_USE, 0);
+        EXPECT_EQ(r.itemCount, 4);
+        EXPECT_EQ(r.inventorySelected, -1);
+        EXPECT_EQ((std::vector<int16_t>(r.items, r.items + 4)), (std::vector<int16_t>{1, 2, 4, 5}));
+        // Dropping the last entry: the rows move up.
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_INVENTORY_ROW0 + 2, 0);
+        EXPECT_EQ(r.inventorySelected, 3);
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_DROP, 0);
+        EXPECT_EQ(r.itemCount, 3);
+        EXPECT_EQ(r.inventoryTopRow, 0);
+        // An empty row selects nothing; drop and use then do nothing.
+        r.itemCount = 2;
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_INVENTORY_ROW0 + 2, 0);
+        EXPECT_EQ(r.inventorySelected, -1);
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_DROP, 0);
+        EXPECT_EQ(r.itemCount, 2);
+        // A full inventory takes nothing more.
+        r.itemCount = MAX_INVENTORY_ITEMS;
+        const int16_t after = r.pickKind;
+        SendMessage(GetQuestFrame(), MSG_ADD_ITEM, 7, 0);
+        EXPECT_EQ(r.itemCount, MAX_INVENTORY_ITEMS);
+        EXPECT_EQ(r.pickKind, after);
+        r.itemCount = 0;
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
+    StartQuestOnFloor(2);
+    Then([this] { harness.MouseMove(300, 10); });
+    Wait(20);
+    Then([this] {
+        for (int32_t id :
+             {ID_MENU_SAVE, ID_MENU_LOAD, ID_MENU_HELP, ID_MENU_OPTIONS, ID_MENU_QUIT, ID_MENU_NEXT})
+            EXPECT_TRUE(IsWindowVisible(Control(id))) << id;
+        harness.MouseMove(300, 200);  // over the view, which reports y 100
+    });
+    Wait(20);
+    Then([this] {
+        EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE)));
+        // Two game-over reports in one tick and the big view still set: one game over, and its
+        // button draws.
+        bigViewShown = 1;
+        PostMessage(GetQuestFrame(), MSG_GAME_OVER, 0, 0);
+        PostMessage(GetQuestFrame(), MSG_GAME_OVER, 0, 0);
+    });
+    script.push_back(harness.Until([] { return cockpit.gameOver == 1; }, 20000));
+    Wait(200);
+    Then([this] {
+        EXPECT_FALSE(IsWindow(GetQuestView()));
+        EXPECT_TRUE(IsWindowVisible(Control(ID_GAME_OVER_OK)));
+        // The OK button shows its picture rather than the cabin behind it.
+        EXPECT_NE(harness.Pixel(290 + 37, 260 + 16), harness.Pixel(290 + 37, 260 - 20));
+        // Keys still reach the cockpit, and go nowhere.
+        harness.Key(VK_LEFT);
+        harness.MouseMove(300, 10);
+    });
+    Wait(20);
+    Then([this] { EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE))); });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandler) {
+    HWND first = nullptr;
+    StartQuestOnFloor(2);
+    Then([&] {
+        first = GetQuestFrame();
+        robotRecord.battery = 77;
+        harness.Key('O');
+    });
+    Wait(20);
+    Then([this] { harness.Key(VK_ESCAPE); });  // only OK closes the dialog
+    Wait(20);
+    Then([this] {
+        EXPECT_TRUE(IsWindowVisible(FindWindow("#32770", nullptr)));
+        EXPECT_FALSE(IsWindowEnabled(GetQuestView()));  // no tick while the code is asked for
+        for (char c : std::string("QUODLEN"))
+            harness.Key(static_cast<uint32_t>(c));
+        harness.Key(VK_RETURN);
+    });
+    script.push_back(
+        harness.Until([&] { return GetQuestFrame() != first && IsWindowVisible(GetQuestView()); }, 2000));
+    Then([&] {
+        EXPECT_FALSE(IsWindow(first));
+        EXPECT_EQ(floorHeader.floorNumber, 5);
+        EXPECT_EQ(robotRecord.battery, 77);
+        EXPECT_EQ(GetFocus(), GetQuestFrame());  // which passes the keys on to the view
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheEndingReplacesTheCockpitByTheEndingMovie) {
+    StartQuestOnFloor(2);
+    Then([] {
+        HWND first = GetQuestFrame();
+        StartEnding();
+        EXPECT_FALSE(IsWindow(first));
+        EXPECT_FALSE(IsWindow(GetQuestView()));
+        HWND logo = FindWindow("LogoWnd", nullptr);
+        ASSERT_NE(logo, nullptr);
+        EXPECT_TRUE(IsWindowVisible(logo));
+        MSG m{};
+        ASSERT_TRUE(PeekMessage(&m, logo, MSG_PLAY_MOVIES, MSG_PLAY_MOVIES, PM_REMOVE));
+        EXPECT_EQ(m.wParam, 4u);
+        EXPECT_EQ(m.lParam, 1);
+        DestroyWindow(logo);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheCodeForFloorOnePlaysTheStartMovieAgain) {
+    StartQuestOnFloor(2);
+    Then([] {
+        ApplyHiddenCode("Plumbatrixed");
+        EXPECT_EQ(floorHeader.floorNumber, 1);
+        EXPECT_NE(cockpit.movieDevice, 0u);
+        EXPECT_FALSE(IsWindowVisible(GetQuestView()));
+    });
+    Then([this] { harness.Key(VK_ESCAPE); });
+    script.push_back(harness.Until([] { return IsWindowVisible(GetQuestView()); }, 1000));
+    Then([] { EXPECT_EQ(cockpit.movieDevice, 0u); });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, TheNextButtonLeadsToTheLevelChoiceWhoseZonesPickTheLevel) {
+    StartQuestOnFloor(2);
+    Then([this] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0); });
+    Wait(50);
+    Then([this] {
+        EXPECT_FALSE(IsWindow(GetQuestView()));
+        ASSERT_TRUE(IsWindowVisible(FindWindow("GameWnd", nullptr)));
+        EXPECT_EQ(GetQuestLevel(), 0);
+    });
+    // Design point (100, 150) lies in zones 1 and 2: it alternates between them. The clicks
+    // are apart, as the second of a double click does not choose.
+    for (int expected : {1, 2, 1}) {
+        Then([this] { harness.Click(155 + 1 + 100, 43 + 1 + 150); });
+        Wait(600);
+        Then([expected] { EXPECT_EQ(GetQuestLevel(), expected); });
+    }
+    Then([this] {
+        harness.Click(155 + 1 + 100, 43 + 1 + 150);
+        harness.Click(155 + 1 + 100, 43 + 1 + 150);
+    });
+    Wait(600);
+    Then([this] {
+        EXPECT_EQ(GetQuestLevel(), 2);               // a double click chooses once
+        harness.Click(155 + 1 + 300, 43 + 1 + 250);  // zone 2 only: the current level
+    });
+    Wait(600);
+    Then([this] {
+        EXPECT_EQ(GetQuestLevel(), 2);
+        harness.Click(155 + 96 + 70, 43 + 316 + 15);
+    });
+    Wait(50);
+    Then([this] {
+        int16_t mode = -1, index = -1, floor = -1;
+        std::string path;
+        GetQuestStart(&mode, &index, &floor, path);
+        EXPECT_EQ(mode, QUEST_START_NEW);
+        EXPECT_EQ(floor, 1);
+        EXPECT_NE(path.find("resource.010"), std::string::npos);
+        EXPECT_EQ(FindWindow("GameWnd", nullptr), nullptr);
+        EXPECT_TRUE(IsWindow(GetQuestFrame()));
+        EXPECT_NE(cockpit.movieDevice, 0u);  // a new quest on floor 1: the start movie
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, WithoutSettingsStartKeepsTheLevelChoiceAndAFloorChangeKeepsTheFloor) {
+    testing_support::TempFolder empty;
+    HWND first = nullptr;
+    StartQuestOnFloor(2);
+    Then([&] {
+        first = GetQuestFrame();
+        ASSERT_TRUE(SetCurrentFolder(empty.Path().c_str()));
+        ApplyHiddenCode("tempavo");
+        EXPECT_EQ(GetQuestFrame(), first);
+        EXPECT_TRUE(IsWindowVisible(GetQuestView()));
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0);
+        harness.Click(155 + 96 + 70, 43 + 316 + 15);
+    });
+    Wait(50);
+    Then([this] {
+        EXPECT_TRUE(IsWindowVisible(FindWindow("GameWnd", nullptr)));
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_EQ(harness.boxes[0].caption, "ERROR");
+        harness.boxes.clear();
+        ASSERT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(Cockpit, BadStageDataEndsWithABoxNamingTheFileAndAQuit) {
+    testing_support::TempFolder t;
+    t.Write("resource.008", "not a stage file");
+    script.push_back([&] {
+        DestroyWindow(FindWindow("LogoWnd", nullptr));
+        SetQuestStart(QUEST_START_NEW, 0, 1, (t / "resource.008").c_str());
+        CreateQuestFrame(GetProgramInstance(), GetMainWindow());
+        EXPECT_EQ(GetMainWindow(), nullptr);
+    });
+    harness.Script(script);
+    EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].caption, "ERROR");
+    EXPECT_NE(harness.boxes[0].text.find(t / "resource.008"), std::string::npos);
+}
+
+}  // namespace
