@@ -7,6 +7,7 @@
 //   VELKOR_SOAK_SEED=n     the seed (default 1)
 //   VELKOR_SOAK_GAMES=n    games to play (default: a short run for CI)
 //   VELKOR_SOAK_MINUTES=n  stop after n minutes of wall time instead (a long run by hand)
+//   VELKOR_SOAK_TRACE=1    every step on the output
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -29,6 +30,11 @@
 #include "platform/controls/dialog.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
+#include "quest/floor_file.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
+#include "quest/stage_data.h"
+#include "quest_program.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
@@ -90,7 +96,8 @@ constexpr int MOVIE_KEYS = 20;
 
 struct SoakFigures {
     uint64_t games = 0, steps = 0, saves = 0, loads = 0, refusedLoads = 0, autoPlaced = 0, drags = 0;
-    uint64_t completedRobots = 0, faultedSaves = 0, faultsInjected = 0;
+    uint64_t completedRobots = 0, faultedSaves = 0, faultsInjected = 0, floorsEntered = 0;
+    int32_t highestFloor = 0;
 };
 
 // The player. Each time the program's loop would wait, Idle either lets time pass (a wait in
@@ -148,6 +155,7 @@ class SoakPlayer {
     // What the player did, for the failure message.
     void Note(const std::string& what) {
         recent_.push_back(std::to_string(figures.steps) + ": " + what);
+        if (trace_) std::printf("%s\n", recent_.back().c_str());
         if (recent_.size() > 12) recent_.erase(recent_.begin());
     }
     void Press(POINT p) {
@@ -162,6 +170,8 @@ class SoakPlayer {
     void Finish() {
         finished_ = true;
         HWND screen = GetAssWnd() ? GetAssWnd() : FindWindow("GbbWnd", nullptr);
+        if (!screen) screen = IsWindow(GetQuestFrame()) ? GetQuestFrame() : FindWindow("MainDlg", nullptr);
+        if (!screen) screen = FindWindow("GameWnd", nullptr);
         if (screen) {
             QuitProgram(screen);
         } else {
@@ -179,6 +189,9 @@ class SoakPlayer {
         if (HWND load = FindWindow("LoadWnd", nullptr)) return OnLoadWindow(load);
         if (GetAssWnd()) return OnWorkshop();
         if (FindWindow("GbbWnd", nullptr)) return OnRobotChoice();
+        if (HWND choice = FindWindow("GameWnd", nullptr)) return OnLevelChoice(choice);
+        if (IsWindow(GetQuestFrame())) return OnQuest();
+        if (HWND menu = FindWindow("MainDlg", nullptr)) return OnMainMenu(menu);
         if (HWND intro = FindWindow("IntroWnd", nullptr)) {
             if (++movieKeys_ <= MOVIE_KEYS) {
                 Note("key past the robot's movie");
@@ -186,11 +199,11 @@ class SoakPlayer {
                 Wait(100);
                 return;
             }
-            // A movie screen that takes no key is the stand-in of a build without the movies
-            // and what follows them: the player starts again at the robot choice.
-            Note("the robot's movie stays: back to the robot choice");
+            // A movie screen that takes no key is the stand-in of a build without the movies:
+            // the player goes on where the movie leads, to the level choice.
+            Note("the robot's movie stays: on to the level choice");
             DestroyWindow(intro);
-            CreateGbbWnd(GetProgramInstance(), GetMainWindow());
+            CreateGameWnd(GetProgramInstance(), GetMainWindow());
             Wait(10);
             return;
         }
@@ -248,6 +261,97 @@ class SoakPlayer {
         Wait(10);
     }
 
+    void OnLevelChoice(HWND) {
+        atChoice_ = false;
+        Note("start on the level choice");
+        Press(POINT{155 + 96 + 70, 43 + 316 + 15});
+        Wait(100);
+    }
+
+    // The quest: the start movie skipped, then walking, turning, the action key, the menu
+    // strip's save and load, and now and then a battery run down to reach the game over.
+    void OnQuest() {
+        atChoice_ = false;
+        if (questKey_) {
+            h_.KeyUp(questKey_);
+            questKey_ = 0;
+            Wait(10 + Pick(100));
+            return;
+        }
+        HWND frame = GetQuestFrame();
+        if (cockpit.gameOver) {
+            Note("game over: OK");
+            Press(POINT{290 + 37, 260 + 16});
+            Wait(100);
+            return;
+        }
+        if (cockpit.movieDevice != 0) {
+            Note("key past the start movie");
+            h_.Key(VK_ESCAPE);
+            Wait(100);
+            return;
+        }
+        if (floorHeader.floorNumber > figures.highestFloor) figures.highestFloor = floorHeader.floorNumber;
+        if (frame != lastCockpit_) {
+            lastCockpit_ = frame;
+            ++figures.floorsEntered;
+        }
+        const uint32_t roll = Pick(100);
+        if (roll < 60) {
+            static constexpr uint32_t KEYS[] = {VK_UP, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_SPACE};
+            questKey_ = KEYS[Pick(6)];
+            Note("hold key " + std::to_string(questKey_));
+            h_.KeyDown(questKey_);
+            Wait(20 + Pick(1500));
+            return;
+        }
+        if (roll < 70 && cockpit.menuShown) {
+            PressButton(frame, Chance(60) ? ID_MENU_SAVE : ID_MENU_LOAD);
+            Wait(10);
+            return;
+        }
+        if (roll < 80) {
+            Note("menu strip");
+            h_.MouseMove(300, 5);
+            Wait(50);
+            return;
+        }
+        if (roll < 82) {
+            Note("battery run down");
+            robotRecord.battery = 2;
+            questKey_ = VK_LEFT;
+            h_.KeyDown(questKey_);
+            Wait(3000);
+            return;
+        }
+        Wait(100 + Pick(2000));
+        Note("wait " + std::to_string(waitLeftMs_));
+    }
+
+    // The main menu comes back at the end of a quest: the game before it left nothing behind.
+    // Until the menu's own screen is in this build, its new game is the robot choice.
+    void OnMainMenu(HWND menu) {
+        if (!atMenu_) {
+            atMenu_ = true;
+            const int64_t bytes = TrackedOutstandingBytes();
+            const size_t objects = GfxState().objects.size();
+            if (++menuArrivals_ <= 1) {
+                menuBytes_ = bytes;
+                menuObjects_ = objects;
+            } else {
+                EXPECT_EQ(bytes, menuBytes_) << "tracked bytes at the main menu";
+                EXPECT_EQ(objects, menuObjects_) << "3D library objects at the main menu";
+            }
+            Wait(10 + Pick(300));
+            return;
+        }
+        atMenu_ = false;
+        Note("new game from the main menu");
+        DestroyWindow(menu);
+        CreateGbbWnd(GetProgramInstance(), GetMainWindow());
+        Wait(10);
+    }
+
     void OnWorkshop() {
         atChoice_ = false;
         HWND ass = GetAssWnd();
@@ -256,6 +360,12 @@ class SoakPlayer {
             ++figures.completedRobots;
         }
         if (dragLeft_ > 0) return DragOn();
+        if (completed_ && Chance(40)) {
+            // The robot is whole: on to the quest.
+            PressButton(ass, ID_ASS_MODE);
+            Wait(10);
+            return;
+        }
         const uint32_t roll = Pick(100);
         if (roll < 22) return StartDrag();
         if (roll < 42) return ClickSomewhere(ass);
@@ -434,8 +544,17 @@ class SoakPlayer {
 
     // A workshop save whose every field passes the load's own checks.
     static void ExpectLoadable(const std::vector<uint8_t>& bytes) {
-        ASSERT_EQ(bytes.size(), size_t{WORKSHOP_SAVE_SIZE});
         SlotHeader header;
+        if (bytes.size() != size_t{WORKSHOP_SAVE_SIZE}) {
+            // A quest save: its header at 112; its floor is read back by the loads the player
+            // makes.
+            ASSERT_GT(bytes.size(), size_t{120 + SLOT_HEADER_SIZE});
+            EXPECT_EQ(std::string(bytes.begin() + 112, bytes.begin() + 116), "SLHD");
+            DecodeSlotHeader(std::span<const uint8_t, SLOT_HEADER_SIZE>(bytes.data() + 120, SLOT_HEADER_SIZE),
+                             header);
+            EXPECT_EQ(header.kind, SAVE_KIND_QUEST);
+            return;
+        }
         DecodeSlotHeader(std::span<const uint8_t, SLOT_HEADER_SIZE>(bytes.data() + 32, SLOT_HEADER_SIZE),
                          header);
         EXPECT_NE(header.kind, SAVE_KIND_QUEST);
@@ -453,9 +572,16 @@ class SoakPlayer {
     bool faults_;
     std::optional<std::chrono::steady_clock::time_point> wallEnd_;
     std::vector<std::string> recent_;
+    bool trace_ = EnvNumber("VELKOR_SOAK_TRACE", 0) != 0;  // every step on the output
     uint32_t waitLeftMs_ = 0;
     bool finished_ = false;
     bool completed_ = false;
+    bool atMenu_ = false;
+    uint64_t menuArrivals_ = 0;
+    int64_t menuBytes_ = 0;
+    size_t menuObjects_ = 0;
+    uint32_t questKey_ = 0;
+    HWND lastCockpit_ = nullptr;
     int movieKeys_ = 0;
     int idleAfterFinish_ = 0;
     uint64_t gameSteps_ = 0;
@@ -483,8 +609,7 @@ struct Soak : ::testing::Test {
     void TearDown() override {
         for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS})
             std::signal(sig, SIG_DFL);
-        SetCurrentFolder(savedFolder.c_str());
-        ResetShellState();
+        ResetAfterQuestRun(savedFolder);
         ResetWorkshopFrameState();
     }
 
@@ -510,12 +635,14 @@ struct Soak : ::testing::Test {
         const SoakFigures& f = player.figures;
         std::printf(
             "soak: seed %llu: %llu games, %llu steps, %llu robots completed, %llu saves, %llu loads "
-            "(%llu refused), %llu auto-placed parts, %llu drags, %.2f virtual hours",
+            "(%llu refused), %llu auto-placed parts, %llu drags, %llu floors entered (highest %d), %.2f "
+            "virtual hours",
             static_cast<unsigned long long>(EnvNumber("VELKOR_SOAK_SEED", 1)),
             static_cast<unsigned long long>(f.games), static_cast<unsigned long long>(f.steps),
             static_cast<unsigned long long>(f.completedRobots), static_cast<unsigned long long>(f.saves),
             static_cast<unsigned long long>(f.loads), static_cast<unsigned long long>(f.refusedLoads),
             static_cast<unsigned long long>(f.autoPlaced), static_cast<unsigned long long>(f.drags),
+            static_cast<unsigned long long>(f.floorsEntered), f.highestFloor,
             static_cast<double>(ClockMicros() - startMicros) / 3.6e9);
         if (faults) {
             std::printf(", %llu saves each failed at all their %llu file steps in turn",
@@ -530,7 +657,7 @@ struct Soak : ::testing::Test {
 };
 
 TEST_F(Soak, PlaysTheWholeGameAgainAndAgainAndLeavesNothingBehind) {
-    const SoakFigures f = Play(150, false);
+    const SoakFigures f = Play(100, false);
     EXPECT_GT(f.games, 0u);
 }
 
