@@ -10,6 +10,7 @@
 #include "quest/quest_cockpit.h"
 #include "quest/quest_standins.h"
 #include "quest/stage_data.h"
+#include "quest/weapons.h"
 
 namespace {
 

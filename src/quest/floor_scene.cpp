@@ -8,6 +8,7 @@
 #include "gfx3d/gfx3d.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/floor_hazards.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
 #include "quest/stage_data.h"
@@ -111,10 +112,8 @@ int16_t BuildFloorGeometry() {
     if (result) {
         int16_t blocked = 0;
         CheckRobotStep(robotRecord.position, &blocked);
-        if (floor.waterDirection != 0) {
-            floor.waterModel = ReadQuestModel("watern.rwx");
-            if (!floor.waterModel) result = 0;
-        }
+        // Water without its surface model still rises, drains and drowns: the build goes on.
+        if (floor.waterDirection != 0) floor.waterModel = GfxReadModel("watern.rwx");
     }
     if (result) {
         UpdateVisibleRooms();

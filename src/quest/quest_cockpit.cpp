@@ -7,6 +7,7 @@
 #include "audio/sound_front_end.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/device_context.h"
+#include "quest/camera_effects.h"
 #include "quest/cockpit_art.h"
 #include "quest/level_choice.h"
 #include "quest/quest_play_standins.h"

@@ -1,7 +1,6 @@
-// What the quest view and the cockpit call in parts of the game still to come: the camera
-// effects, the weapons, the pick-ups, the hazards,
-// the enemies, the overview, the status overlay and the pop-up screens. Each stand-in is a
-// weak definition in quest_play_standins.cpp, so the real one takes its place when it is linked in;
+// What the quest view and the cockpit call in parts of the game still to come: the overview,
+// the status overlay and the pop-up screens. Each stand-in is a weak definition in
+// quest_play_standins.cpp, so the real one takes its place when it is linked in;
 // an entry goes when its own code lands.
 #pragma once
 
@@ -11,30 +10,6 @@
 #include "gfx3d/gfx3d.h"
 #include "platform/window/window.h"
 
-// Camera effects.
-void PlayRobotFall();
-// Weapons and aiming.
-void FireWeapon();
-void SelectWeapon(int16_t weapon);
-void TickGun();
-void StepGunSway();
-// Pick-ups, items and the robot's status.
-void CollectPickup();
-int32_t DispatchFloorEvent(int16_t event);
-void AddScore(int32_t points);
-void RefreshQuestStatus();
-void TickShield();
-void VanishVisibleEnemies();
-void RestoreRobot();
-// Floor hazards. CheckCellTrigger gives -1 when it has moved the quest to another floor.
-void TickTextureAnimations();
-int16_t CheckCellTrigger();
-void TickFlames();
-void TickFloorEffects();
-// Enemies.
-void TickBoss();
-void TickStingers();
-void TickGhosts();
 // Overview and view size.
 int32_t IsOverviewShown();
 void RenderOverview();

@@ -214,5 +214,9 @@ bool IsRobotRecordValid(const RobotRecord& r) {
     // The integrity gauge divides by the part count.
     if (r.partCount < 1 || r.partCount > MAX_ROBOT_PARTS) return false;
     if (r.pickKind < PICK_NONE || r.pickKind > PICK_GHOST) return false;
+    // Every award is multiplied by the quest level: a negative one would take points away.
+    for (int16_t points : {r.pointsGhostHit, r.pointsGhostKill, r.pointsStingerHit, r.pointsStingerKill,
+                           r.pointsBossHit, r.pointsBossKill, r.pointsPickup, r.pointsItemUse})
+        if (points < 0) return false;
     return true;
 }

@@ -140,5 +140,6 @@ void DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE> in, GlobalT
 
 // The robot record's indices are used without further checks during play: robot type 0..2,
 // current weapon -1..3, inventory and part counts within their arrays, inventory entries that
-// are item numbers, inventory rows inside the array, pick kind 0..4. False when one is out.
+// are item numbers, inventory rows inside the array, pick kind 0..4; and no point value is
+// negative (each award is multiplied by the quest level). False when one is out.
 bool IsRobotRecordValid(const RobotRecord& r);

@@ -7,6 +7,7 @@
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
 #include "quest/quest_view.h"
+#include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/model_helpers.h"
 

@@ -3,14 +3,20 @@
 #include <cmath>
 
 #include "audio/sound_front_end.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/floor_hazards.h"
+#include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_play_standins.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_standins.h"
 #include "quest/quest_view.h"
+#include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/stingers.h"
+#include "quest/weapons.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/gfx/view_standins.h"
 

@@ -13,6 +13,7 @@
 #include "quest/quest_cockpit.h"
 #include "quest/record_bytes.h"
 #include "quest/record_chunks.h"
+#include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "screens/save_standins.h"
 #include "shell/chunk_file.h"

@@ -4,8 +4,6 @@
 
 using namespace plat;
 
-VELKOR_STANDIN void RefreshQuestStatus() {}
-
 VELKOR_STANDIN HWND GetMainDlg() {
     return FindWindow("MainDlg", nullptr);
 }

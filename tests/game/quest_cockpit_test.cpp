@@ -154,7 +154,7 @@ TEST_F(Cockpit, ReportsOfTheQuestReachTheGaugesAndCounters) {
 
 TEST_F(Cockpit, TheInventoryAddsScrollsSelectsDropsAndUses) {
     StartQuestOnFloor(2);
-    Then([this] {
+    Then([] {
         RobotRecord& r = robotRecord;
         r.itemCount = 0;
         for (int item = 1; item <= 5; ++item)
@@ -174,9 +174,10 @@ TEST_F(Cockpit, TheInventoryAddsScrollsSelectsDropsAndUses) {
         harness.Click(256 + 60, 413 + 12);
     });
     Wait(20);
-    Then([this] {
+    Then([] {
         RobotRecord& r = robotRecord;
         EXPECT_EQ(r.inventorySelected, 2);
+        scores.clear();  // the quest's start has reported the score (points 0)
         SendMessage(GetQuestFrame(), WM_COMMAND, ID_USE, 0);
         EXPECT_EQ(events, std::vector<int16_t>{2});
         EXPECT_EQ(scores, std::vector<int32_t>{r.pointsItemUse});
@@ -220,7 +221,7 @@ TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
         harness.MouseMove(300, 200);  // over the view, which reports y 100
     });
     Wait(20);
-    Then([this] {
+    Then([] {
         EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE)));
         // Two game-over reports in one tick and the big view still set: one game over, and its
         // button draws.
@@ -240,7 +241,7 @@ TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
         harness.MouseMove(300, 10);
     });
     Wait(20);
-    Then([this] { EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE))); });
+    Then([] { EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE))); });
     EXPECT_EQ(Run(), 0);
 }
 
@@ -308,9 +309,9 @@ TEST_F(Cockpit, TheCodeForFloorOnePlaysTheStartMovieAgain) {
 
 TEST_F(Cockpit, TheNextButtonLeadsToTheLevelChoiceWhoseZonesPickTheLevel) {
     StartQuestOnFloor(2);
-    Then([this] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0); });
+    Then([] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0); });
     Wait(50);
-    Then([this] {
+    Then([] {
         EXPECT_FALSE(IsWindow(GetQuestView()));
         ASSERT_TRUE(IsWindowVisible(FindWindow("GameWnd", nullptr)));
         EXPECT_EQ(GetQuestLevel(), 0);
@@ -337,7 +338,7 @@ TEST_F(Cockpit, TheNextButtonLeadsToTheLevelChoiceWhoseZonesPickTheLevel) {
         harness.Click(155 + 96 + 70, 43 + 316 + 15);
     });
     Wait(50);
-    Then([this] {
+    Then([] {
         int16_t mode = -1, index = -1, floor = -1;
         std::string path;
         GetQuestStart(&mode, &index, &floor, path);

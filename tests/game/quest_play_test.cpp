@@ -187,7 +187,8 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         EXPECT_EQ(robotRecord.cellZ, floorHeader.startCellZ);
         // The robot record stays across the change: the inventory and the battery (a last step
         // may have drained one more unit).
-        EXPECT_EQ(robotRecord.itemCount, 1);
+        // (Items lying on the way to the mark are taken as well.)
+        EXPECT_GE(robotRecord.itemCount, 1);
         EXPECT_EQ(robotRecord.items[0], 5);
         EXPECT_LE(robotRecord.battery, batteryBeforeChange);
         EXPECT_GE(robotRecord.battery, batteryBeforeChange - 1);

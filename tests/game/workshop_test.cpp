@@ -562,7 +562,7 @@ TEST_F(Workshop, TheSmallestRobotBuiltByPlayEarnsItsPointsAndTheBonus) {
     auto entry = std::make_shared<int16_t>(0);
     auto tag = std::make_shared<int16_t>(0);
     for (int i = 0; i < 8; ++i) {
-        steps.push_back([this, entry, tag] {
+        steps.push_back([entry, tag] {
             ASSERT_EQ(workshopMode, WORKSHOP_ASSEMBLY);
             *tag = FindSlot(1);
             ASSERT_GT(*tag, 0);

@@ -72,6 +72,17 @@ TEST(GetPrivateProfileString, FollowsTheSettingsRules) {
     }
 }
 
+// Found by fuzzing: a zero byte inside a value made the count longer than the string.
+TEST(GetPrivateProfileString, AValueEndsAtAZeroByte) {
+    TempFolder folder;
+    folder.Write("zandrel.ini", std::string("[Installation]\nCDPath=/wo\0l/data\n", 33));
+    char buffer[80];
+    const uint32_t copied = plat::GetPrivateProfileString("Installation", "CDPath", "", buffer, sizeof buffer,
+                                                          (folder / "zandrel.ini").c_str());
+    EXPECT_STREQ(buffer, "/wo");
+    EXPECT_EQ(copied, 3u);
+}
+
 TEST(GetPrivateProfileString, ZeroSizedBufferIsLeftAlone) {
     char buffer[2] = {'#', '#'};
     EXPECT_EQ(plat::GetPrivateProfileString("a", "b", "default", buffer, 0, "/nonexistent/zandrel.ini"), 0u);

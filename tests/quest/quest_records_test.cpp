@@ -150,6 +150,9 @@ TEST(QuestRecordValidation, RobotRecordIndicesAreChecked) {
         {"top row 100", [](RobotRecord& r) { r.inventoryTopRow = 100; }},
         {"selected 100", [](RobotRecord& r) { r.inventorySelected = 100; }},
         {"pick kind 5", [](RobotRecord& r) { r.pickKind = 5; }},
+        {"negative pick-up points", [](RobotRecord& r) { r.pointsPickup = -10; }},
+        {"negative boss points", [](RobotRecord& r) { r.pointsBossKill = -1; }},
+        {"negative item-use points", [](RobotRecord& r) { r.pointsItemUse = -5; }},
     };
     for (const Case& c : cases) {
         RobotRecord r = good;

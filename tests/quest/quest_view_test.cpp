@@ -1,7 +1,7 @@
 // The quest view's input and tick: the keys and the mouse against the movement state, the
 // order of the tick's steps, the movement step with its battery drain and wall sliding, the
 // hidden codes and the sight cross. The quest parts the tick calls are recorded here in place
-// of their stand-ins.
+// of their stand-ins; the enemies run for real, on a floor that has none awake.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,15 +59,6 @@ int16_t CheckCellTrigger() {
 }
 void CollectPickup() {
     Record("CollectPickup");
-}
-void TickBoss() {
-    Record("TickBoss");
-}
-void TickStingers() {
-    Record("TickStingers");
-}
-void TickGhosts() {
-    Record("TickGhosts");
 }
 void TickFlames() {
     Record("TickFlames");
@@ -290,18 +281,10 @@ TEST_F(QuestView, TheTickRunsItsStepsInOrder) {
     questView.moveMode = MOVE_WALK;
     questView.stepRate = 0.3f;
     TickQuestFrame();
-    const std::vector<std::string> expected = {"TickTextureAnimations",
-                                               "CheckCellTrigger",
-                                               "CollectPickup",
-                                               "TickBoss",
-                                               "TickStingers",
-                                               "TickGhosts",
-                                               "TickFlames",
-                                               "StepGunSway",
-                                               "TickGun",
-                                               "TickFloorEffects",
-                                               "TickShield",
-                                               "PickAtPoint -1,-1"};
+    const std::vector<std::string> expected = {
+        "TickTextureAnimations", "CheckCellTrigger", "CollectPickup",    "TickFlames",
+        "StepGunSway",           "TickGun",          "TickFloorEffects", "TickShield",
+        "PickAtPoint -1,-1"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(questFrameCount, 2u);  // one frame rendered
 }

@@ -17,6 +17,7 @@
 #include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
 #include "screens/save_slots.h"
+#include "quest/level_choice.h"
 #include "screens/save_standins.h"
 #include "shell/shell_state.h"
 #include "support/file_bytes.h"

@@ -79,8 +79,10 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
         if (const std::optional<std::string> text = ReadWholeFile(fileName))
             value = FindValue(*text, section, key);
     }
-    const std::string_view result =
+    std::string_view result =
         value ? std::string_view(*value) : std::string_view(defaultValue ? defaultValue : "");
+    // A value is a C string: it ends at a zero byte, so that the count is its length.
+    result = result.substr(0, result.find('\0'));
     const size_t copied = std::min<size_t>(result.size(), size - 1);
     std::memcpy(buffer, result.data(), copied);
     buffer[copied] = '\0';

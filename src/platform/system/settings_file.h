@@ -3,6 +3,7 @@
 //  - Whitespace around names and values is trimmed; a value in double quotes loses them.
 //  - A line whose first non-blank character is ';' is a comment; other lines without '=' or
 //    outside any section are ignored.
+//  - A value ends at a zero byte in it.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,4 @@
 
 #define VELKOR_STANDIN __attribute__((weak))
 
-VELKOR_STANDIN void PlaceOverlayPlane() {}
-
 VELKOR_STANDIN uint32_t questFrameCount = 0;

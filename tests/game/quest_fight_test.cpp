@@ -1,0 +1,187 @@
+// One fight played as a whole program, headless under the virtual clock, on floor 1 of the
+// sample data: the robot shoots down the stinger that carries one of its parts, takes the part
+// back, beats the boss until it leaves the elevator key, takes the key into the inventory, uses
+// it at the elevator door and opens the door. The robot is carried from place to place by the
+// script (the walk itself is another test's); the aim, the shots, the enemies and the pick-ups
+// run through the quest view's keys, messages and tick.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx3d/gfx3d.h"
+#include "platform/system/files.h"
+#include "platform/window/window.h"
+#include "quest/floor_boss.h"
+#include "quest/floor_file.h"
+#include "quest/floor_grid.h"
+#include "quest/floor_scene.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
+#include "quest/quest_view.h"
+#include "quest/stage_data.h"
+#include "quest/stingers.h"
+#include "quest/weapons.h"
+#include "quest_program.h"
+#include "shell/application.h"
+#include "shell/shell_state.h"
+#include "support/platform_harness.h"
+#include "support/test_paths.h"
+
+using namespace plat;
+using testing_support::PlatformHarness;
+
+namespace {
+
+struct QuestFight : ::testing::Test {
+    PlatformHarness harness;
+    bool finished = false;
+    std::string savedFolder = GetCurrentFolder();
+
+    void TearDown() override { ResetAfterQuestRun(savedFolder); }
+
+    int Run() {
+        EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
+        return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
+    }
+
+    // The robot carried to cell (x, z), looking at the point p.
+    static void CarryRobot(int16_t x, int16_t z, const GfxVector& p) {
+        RobotRecord& r = robotRecord;
+        if (MapCell* old = GetMapCell(floorHeader, r.cellX, r.cellZ))
+            old->occupancy = static_cast<uint8_t>(r.savedCellByte);
+        floorHeader.startCellX = x;
+        floorHeader.startCellZ = z;
+        floorHeader.currentRoom = static_cast<int16_t>(GetMapCell(floorHeader, x, z)->occupancy);
+        PlaceRobotAtStart();
+        questView.previousPosition = r.position;
+        UpdateVisibleRooms();
+        Aim(p);
+    }
+    static void Aim(const GfxVector& p) { GfxPointCameraAt(robotRecord.camera, &p); }
+    static GfxVector ModelPosition(GfxModel m) {
+        GfxVector p{};
+        GfxGetModelPosition(m, &p);
+        return p;
+    }
+    static const PickupRecord* FindPickup(int16_t code, int skip = 0) {
+        for (int16_t i = 0; i < floorHeader.pickups.count; ++i) {
+            const auto* p = static_cast<PickupRecord*>(GetPointerAt(&floorHeader.pickups, i));
+            if (p->code == code && skip-- == 0) return p;
+        }
+        return nullptr;
+    }
+    static StingerRecord* Stinger() {
+        return static_cast<StingerRecord*>(GetPointerAt(&floorHeader.stingers, 0));
+    }
+    static bool Holds(int16_t item) {
+        for (int16_t i = 0; i < robotRecord.itemCount; ++i)
+            if (robotRecord.items[i] == item) return true;
+        return false;
+    }
+};
+
+TEST_F(QuestFight, StingerPartBackBossDownKeyAndTheElevatorDoor) {
+    const GfxVector nowhere{};
+    GfxVector target{};
+    std::vector<PlatformHarness::Step> script = {
+        [] {
+            DestroyWindow(FindWindow("LogoWnd", nullptr));
+            CreateGameWnd(GetProgramInstance(), GetMainWindow());
+        },
+        harness.Wait(100),
+        [&] { harness.Click(155 + 96 + 70, 43 + 316 + 15); },  // Start on level 0
+        harness.Until([] { return FindWindow("DemoWnd", nullptr) != nullptr; }, 2000),
+        [&] { harness.Key(VK_ESCAPE); },  // past the start movie
+        harness.Until([] { return IsWindowVisible(GetQuestView()); }, 1000),
+        [&] {
+            // Armed, shielded against the enemies' harm, with the boss made quicker to beat and
+            // the floor's own key taken away, so that the one the boss leaves is the only one.
+            RobotRecord& r = robotRecord;
+            r.shieldOn = 1;
+            r.shieldDuration = 1000000;
+            SwitchWeapon(0);
+            r.weapons[0].ammo = 500;
+            BossRecord& boss = floorHeader.boss;
+            boss.hitPoints = 2 * r.weapons[0].power;
+            boss.respawnTicks = 30;
+            boss.deathsNeeded = 2;
+            const PickupRecord* key = FindPickup(ELEVATOR_KEY_CODE);
+            ASSERT_TRUE(key);
+            GetMapCell(floorHeader, key->cellX, key->cellZ)->pickupCode = NO_PICKUP;
+            GfxDestroyModel(key->model);
+            RemovePointer(&floorHeader.pickups, const_cast<PickupRecord*>(key), 1);
+            --floorHeader.pickupCount;
+            // The stinger in room d carries part 1; the robot stands two cells east of it.
+            StingerRecord* s = Stinger();
+            ASSERT_EQ(AttachCarriedPart(s, 1), 1);
+            r.partPresent[1] = 0;
+            s->timer = -5;  // about to wander: it keeps still for one tick
+            CarryRobot(static_cast<int16_t>(s->cellX + 2), s->cellZ, s->position);
+            // The floor's ghost goes far off, so that it does not drift into the line of fire.
+            for (GhostRecord& g : floorHeader.ghosts)
+                g.position = {100 * GFX_ONE, GFX_ONE, -100 * GFX_ONE};
+        },
+        harness.Until(
+            [&] {
+                StingerRecord* s = Stinger();
+                if (s->state == STINGER_ACTIVE && !robotRecord.weapons[0].firing) {
+                    Aim(ModelPosition(s->model));
+                    harness.Key(VK_CONTROL);
+                }
+                return s->state == STINGER_DEAD;
+            },
+            10000, 20),
+        [&] {
+            const PickupRecord* part = FindPickup(22);
+            ASSERT_TRUE(part) << "the stinger's part lies on the floor";
+            CarryRobot(part->cellX, part->cellZ, nowhere);
+        },
+        harness.Until([] { return robotRecord.partPresent[1] == 1; }, 1000),
+        [&] {
+            EXPECT_FALSE(FindPickup(22));
+            // Into the boss's room, two cells east of it.
+            const BossRecord& boss = floorHeader.boss;
+            CarryRobot(static_cast<int16_t>(boss.cellX + 2), boss.cellZ, boss.position);
+        },
+        harness.Until(
+            [&] {
+                const BossRecord& boss = floorHeader.boss;
+                if (boss.phase == BOSS_ACTIVE && boss.animState != BOSS_HIT &&
+                    !robotRecord.weapons[0].firing) {
+                    Aim(ModelPosition(boss.sprite));
+                    harness.Key(VK_CONTROL);
+                }
+                return FindPickup(ELEVATOR_KEY_CODE) != nullptr;
+            },
+            60000, 20),
+        [&] {
+            EXPECT_EQ(floorHeader.boss.deaths, 2);
+            const PickupRecord* key = FindPickup(ELEVATOR_KEY_CODE);
+            ASSERT_TRUE(key);
+            CarryRobot(key->cellX, key->cellZ, nowhere);
+        },
+        harness.Until([&] { return Holds(ELEVATOR_KEY_CODE + 1); }, 1000),
+        [&] {
+            // The elevator door from the room on its west, the key used through the quest view,
+            // then the door command.
+            const DoorRecord& door = floorHeader.doors[static_cast<size_t>(floorHeader.elevatorDoor)];
+            target = {door.cellX * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(door.cellZ * GFX_ONE + GFX_ONE / 2)};
+            CarryRobot(static_cast<int16_t>(door.cellX - 1), door.cellZ, target);
+            EXPECT_NE(SendMessage(GetQuestView(), MSG_USE_ITEM, ELEVATOR_KEY_CODE, 0), 0);
+            EXPECT_EQ(floorHeader.elevatorDoor, -1);
+            Aim(target);
+            harness.Key(VK_SPACE);
+        },
+        harness.Until([] { return floorHeader.doors[2].state == DOOR_OPEN; }, 2000),
+        [&] {
+            EXPECT_EQ(GfxGetModelState(robotRecord.gunHolderModel), GFX_SHOWN);
+            finished = true;
+            QuitProgram(GetQuestFrame());
+        },
+    };
+    harness.Script(script);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(finished) << "the script did not run to its end";
+}
+
+}  // namespace
