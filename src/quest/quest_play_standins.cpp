@@ -24,12 +24,3 @@ VELKOR_STANDIN int32_t CreateStatusOverlay() {
 }
 VELKOR_STANDIN void DestroyStatusOverlay() {}
 VELKOR_STANDIN void ShowStatusOverlay(int32_t) {}
-
-VELKOR_STANDIN void CreateQuitWnd(plat::HINSTANCE, plat::HWND) {}
-VELKOR_STANDIN void CreateHelpWnd(plat::HINSTANCE, plat::HWND) {}
-VELKOR_STANDIN void CreateOptionsWindow(plat::HINSTANCE, plat::HWND) {}
-
-VELKOR_STANDIN int16_t GetMovieFolder(std::string& folder) {
-    folder.clear();
-    return GetMoviesPath(folder) == 0 ? 0 : -1;
-}

@@ -9,6 +9,11 @@
 
 #include "gfx3d/gfx3d.h"
 #include "platform/window/window.h"
+// The pop-ups over the cockpit and the movie folder are the screens'.
+#include "screens/help_window.h"
+#include "screens/movie_screens.h"
+#include "screens/options_window.h"
+#include "screens/quit_window.h"
 
 // Overview and view size.
 int32_t IsOverviewShown();
@@ -22,9 +27,3 @@ int32_t IsBigViewShown();
 int32_t CreateStatusOverlay();
 void DestroyStatusOverlay();
 void ShowStatusOverlay(int32_t on);
-// Pop-up screens over the cockpit.
-void CreateQuitWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateHelpWnd(plat::HINSTANCE instance, plat::HWND owner);
-void CreateOptionsWindow(plat::HINSTANCE instance, plat::HWND owner);
-// The MOVIES folder; 0, or -1 when the settings cannot be read (folder then empty).
-int16_t GetMovieFolder(std::string& folder);

@@ -15,7 +15,7 @@
 #include "quest/record_chunks.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
-#include "screens/save_standins.h"
+#include "screens/main_menu.h"
 #include "shell/chunk_file.h"
 #include "shell/install_settings.h"
 #include "shell/shell_state.h"

@@ -14,9 +14,6 @@ using namespace plat;
 
 VELKOR_STANDIN void CreateLoadWnd(HINSTANCE, HWND) {}
 VELKOR_STANDIN void CreateSaveWnd(HINSTANCE, HWND) {}
-VELKOR_STANDIN void CreateHelpWnd(HINSTANCE, HWND) {}
-VELKOR_STANDIN void CreateOptionsWindow(HINSTANCE, HWND) {}
-VELKOR_STANDIN void CreateQuitWnd(HINSTANCE, HWND) {}
 
 VELKOR_STANDIN WorkshopState workshopState;
 

@@ -18,7 +18,6 @@
 #include "quest/quest_scene.h"
 #include "quest/stage_data.h"
 #include "screens/save_slots.h"
-#include "screens/save_standins.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
 #include "shell/application.h"

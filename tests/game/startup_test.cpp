@@ -200,7 +200,7 @@ TEST_F(Program, NormalRunShowsTheBlackMainWindowIgnoresCloseAndQuitsCleanly) {
             EXPECT_TRUE(IsWindow(main));
         },
         harness.Wait(100),
-        [&] { harness.Click(320, 240); },
+        [&] { QuitProgram(nullptr); },
         [&] { ADD_FAILURE() << "the program did not quit"; },
     });
     EXPECT_EQ(Run(testing_support::TestDataDir()), 0);

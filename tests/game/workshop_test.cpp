@@ -344,7 +344,8 @@ TEST_F(Workshop, CompletingByPlayPaysTheBonusCountedUpAndKeepsTheViewDisabledMea
         // The mode button leads on to the robot's movie.
         harness.Click(MODE_BUTTON.x, MODE_BUTTON.y);
     });
-    steps.push_back(harness.Wait(3000));
+    // The robot's movie plays for two seconds and then leads on by itself: look while it plays.
+    steps.push_back(harness.Until([] { return FindWindow("IntroWnd", nullptr) != nullptr; }, 3000));
     steps.push_back([&] {
         EXPECT_EQ(GetAssWnd(), nullptr);
         HWND intro = FindWindow("IntroWnd", nullptr);

@@ -16,9 +16,9 @@
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
+#include "screens/main_menu.h"
 #include "screens/save_slots.h"
 #include "quest/level_choice.h"
-#include "screens/save_standins.h"
 #include "shell/shell_state.h"
 #include "support/file_bytes.h"
 #include "support/platform_harness.h"
@@ -44,7 +44,8 @@ class SaveFixture : public ::testing::Test {
         ASSERT_TRUE(plat::SetCurrentFolder(root.Path().c_str()));
         for (const char* name : {"TestMain", "MainDlg", "AssWnd", "DemoWnd"}) {
             plat::WNDCLASS wc{};
-            wc.lpfnWndProc = plat::DefWindowProc;
+            // The menu is the real one, so that GetMainDlg knows it.
+            wc.lpfnWndProc = std::string(name) == "MainDlg" ? MainDlgProc : plat::DefWindowProc;
             wc.lpszClassName = name;
             plat::RegisterClass(&wc);
         }

@@ -20,7 +20,6 @@
 #include "quest/stage_data.h"
 #include "save_fixture.h"
 #include "quest/level_choice.h"
-#include "screens/save_standins.h"
 #include "shell/shell_state.h"
 #include "support/test_paths.h"
 

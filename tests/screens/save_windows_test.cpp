@@ -15,7 +15,6 @@
 #include "save_fixture.h"
 #include "screens/load_window.h"
 #include "screens/save_slots.h"
-#include "screens/save_standins.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
 #include "shell/dialog_templates.h"

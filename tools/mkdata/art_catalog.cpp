@@ -194,21 +194,22 @@ void AddWorkshop(Catalog& c) {
                 "asslyes2", "asslno1",  "asslno2",  "asscntcr", "assqtwnd"};
     AddSkinScreens(c, n, false);
     c.Screen("helpb1", 640, 480, "Workshop help",
-             {"Fill every slot of the robot with a part from the tray.",
-              "Drag a part to its slot: it snaps in when it fits.",
-              "Double-click a tray slot to take a part.", "Use the tool box to move, turn and zoom."},
+             {"Build the robot before the clock runs out.", "Parts shows the shelf: double-click a part",
+              "to put it in the tray.", "Build shows the robot: double-click a part",
+              "in the tray to hold it, then drag it", "onto its slot. It snaps in when it fits."},
              {{514, 400, 85, 31, "Next"}});
     c.Screen("helpb2", 640, 480, "Workshop help",
-             {"The stage picture shows what to build next.", "Parts shows the shelf; Build brings you back.",
-              "When the robot is complete, press Fight!", "", "Click to close."},
+             {"The tool box: move, turn three ways, zoom;", "drag in the view with the tool chosen.",
+              "The middle tool puts the view back.", "Arrow keys snap a part lying by its slot.",
+              "The picture below shows the next stage.", "Done? Press Fight!    Click to close."},
              {});
     c.Screen("Credits", 640, 480, "Credits",
-             {"Zandrel", "", "A velkor re-creation", "Design, code and art by the velkor developers", "",
-              "Thank you for playing."},
+             {"Zandrel", "", "velkor: the game re-created for Linux", "Code, data, pictures and sound",
+              "by the velkor project", "", "Thank you for playing."},
              {});
     c.Screen("legal", 640, 480, "Legal",
-             {"This sample data set was drawn by its builder.", "It may be copied and changed freely.", "",
-              "All names are fictitious."},
+             {"velkor is an independent re-creation.", "Its sample data set was drawn by its builder",
+              "and may be copied and changed freely.", "", "All names are fictitious."},
              {});
 }
 
@@ -271,11 +272,14 @@ void AddQuest(Catalog& c, int16_t r) {
     c.Button("cslr1", "cslr2", "", 45, 15, "Low");
     c.Button("cshr1", "cshr2", "", 45, 15, "High");
     const Lines pages[3] = {
-        {"Walk with the arrow keys; fire with the space bar.", "Pick up what lies on the floor.",
-         "Watch the energy gauge and the battery dial."},
-        {"Cards open the marked doors; the boss guards the elevator key.",
-         "Choose an item in the inventory, then Use or Drop it."},
-        {"Find the way down, floor by floor.", "", "Click to close."}};
+        {"Arrow keys: walk and turn. Shift: sidestep.", "Hold the left mouse button to steer",
+         "from the middle of the view.", "Ctrl or the right button: fire.", "1, 2, 3, 4: choose a weapon."},
+        {"Space: open the door ahead; double-click", "a door to open it. Cards open locked doors.",
+         "Tab: the robot's state. C or Q: look down", "on the floor. B: big or small view. P: pause.",
+         "Take what lies about; Use or Drop it below."},
+        {"Watch energy, integrity and the battery.", "Beat the boss of each floor for its prize.",
+         "At the top edge, the menu: save, load,", "help, options, quit, next level.",
+         "Find the way down all five floors.", "Click to close."}};
     for (int p = 0; p < 3; ++p) {
         Panels next;
         if (p < 2) next.push_back({514, 400, 85, 31, "Next"});

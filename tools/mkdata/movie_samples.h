@@ -22,7 +22,7 @@ constexpr int MovieMarkerEnd(int frame, int frames, int width) {
     return (frame + 1) * width / frames;
 }
 
-enum class MovieScene { RINGS, SLIDE, BOUNCE, STRIPES };
+enum class MovieScene { RINGS, SLIDE, BOUNCE, STRIPES, ROBOT, FLOORS };
 
 struct SampleMovie {
     const char* file;

@@ -21,22 +21,23 @@ const SampleMovie kMovies[] = {
     {"logo1.avi", "VELKOR", 320, 240, 30, CP, MovieScene::RINGS, 0x102060, 0x000010, {262, 330, 392}},
     {"logo2.avi", "IRONWORKS", 320, 240, 30, MV, MovieScene::STRIPES, 0x603010, 0x100800, {220, 277, 330}},
     {"logo3.avi", "ZANDREL", 320, 360, 30, MV, MovieScene::BOUNCE, 0x206020, 0x001000, {196, 247, 294}},
-    // The introduction of a new game, and the entries no sequence reaches.
-    {"s1.avi", "INTRO 1", 320, 240, 30, MV, MovieScene::SLIDE, 0x404080, 0x101020, {262, 0, 0}},
-    {"s2.avi", "INTRO 2", 320, 240, 30, MV, MovieScene::RINGS, 0x408040, 0x102010, {294, 0, 0}},
-    {"s3.avi", "INTRO 3", 320, 240, 30, MV, MovieScene::BOUNCE, 0x804040, 0x201010, {330, 0, 0}},
-    {"s4.avi", "INTRO 4", 320, 240, 30, MV, MovieScene::STRIPES, 0x808040, 0x202010, {349, 0, 0}},
-    {"s5.avi", "INTRO 5", 320, 240, 30, MV, MovieScene::SLIDE, 0x408080, 0x102020, {392, 0, 0}},
-    {"s6.avi", "INTRO 6", 320, 240, 30, MV, MovieScene::RINGS, 0x804080, 0x201020, {440, 0, 0}},
-    {"s7.avi", "INTRO 7", 320, 240, 30, MV, MovieScene::BOUNCE, 0x606060, 0x101010, {494, 0, 0}},
+    // The introduction of a new game: the tower, its floors, the robots, the workshop; then
+    // the entries no sequence reaches.
+    {"s1.avi", "THE TOWER", 320, 240, 30, MV, MovieScene::FLOORS, 0x404080, 0x101020, {262, 0, 0}},
+    {"s2.avi", "FIVE FLOORS", 320, 240, 30, MV, MovieScene::FLOORS, 0x408040, 0x102010, {294, 0, 0}},
+    {"s3.avi", "THREE ROBOTS", 320, 240, 30, MV, MovieScene::ROBOT, 0x804040, 0x201010, {330, 0, 0}},
+    {"s4.avi", "THE WORKSHOP", 320, 240, 30, MV, MovieScene::STRIPES, 0x808040, 0x202010, {349, 0, 0}},
+    {"s5.avi", "BUILD ONE", 320, 240, 30, MV, MovieScene::ROBOT, 0x408080, 0x102020, {392, 0, 0}},
+    {"s6.avi", "BEAT THE CLOCK", 320, 240, 30, MV, MovieScene::RINGS, 0x804080, 0x201020, {440, 0, 0}},
+    {"s7.avi", "CHOOSE YOURS", 320, 240, 30, MV, MovieScene::BOUNCE, 0x606060, 0x101010, {494, 0, 0}},
     {"s8.avi", "EXTRA 8", 320, 240, 30, MV, MovieScene::SLIDE, 0x305070, 0x000000, {523, 0, 0}},
     {"s9.avi", "EXTRA 9", 320, 240, 30, MV, MovieScene::STRIPES, 0x703050, 0x000000, {587, 0, 0}},
     {"s11.avi", "EXTRA 11", 320, 240, 30, MV, MovieScene::RINGS, 0x507030, 0x000000, {659, 0, 0}},
     {"s12.avi", "EXTRA 12", 320, 240, 30, MV, MovieScene::BOUNCE, 0x705030, 0x000000, {698, 0, 0}},
-    // Each robot's own movie, after it is completed in the workshop.
-    {"s100.avi", "ROBOT 1", 320, 240, 30, MV, MovieScene::SLIDE, 0x2060A0, 0x002040, {262, 392, 0}},
-    {"s101.avi", "ROBOT 2", 320, 240, 30, MV, MovieScene::BOUNCE, 0xA06020, 0x402000, {294, 440, 0}},
-    {"s102.avi", "ROBOT 3", 320, 240, 30, MV, MovieScene::STRIPES, 0x20A060, 0x004020, {330, 494, 0}},
+    // Each robot's own movie after it is completed in the workshop: it turns, ready to go down.
+    {"s100.avi", "ROBOT 1 READY", 320, 240, 30, MV, MovieScene::ROBOT, 0x2060A0, 0x002040, {262, 392, 0}},
+    {"s101.avi", "ROBOT 2 READY", 320, 240, 30, MV, MovieScene::ROBOT, 0xA06020, 0x402000, {294, 440, 0}},
+    {"s102.avi", "ROBOT 3 READY", 320, 240, 30, MV, MovieScene::ROBOT, 0x20A060, 0x004020, {330, 494, 0}},
     // The cockpit: the start of a quest and game over, per robot, in the 320x200 quest view.
     {"s130.avi", "START 1", 320, 200, 30, MV, MovieScene::RINGS, 0x003060, 0x000000, {392, 494, 587}},
     {"s131.avi", "START 2", 320, 200, 30, MV, MovieScene::SLIDE, 0x306000, 0x000000, {440, 554, 659}},
@@ -45,7 +46,7 @@ const SampleMovie kMovies[] = {
     {"gmovr1.avi", "GAME OVER", 320, 200, 30, MV, MovieScene::RINGS, 0x800020, 0x200008, {123, 147, 185}},
     {"gmovr2.avi", "GAME OVER", 320, 200, 30, MV, MovieScene::SLIDE, 0x802000, 0x200800, {117, 139, 175}},
     // The ending after the final door.
-    {"s14.avi", "THE END", 320, 240, 30, CP, MovieScene::RINGS, 0xC0A020, 0x302000, {262, 330, 392}},
+    {"s14.avi", "THE END", 320, 240, 30, CP, MovieScene::FLOORS, 0xC0A020, 0x302000, {262, 330, 392}},
 };
 // clang-format on
 
@@ -143,6 +144,14 @@ void DrawTitle(Canvas& c, const char* text, int y) {
     }
 }
 
+// One voice of the chord: a parabola per half period, close enough to a sine and exact in
+// integers. `phase` runs over 0..65535 for one period; the result lies in -8192..8192.
+int Voice(uint32_t phase) {
+    int t = int(phase & 0x7FFF);
+    int v = int((int64_t(t) * (32768 - t)) >> 15);
+    return (phase & 0x8000) ? -v : v;
+}
+
 // The moving part of the picture, in the area between the title and the strip at the bottom.
 void DrawScene(Canvas& c, const SampleMovie& m, int index, int top, int bottom) {
     const uint32_t accent = Mix(m.top, 0xFFFFFF, 2, 3);
@@ -177,6 +186,66 @@ void DrawScene(Canvas& c, const SampleMovie& m, int index, int top, int bottom) 
             c.Fill(x, y, size, size, accent);
             break;
         }
+        case MovieScene::ROBOT: {
+            // A robot of boxes turning once round: its front (with eyes), back and sides, each
+            // as wide as the turn shows it; the far arm and leg first, the near ones last.
+            const uint32_t phase = uint32_t(index) * 65536u / uint32_t(std::max(m.frames, 1));
+            const int cosine = Voice(phase + 16384), sine = Voice(phase);
+            const uint32_t back = Mix(accent, 0x000000, 2, 3), side = Mix(accent, 0x000000, 1, 3);
+            const int height = std::max(area - 8, 24);
+            const int top0 = cy - height / 2;
+            // A box at offset ox along the robot's width, half-width w and half-depth d.
+            auto box = [&](int y, int h, int ox, int w, int d) {
+                const int centre = cx + ox * cosine / 8192;
+                const int faceShift = d * sine / 8192, faceHalf = w * std::abs(cosine) / 8192;
+                const int sideShift = w * cosine / 8192, sideHalf = d * std::abs(sine) / 8192;
+                if (cosine > 0) {
+                    c.Fill(centre + faceShift - faceHalf, y, 2 * faceHalf, h, accent);
+                } else {
+                    c.Fill(centre - faceShift - faceHalf, y, 2 * faceHalf, h, back);
+                }
+                const int sx = sine < 0 ? centre + sideShift : centre - sideShift;
+                c.Fill(sx - sideHalf, y, 2 * sideHalf, h, side);
+            };
+            const int unit = height / 10;
+            const int bodyTop = top0 + 2 * unit + 2, legTop = top0 + 6 * unit + 2;
+            for (int pass = 0; pass < 2; ++pass) {
+                // The limbs on the far side (pass 0) go behind the body, the near ones over it.
+                for (int sideSign : {-1, 1}) {
+                    const bool far = sideSign * sine > 0;
+                    if (far != (pass == 0)) continue;
+                    box(bodyTop, 3 * unit, sideSign * 3 * unit, unit / 2 + 1, unit / 2 + 1);  // arm
+                    box(legTop, 4 * unit - 2, sideSign * unit, unit / 2 + 1, unit / 2 + 1);   // leg
+                }
+                if (pass == 0) {
+                    box(top0, 2 * unit, 0, unit + unit / 2, unit + unit / 2);  // head
+                    box(bodyTop, 4 * unit, 0, 2 * unit + unit / 2, unit + unit / 2);
+                }
+            }
+            if (cosine > 2048) {
+                // The eyes, while it faces us.
+                const int eye = std::max(unit / 2, 2);
+                const int shift = (unit + unit / 2) * sine / 8192, gap = unit * cosine / 8192 / 2;
+                c.Fill(cx + shift - gap - eye, top0 + unit - eye / 2, eye, eye, 0xFFFF40);
+                c.Fill(cx + shift + gap, top0 + unit - eye / 2, eye, eye, 0xFFFF40);
+            }
+            break;
+        }
+        case MovieScene::FLOORS: {
+            // The tower's five floors one above the other, lit one after another from the top
+            // down: the way the robot goes.
+            const int floorHeight = std::max(area / 5, 4);
+            const int lit = std::min(index * 5 / std::max(m.frames, 1), 4);
+            for (int f = 0; f < 5; ++f) {
+                const int y = top + f * floorHeight;
+                c.Fill(cx - 70, y, 140, 2, accent);
+                c.Fill(cx - 70, y, 2, floorHeight, accent);
+                c.Fill(cx + 68, y, 2, floorHeight, accent);
+                if (f == lit) c.Fill(cx - 60, y + 4, 120, floorHeight - 6, Mix(accent, 0xFFFFFF, 1, 2));
+            }
+            c.Fill(cx - 70, top + 5 * floorHeight, 140, 2, accent);
+            break;
+        }
         case MovieScene::STRIPES: {
             // A band of stripes running across the middle.
             for (int y = cy - 16; y < cy + 16; ++y) {
@@ -187,14 +256,6 @@ void DrawScene(Canvas& c, const SampleMovie& m, int index, int top, int bottom) 
             break;
         }
     }
-}
-
-// One voice of the chord: a parabola per half period, close enough to a sine and exact in
-// integers. `phase` runs over 0..65535 for one period; the result lies in -8192..8192.
-int Voice(uint32_t phase) {
-    int t = int(phase & 0x7FFF);
-    int v = int((int64_t(t) * (32768 - t)) >> 15);
-    return (phase & 0x8000) ? -v : v;
 }
 
 }  // namespace
