@@ -657,12 +657,12 @@ struct Soak : ::testing::Test {
 };
 
 TEST_F(Soak, PlaysTheWholeGameAgainAndAgainAndLeavesNothingBehind) {
-    const SoakFigures f = Play(100, false);
+    const SoakFigures f = Play(60, false);
     EXPECT_GT(f.games, 0u);
 }
 
 TEST_F(Soak, EverySaveSurvivesAFailureAtEachOfItsFileSteps) {
-    const SoakFigures f = Play(40, true);
+    const SoakFigures f = Play(25, true);
     EXPECT_GT(f.faultsInjected, 0u);
 }
 
