@@ -24,6 +24,7 @@
 #include "shell/shell_state.h"
 #include "support/file_bytes.h"
 #include "support/platform_harness.h"
+#include "support/sample_install.h"
 #include "support/screen_colours.h"
 #include "support/temp_folder.h"
 #include "support/test_paths.h"
@@ -66,13 +67,7 @@ struct SavedGamesOn : ::testing::Test {
 
     void SetUp() override {
         ResetWorkshopFrameState();
-        const std::string data = root / "data";
-        root.MakeFolder("data/SAVELOAD");
-        for (const char* folder : {"RESOURCE", "TEXTURES", "FLOORS", "SOUNDS", "MOVIES"})
-            std::filesystem::create_directory_symlink(testing_support::TestDataDir() + "/" + folder,
-                                                      data + "/" + folder);
-        root.Write("zandrel.ini",
-                   "[Installation]\nFullInstallation=1\nCDPath=" + data + "\nHDPath=" + data + "\n");
+        testing_support::InstallSampleData(root);
     }
     void TearDown() override {
         SetCurrentFolder(savedFolder.c_str());

@@ -3,9 +3,12 @@
 // and on a real display when SDL_VIDEODRIVER names one (for example x11 under Xvfb).
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/gdi/brush.h"
 #include "platform/gdi/surface.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/system/clock.h"
 #include "support/platform_harness.h"
 #include "window_recorder.h"
 
@@ -73,6 +76,32 @@ TEST(SdlDisplay, MousePositionsComeBackInDesktopPixels) {
     EXPECT_EQ(at[2].x, 319);
     EXPECT_EQ(at[2].y, 199);
     DestroyWindow(w);
+}
+
+// On the real clock a waiting GetMessage blocks (it must not spin the driver); a message posted
+// from another thread and a due timer each end the wait.
+TEST(SdlDisplay, WaitingOnTheRealClockEndsForAPostAndForATimer) {
+    PlatformHarness harness(320, 200, 16);
+    ASSERT_TRUE(harness.displayStarted());
+    UseVirtualClock(false);
+    MSG m{};
+    std::thread poster([] { PostMessage(nullptr, WM_COMMAND, 42, 0); });
+    ASSERT_EQ(GetMessage(&m, nullptr, 0, 0), 1);
+    poster.join();
+    EXPECT_EQ(m.message, WM_COMMAND);
+    EXPECT_EQ(m.wParam, 42u);
+
+    bool fired = false;
+    static bool* firedAt = nullptr;
+    firedAt = &fired;
+    uintptr_t id = SetTimer(nullptr, 0, 5, [](HWND, uint32_t, uintptr_t, uint32_t) { *firedAt = true; });
+    ASSERT_NE(id, 0u);
+    while (!fired) {
+        ASSERT_EQ(GetMessage(&m, nullptr, 0, 0), 1);
+        DispatchMessage(&m);
+    }
+    KillTimer(nullptr, id);
+    UseVirtualClock(true);
 }
 
 }  // namespace

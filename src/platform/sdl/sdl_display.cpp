@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/gdi/cursor_images.h"
@@ -20,6 +23,13 @@ SDL_Texture* texture = nullptr;
 int32_t textureWidth = 0, textureHeight = 0, textureDepth = 0;
 Uint32 wakeEvent = 0;
 bool fullScreen = false;
+// SDL's drivers without a screen (dummy, offscreen) cannot block in a wait: SDL polls them
+// every millisecond, a few percent of a core while the program does nothing. On those the
+// wait is ours, on a condition that Wake() signals; nothing else brings them input.
+bool ownWait = false;
+std::mutex wakeLock;
+std::condition_variable wakeSignal;
+bool wakePending = false;
 constexpr size_t CURSOR_SHAPES = 8;
 SDL_Cursor* cursors[CURSOR_SHAPES] = {};  // made from GDI's pictures on first use
 int shownCursor = -1;
@@ -180,6 +190,20 @@ void PollAll() {
 }
 
 void WaitForInput(uint32_t timeoutMs) {
+    if (ownWait) {
+        {
+            std::unique_lock<std::mutex> hold(wakeLock);
+            auto woken = [] { return wakePending; };
+            if (timeoutMs == UINT32_MAX) {
+                wakeSignal.wait(hold, woken);
+            } else {
+                wakeSignal.wait_for(hold, std::chrono::milliseconds(timeoutMs), woken);
+            }
+            wakePending = false;
+        }
+        PollAll();
+        return;
+    }
     SDL_Event e;
     int got =
         timeoutMs == UINT32_MAX ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, static_cast<int>(timeoutMs));
@@ -192,6 +216,11 @@ void Wake() {
     SDL_zero(e);
     e.type = wakeEvent;
     SDL_PushEvent(&e);
+    {
+        std::lock_guard<std::mutex> hold(wakeLock);
+        wakePending = true;
+    }
+    wakeSignal.notify_all();
 }
 
 SDL_Cursor* MakeCursor(CursorPicture shape) {
@@ -278,6 +307,7 @@ bool StartSdlDisplay(const char* title) {
     b.showCursor = ShowCursorShape;
     const char* driver = SDL_GetCurrentVideoDriver();
     b.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    ownWait = b.headless;
     SetDisplayBackend(b);
     ShowCursorShape(CursorPicture::Arrow);
     SdlPresent();
