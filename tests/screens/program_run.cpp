@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,9 +8,14 @@
 #include "movie_samples.h"
 #include "platform/system/files.h"
 #include "platform/window/window.h"
+#include "quest/level_choice.h"
+#include "quest/quest_cockpit.h"
+#include "quest/quest_view.h"
 #include "shell/application.h"
 #include "shell/shell_state.h"
 #include "support/test_paths.h"
+#include "workshop/assembly_window.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -122,6 +128,25 @@ std::string ProgramRun::MovieAt(int32_t x, int32_t y) const {
     return ::testing::AssertionFailure()
            << name << ": " << differing << " pixels differ (at most " << maxDiffering
            << " may); the screen is in " << name << ".actual.png";
+}
+
+void GameRun::TearDown() {
+    ProgramRun::TearDown();
+    ResetCockpitState();
+    ResetQuestViewState();
+    ResetQuestLevel();
+    ResetWorkshopFrameState();
+    autoPlace = 0;
+}
+
+std::vector<testing_support::PlatformHarness::Step> TypeText(testing_support::PlatformHarness& h,
+                                                             const std::string& text) {
+    std::vector<testing_support::PlatformHarness::Step> steps;
+    for (char c : text) {
+        const uint32_t vk = c == '-' ? VK_OEM_MINUS : static_cast<uint32_t>(std::toupper(c));
+        steps.push_back([&h, vk] { h.Key(vk); });
+    }
+    return steps;
 }
 
 std::vector<COLORREF> Grab(const testing_support::PlatformHarness& h, int32_t x, int32_t y, int32_t width,

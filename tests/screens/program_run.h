@@ -44,6 +44,16 @@ struct ProgramRun : ::testing::Test {
                                                    int maxDiffering) const;
 };
 
+// A run that goes into the workshop and the quest: what they leave behind is undone after it.
+struct GameRun : ProgramRun {
+    using ProgramRun::ProgramRun;
+    void TearDown() override;
+};
+
+// Steps that type text into the window that has the keyboard, a key at a time.
+std::vector<testing_support::PlatformHarness::Step> TypeText(testing_support::PlatformHarness& h,
+                                                             const std::string& text);
+
 // The pixels of a desktop rectangle, every step-th in each direction, and how many of two such
 // grabs differ.
 std::vector<plat::COLORREF> Grab(const testing_support::PlatformHarness& h, int32_t x, int32_t y,

@@ -26,31 +26,12 @@
 
 using namespace plat;
 using screens_test::Append;
-using screens_test::ProgramRun;
+using screens_test::TypeText;
 using Step = testing_support::PlatformHarness::Step;
 
 namespace {
 
-struct WholeGame : ProgramRun {
-    void TearDown() override {
-        ProgramRun::TearDown();
-        ResetCockpitState();
-        ResetQuestViewState();
-        ResetQuestLevel();
-        ResetWorkshopFrameState();
-        autoPlace = 0;
-    }
-};
-
-// Types text into the window that has the keyboard, a key at a time.
-std::vector<Step> Type(testing_support::PlatformHarness& h, const std::string& text) {
-    std::vector<Step> steps;
-    for (char c : text) {
-        const uint32_t vk = c == '-' ? VK_OEM_MINUS : static_cast<uint32_t>(std::toupper(c));
-        steps.push_back([&h, vk] { h.Key(vk); });
-    }
-    return steps;
-}
+using WholeGame = screens_test::GameRun;
 
 TEST_F(WholeGame, NewGameToTheEndingAndBackToTheMenu) {
     testing_support::TempFolder t;
@@ -81,7 +62,7 @@ TEST_F(WholeGame, NewGameToTheEndingAndBackToTheMenu) {
             harness.Key('O');
         },
     };
-    Append(steps, Type(harness, "sunflower-gravy"));
+    Append(steps, TypeText(harness, "sunflower-gravy"));
     Append(steps, {
                       [&] { harness.Key(VK_RETURN); },
                       harness.Wait(100),
@@ -132,7 +113,7 @@ TEST_F(WholeGame, NewGameToTheEndingAndBackToTheMenu) {
     const char* const floorCodes[] = {"tempavo", "kelpwise", "bramblehoist", "quodlen"};
     for (int16_t floor = 2; floor <= 5; ++floor) {
         steps.push_back([&] { harness.Key('O'); });
-        Append(steps, Type(harness, floorCodes[floor - 2]));
+        Append(steps, TypeText(harness, floorCodes[floor - 2]));
         steps.push_back([&] { harness.Key(VK_RETURN); });
         steps.push_back(harness.Until([floor] { return floorHeader.floorNumber == floor; }, 3000));
         steps.push_back(harness.Until([] { return IsWindowVisible(GetQuestView()); }, 3000));
