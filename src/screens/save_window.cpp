@@ -169,8 +169,10 @@ LRESULT CreateSaveWindow(HWND hwnd, const CREATESTRUCT* cs) {
     saveWindowHandle = hwnd;
     BeginSlotWindow(POPUP_SAVE, CYAN, saveWindow);
     // Titles are kept to 31 characters; the field scrolls so that all of them can be typed.
-    titleField = CreateWindow("EDIT", PRODUCT_NAME, WS_CHILD | WS_VISIBLE | ES_UPPERCASE | ES_AUTOHSCROLL, 28,
-                              88, 180, 23, hwnd, ID_SAVE_TITLE, cs->hInstance, nullptr);
+    titleField =
+        CreateWindow("EDIT", PRODUCT_NAME, WS_CHILD | WS_VISIBLE | ES_UPPERCASE | ES_AUTOHSCROLL,
+                     slot_places::SAVE_TITLE.x, slot_places::SAVE_TITLE.y, slot_places::SAVE_TITLE.width,
+                     slot_places::SAVE_TITLE.height, hwnd, ID_SAVE_TITLE, cs->hInstance, nullptr);
     SendMessage(titleField, EM_LIMITTEXT, SAVE_TITLE_LENGTH, 0);
     CreateSlotButtons(hwnd, cs->hInstance);
     saveWindow.titleFont = CreateSlotTitleFont();
