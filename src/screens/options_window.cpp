@@ -22,10 +22,6 @@ constexpr int32_t THUMB_OFFSET = options_places::THUMB_MIDDLE;
 constexpr int32_t THUMB_WIDTH = options_places::THUMB_WIDTH;
 constexpr int32_t THUMB_HEIGHT = options_places::THUMB_HEIGHT;
 
-void CreatePlacedButton(HWND hwnd, int32_t id, const ScreenPlace& p, HINSTANCE instance) {
-    CreateDesignButton(hwnd, id, p.x, p.y, p.width, p.height, instance);
-}
-
 struct OptionsState {
     RECT tracks[2]{};  // pixels
     bool dragging[2]{};
@@ -67,10 +63,10 @@ void CreateOptions(HWND hwnd, const CREATESTRUCT* cs) {
     LoadSkinBitmaps(POPUP_OPTIONS, skin, options.robot, &options.skin);
     options.questSkin = skin == SKIN_QUEST;
     if (options.questSkin) {
-        CreatePlacedButton(hwnd, OPTIONS_LOW_DETAIL, options_places::LOW_DETAIL, cs->hInstance);
-        CreatePlacedButton(hwnd, OPTIONS_HIGH_DETAIL, options_places::HIGH_DETAIL, cs->hInstance);
+        CreateDesignButton(hwnd, OPTIONS_LOW_DETAIL, options_places::LOW_DETAIL, cs->hInstance);
+        CreateDesignButton(hwnd, OPTIONS_HIGH_DETAIL, options_places::HIGH_DETAIL, cs->hInstance);
     }
-    CreatePlacedButton(hwnd, OPTIONS_OK, options_places::OK, cs->hInstance);
+    CreateDesignButton(hwnd, OPTIONS_OK, options_places::OK, cs->hInstance);
     CreateThumb(hwnd, MUSIC, GetMusicVolume(), cs->hInstance);
     CreateThumb(hwnd, EFFECTS, GetEffectVolume(), cs->hInstance);
     DisablePopupOwner(hwnd);

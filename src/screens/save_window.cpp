@@ -315,7 +315,7 @@ intptr_t SlotsFullDlgProc(HWND dialog, uint32_t msg, WPARAM, LPARAM) {
     if (msg != WM_INITDIALOG) return 0;
     LoadSkinBitmaps(POPUP_SLOTS_FULL, ChoosePopupSkin(POPUP_SLOTS_FULL), GetRobotIndex(), &confirm.skin);
     CentreOnOwner(dialog, 218, 166);
-    MoveItem(dialog, IDOK, Place{73, 126, 74, 25});
+    MoveItem(dialog, IDOK, At(confirm_places::SLOTS_FULL_OK));
     SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<intptr_t>(SlotsFullPaintProc));
     return 1;
 }

@@ -60,6 +60,8 @@ constexpr ScreenPlace DROP{222, 367, 41, 16};
 constexpr ScreenPlace USE{378, 367, 41, 16};
 constexpr ScreenPlace INVENTORY{256, 388, 128, 74};  // three rows of 24 and a gap of 1
 constexpr ScreenPlace SCROLL_DOWN{293, 464, 57, 11};
+// After a lost game: its picture over the view, its OK button on the picture.
+constexpr ScreenPlace GAME_OVER_OK{290, 260, 74, 33};
 }  // namespace cockpit_places
 
 // The level choice (347 x 394). A click picks the first of the zones that holds it and is not
@@ -133,4 +135,17 @@ constexpr ScreenPlace DELETE_TITLE{TITLE_CENTRE_X - TITLE_HALF_WIDTH, DELETE_TIT
                                    2 * TITLE_HALF_WIDTH, 26};
 constexpr ScreenPlace DELETE_YES{44, 137, 48, 25};
 constexpr ScreenPlace DELETE_NO{99, 137, 48, 25};
+// "All slots are in use" (218 x 166): its OK button.
+constexpr ScreenPlace SLOTS_FULL_OK{73, 126, 74, 25};
 }  // namespace confirm_places
+
+// The quit question (200 x 150).
+namespace quit_places {
+constexpr ScreenPlace YES{47, 110, 48, 25};
+constexpr ScreenPlace NO{105, 110, 48, 25};
+}  // namespace quit_places
+
+// The help pages (640 x 480): the Next button, drawn by the page's picture.
+namespace help_places {
+constexpr ScreenPlace NEXT{514, 400, 85, 31};
+}

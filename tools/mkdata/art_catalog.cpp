@@ -86,7 +86,7 @@ Panels SoundPanels(bool detail) {
 const Panels LOAD_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slot_places::LIST)};
 const Panels SAVE_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slot_places::SAVE_TITLE),
                             At(slot_places::LIST)};
-const Panels QUIT_PANELS = {{47, 110, 48, 25, ""}, {105, 110, 48, 25, ""}};
+const Panels QUIT_PANELS = {At(quit_places::YES), At(quit_places::NO)};
 const Lines SLOTS_FULL = {"All nine save slots", "are in use.", "Delete a saved game", "to make room."};
 
 // The pop-ups of one skin: options, load, save, overwrite, delete, slots full, quit.
@@ -111,7 +111,7 @@ void AddSkinScreens(Catalog& c, const SkinNames& n, bool detail) {
     }
     c.Button(n.yes1, n.yes2, "", 48, 25, "Yes");
     c.Button(n.no1, n.no2, "", 48, 25, "No");
-    if (n.full) c.Screen(n.full, 218, 166, "Slots full", SLOTS_FULL, {{73, 126, 74, 25, ""}});
+    if (n.full) c.Screen(n.full, 218, 166, "Slots full", SLOTS_FULL, {At(confirm_places::SLOTS_FULL_OK)});
     c.Screen(n.quit, 200, 150, "Quit", {"Quit the game?"}, QUIT_PANELS);
 }
 
@@ -229,7 +229,7 @@ void AddWorkshop(Catalog& c) {
              {"Build the robot before the clock runs out.", "Parts shows the shelf: double-click a part",
               "to put it in the tray.", "Build shows the robot: double-click a part",
               "in the tray to hold it, then drag it", "onto its slot. It snaps in when it fits."},
-             {{514, 400, 85, 31, "Next"}});
+             {At(help_places::NEXT, "Next")});
     c.Screen("helpb2", 640, 480, "Workshop help",
              {"The tool box: move, turn three ways, zoom;", "drag in the view with the tool chosen.",
               "The middle tool puts the view back.", "Arrow keys snap a part lying by its slot.",
@@ -275,7 +275,14 @@ void AddQuest(Catalog& c, int16_t r) {
         c.Special("qllamp" + n, 57, 33, ArtStyle::Lamp, phase);
         c.Special("qrlamp" + n, 57, 31, ArtStyle::Lamp, phase);
     }
-    c.Screen("gmovr", 320, 200, "GAME OVER", {"Your robot is lost."}, {{130, 144, 74, 33, ""}});
+    {
+        // Shown over the view, with its OK button on it.
+        using namespace cockpit_places;
+        ScreenPlace ok = GAME_OVER_OK;
+        ok.x = static_cast<int16_t>(ok.x - VIEW.x);
+        ok.y = static_cast<int16_t>(ok.y - VIEW.y);
+        c.Screen("gmovr", VIEW.width, VIEW.height, "GAME OVER", {"Your robot is lost."}, {At(ok)});
+    }
     c.Button("gmovok1", "gmovok2", "", 74, 33, "OK");
     c.Button("drop1", "drop2", "", 41, 16, "Drop");
     c.Button("use1", "use2", "", 41, 16, "Use");
@@ -304,7 +311,7 @@ void AddQuest(Catalog& c, int16_t r) {
          "Find the way down all five floors.", "Click to close."}};
     for (int p = 0; p < 3; ++p) {
         Panels next;
-        if (p < 2) next.push_back({514, 400, 85, 31, "Next"});
+        if (p < 2) next.push_back(At(help_places::NEXT, "Next"));
         c.Screen("helpc" + std::to_string(p + 1), 640, 480, "Quest help", pages[p], next);
     }
     c.suffix.clear();
