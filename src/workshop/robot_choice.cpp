@@ -3,7 +3,7 @@
 #include "audio/sound_front_end.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/device_context.h"
-#include "platform/gdi/gdi_palette_calls.h"
+#include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
 #include "shell/screen_places.h"
@@ -133,13 +133,9 @@ LRESULT GbbWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
             break;
-        case WM_QUERYNEWPALETTE: {
-            HDC dc = GetDC(hwnd);
-            SelectPalette(dc, GetCurrentPalette(), false);
-            RealizePalette(dc);
-            ReleaseDC(hwnd, dc);
+        case WM_QUERYNEWPALETTE:
+            RealizeCurrentPalette(hwnd);
             return 1;
-        }
         case WM_DESTROY:
             OnDestroy();
             return 0;
