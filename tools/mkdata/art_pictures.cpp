@@ -95,7 +95,7 @@ void DrawRobot(Canvas& c, int16_t robotIndex, int32_t left, int32_t top, int32_t
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
-            if (robot.covered[at]) c.Dot(left + x, top + y, robot.colours[at], true);
+            if (robot.covered[at]) c.ModelDot(left + x, top + y, robot.colours[at]);
         }
 }
 
