@@ -19,6 +19,9 @@ namespace mkdata {
 namespace {
 
 constexpr int32_t MIN_TEXT_SIZE = 7;
+constexpr int32_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr double RAMP_FIRST = 0.1, RAMP_STEP = 0.125;
+constexpr int RAMP_STEPS = 12;
 
 // Opened once per size, released by ReleaseArtFonts.
 std::map<int32_t, HFONT>& Fonts() {
@@ -69,9 +72,16 @@ std::array<Rgb, 256> MakeArtPalette(Rgb theme) {
     // The dark and middle greys of the robots' metal fall between the cube's six.
     for (const uint8_t grey : {17, 34, 68, 85, 119, 136, 170, 221})
         p[i++] = Rgb{grey, grey, grey};
-    for (int k = 0; k < 12; ++k)
-        p[i++] = Shade(theme, 0.1 + k * 0.125);
+    for (int k = 0; k < RAMP_STEPS; ++k)
+        p[i++] = Shade(theme, RAMP_FIRST + k * RAMP_STEP);
     return p;
+}
+
+Rgb ThemeRampAt(Rgb theme, double f, int32_t x, int32_t y) {
+    const double k = std::clamp((f - RAMP_FIRST) / RAMP_STEP, 0.0, RAMP_STEPS - 1.0);
+    const int step = static_cast<int>(k);
+    const bool up = (k - step) * 16 > BAYER[y & 3][x & 3] + 0.5;
+    return Shade(theme, RAMP_FIRST + std::min(step + (up ? 1 : 0), RAMP_STEPS - 1) * RAMP_STEP);
 }
 
 Canvas::Canvas(int32_t width, int32_t height)
@@ -188,7 +198,6 @@ int32_t Canvas::TextWidth(const std::string& text, int32_t size) {
 std::vector<uint8_t> Canvas::Indices(const std::array<Rgb, 256>& palette,
                                      const std::vector<bool>* inside) const {
     // An ordered dither of about half a step of the palette's colour cube.
-    static constexpr int32_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     constexpr int32_t DITHER_SPAN = 48;
     std::vector<int16_t> nearestOf(65536, -1);
     auto nearest = [&](Rgb c) {

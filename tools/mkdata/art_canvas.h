@@ -25,6 +25,11 @@ Rgb Shade(Rgb c, double f);
 // greys between the cube's in 226-233 and a ramp of the theme colour in 234-245.
 std::array<Rgb, 256> MakeArtPalette(Rgb theme);
 
+// The theme colour shaded by f (as Shade), ordered-dithered at (x, y) between the two steps of
+// the palette's theme ramp around it: a smooth shade of the theme without a colour from
+// outside the ramp.
+Rgb ThemeRampAt(Rgb theme, double f, int32_t x, int32_t y);
+
 // Closes the fonts the canvases opened; call when no canvas is left.
 void ReleaseArtFonts();
 
