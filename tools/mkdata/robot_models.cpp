@@ -31,7 +31,7 @@ const std::vector<RobotLook>& RobotLooks() {
         {{0.40f, 0.40f, 0.42f},
          {0.10f, 0.85f, 1.00f},
          {
-             {0.35f, 0.45f, 0.60f},  // leg
+             {0.30f, 0.40f, 0.70f},  // leg
              {0.95f, 0.75f, 0.15f},  // torso
              {0.90f, 0.45f, 0.10f},  // arm
              {0.30f, 0.30f, 0.32f},  // hand
@@ -91,7 +91,7 @@ void AddVertex(std::string& out, int depth, double x, double y, double z) {
 // The robots are drawn mostly by their own light: the status overlay shows the robot in a scene
 // without lights, and a lit view only adds a little. Each face of a box carries a share of its
 // colour as if lit from above and in front, so that the boxes keep their shape either way.
-constexpr const char* ROBOT_SURFACE = "Surface 0.8 0.4 0";
+constexpr const char* ROBOT_SURFACE = "Surface 0.9 0.3 0";
 constexpr double FACE_TOP = 1.0, FACE_FRONT = 0.9, FACE_SIDE = 0.76, FACE_BACK = 0.68, FACE_BOTTOM = 0.56;
 
 Colour FaceColour(const Colour& c, double share) {
