@@ -139,6 +139,7 @@ void Player::ProgramStarts() {
     lastCockpit_ = nullptr;
     errand_ = Errand::None;
     gameSteps_ = 0;
+    questSteps_ = 0;
 }
 
 void Player::Idle() {
@@ -306,6 +307,7 @@ void Player::OnMainMenu(HWND menu) {
         atMenu_ = true;
         ++figures.menuArrivals;
         gameSteps_ = 0;
+        questSteps_ = 0;
         errand_ = Errand::None;
         CheckBalance(menuSeen_, "main menu");
         if (Chance(30)) h_.MouseMove(static_cast<int32_t>(Pick(640)), static_cast<int32_t>(Pick(480)));

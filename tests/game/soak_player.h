@@ -138,6 +138,7 @@ class Player {
 
     // The quest.
     uint32_t questKey_ = 0;
+    uint64_t questSteps_ = 0;  // in this game
     plat::HWND lastCockpit_ = nullptr;
     Errand errand_ = Errand::None;
     std::vector<std::pair<int32_t, int32_t>> path_;  // cells still to walk, the next first

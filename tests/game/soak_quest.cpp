@@ -32,6 +32,8 @@ namespace {
 constexpr double ONE = 65536.0;
 // Within this much of a cell's centre (in cells) the robot has reached it.
 constexpr double ARRIVED = 0.25;
+// Quest steps of one game after which the player lets the battery run down before long.
+constexpr uint64_t QUEST_PATIENCE = 1500;
 // An errand that takes more steps than this is given up (a stinger in the way, a door shut).
 constexpr uint32_t ERRAND_STEPS = 600;
 
@@ -148,7 +150,9 @@ void Player::OnQuest() {
             Wait(50);
             return;
         }
-        Note("game over: OK");
+        Note("game over (battery " + std::to_string(cockpit.batteryPercent) + "%, parts " +
+             std::to_string(cockpit.integrityPercent) + "%, energy " + std::to_string(cockpit.energyLevel) +
+             "): OK");
         PressButton(frame, ID_GAME_OVER_OK);
         Wait(100);
         return;
@@ -163,6 +167,25 @@ void Player::OnQuest() {
     if (frame != lastCockpit_) OnCockpitArrival();
     if (cockpit.menuShown) return OnMenuStrip();
     if (fightShots_ > 0) return Fight();
+    ++questSteps_;
+    if (questSteps_ > QUEST_PATIENCE && Chance(3)) {
+        // The player has had enough of this quest: the battery runs down to the game over.
+        Note("battery run down");
+        robotRecord.battery = 2;
+        return HoldQuestKey(VK_LEFT, 3000);
+    }
+    if ((cockpit.integrityPercent < 50 || cockpit.energyLevel < 4) && Chance(30)) {
+        // Hurt: the repair key, once its code has turned it on; now and then the player lets it be.
+        if (questView.restoreKeyEnabled) {
+            Note("repair key");
+            h_.Key('H');
+        } else {
+            h_.Key('O');
+            Type("sunflower-gravy");
+        }
+        Wait(20);
+        return;
+    }
     if (errand_ != Errand::None && OnErrand()) return;
 
     const uint32_t roll = Pick(1000);
@@ -176,7 +199,7 @@ void Player::OnQuest() {
     } else if (roll < 470) {
         // A code: a floor's now and then, another code else (weapons, keys, floor events).
         h_.Key('O');
-        if (Chance(40)) {
+        if (Chance(60)) {
             // Mostly the floor below the one the robot is on, else any.
             ++figures.floorCodes;
             const int16_t next = floorHeader.floorNumber;  // the next floor's index

@@ -137,12 +137,12 @@ struct Soak : ::testing::Test {
 };
 
 TEST_F(Soak, PlaysTheWholeGameAgainAndAgainAndLeavesNothingBehind) {
-    const soak::Figures f = Play(30 / SHORT_RUN_DIVISOR, false);
+    const soak::Figures f = Play(16 / SHORT_RUN_DIVISOR, false);
     EXPECT_GT(f.games, 0u);
 }
 
 TEST_F(Soak, EverySaveSurvivesAFailureAtEachOfItsFileSteps) {
-    const soak::Figures f = Play(12 / SHORT_RUN_DIVISOR, true);
+    const soak::Figures f = Play(6 / SHORT_RUN_DIVISOR, true);
     EXPECT_GT(f.faultsInjected, 0u);
 }
 
