@@ -42,6 +42,7 @@ struct Figures {
     uint64_t pickups = 0, gameOvers = 0, finalDoors = 0, endings = 0;
     uint64_t floorsReached[LEVELS][FLOORS] = {};  // cockpits entered, by level and floor
     uint64_t shotsAt[3] = {};                     // aimed shots at a stinger, a ghost, the boss
+    uint64_t shotsWith[4] = {};                   // aimed shots by weapon
 };
 
 // A quest errand: a path of cells to walk, and what to do at its end.

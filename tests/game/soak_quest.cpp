@@ -191,12 +191,12 @@ void Player::OnQuest() {
     const uint32_t roll = Pick(1000);
     if (roll < 300) {
         if (PlanErrand()) return;
-    } else if (roll < 420) {
+    } else if (roll < 480) {
         fightShots_ = fightShotsPlanned_ = 1 + static_cast<int>(Pick(6));
         fightTarget_ = -1;
         lookBeforeFight_ = CameraLook();
         return Fight();
-    } else if (roll < 470) {
+    } else if (roll < 530) {
         // A code: a floor's now and then, another code else (weapons, keys, floor events).
         h_.Key('O');
         if (Chance(60)) {
@@ -330,6 +330,8 @@ void Player::Fight() {
     GfxPointCameraAt(robotRecord.camera, &at);
     ++figures.shots;
     ++figures.shotsAt[fightTarget_];
+    if (robotRecord.currentWeapon >= 0 && robotRecord.currentWeapon < 4)
+        ++figures.shotsWith[robotRecord.currentWeapon];
     Note("fire at enemy kind " + std::to_string(fightTarget_));
     h_.Key(VK_CONTROL);
     if (fightShots_ == 0) {

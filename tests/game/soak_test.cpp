@@ -118,6 +118,10 @@ struct Soak : ::testing::Test {
             static_cast<unsigned long long>(f.shotsAt[0]), static_cast<unsigned long long>(f.shotsAt[1]),
             static_cast<unsigned long long>(f.shotsAt[2]), static_cast<unsigned long long>(f.gameOvers),
             static_cast<unsigned long long>(f.finalDoors), static_cast<unsigned long long>(f.endings));
+        std::printf(
+            "soak: aimed shots by weapon: %llu %llu %llu %llu\n",
+            static_cast<unsigned long long>(f.shotsWith[0]), static_cast<unsigned long long>(f.shotsWith[1]),
+            static_cast<unsigned long long>(f.shotsWith[2]), static_cast<unsigned long long>(f.shotsWith[3]));
         for (int level = 0; level < soak::LEVELS; ++level) {
             std::printf("soak: level %d, cockpits by floor:", level);
             for (int floor = 0; floor < soak::FLOORS; ++floor)
