@@ -102,9 +102,13 @@ const char* Where() {
     return whereText;
 }
 
-void SayWhereAndDie(int sig) {
+void SayWhere() {
     const ssize_t n = write(2, whereText, std::strlen(whereText));
     (void)n;
+}
+
+void SayWhereAndDie(int sig) {
+    SayWhere();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }

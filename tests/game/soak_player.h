@@ -29,6 +29,8 @@ uint64_t EnvNumber(const char* name, uint64_t fallback);
 // signal's handler writes it out and dies of the signal).
 void SetWhere(uint64_t seed, uint64_t game, uint64_t step);
 const char* Where();
+// Async-signal-safe: the line written to the error output.
+void SayWhere();
 void SayWhereAndDie(int sig);
 
 constexpr int LEVELS = 3;

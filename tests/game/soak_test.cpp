@@ -13,6 +13,15 @@
 //   VELKOR_SOAK_TRACE=1    every step on the output
 #include <gtest/gtest.h>
 
+// The sanitizer build (its short run is shorter, and its reports name the step).
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_SANITIZED 1
+#endif
+#endif
+
 #include <sys/resource.h>
 #include <csignal>
 #include <cstdio>
@@ -28,19 +37,17 @@
 #include "workshop/assembly_window.h"
 #include "workshop/workshop_frame.h"
 
+#ifdef SOAK_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 using namespace plat;
 
 namespace {
 
 // The short run's game counts. The sanitizer build runs several times slower: it plays fewer.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef SOAK_SANITIZED
 constexpr uint64_t SHORT_RUN_DIVISOR = 6;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr uint64_t SHORT_RUN_DIVISOR = 6;
-#else
-constexpr uint64_t SHORT_RUN_DIVISOR = 1;
-#endif
 #else
 constexpr uint64_t SHORT_RUN_DIVISOR = 1;
 #endif
@@ -66,10 +73,17 @@ struct Soak : ::testing::Test {
         testing_support::InstallSampleData(root);
         for (int sig : FATAL_SIGNALS)
             std::signal(sig, soak::SayWhereAndDie);
+#ifdef SOAK_SANITIZED
+        // A sanitizer's report ends the process without a signal: the seed and step follow it.
+        __sanitizer_set_death_callback(soak::SayWhere);
+#endif
     }
     void TearDown() override {
         for (int sig : FATAL_SIGNALS)
             std::signal(sig, SIG_DFL);
+#ifdef SOAK_SANITIZED
+        __sanitizer_set_death_callback(nullptr);
+#endif
         ResetForANewRun(savedFolder);
     }
 
