@@ -145,7 +145,7 @@ class Player {
     plat::HWND lastCockpit_ = nullptr;
     Errand errand_ = Errand::None;
     std::vector<std::pair<int32_t, int32_t>> path_;  // cells still to walk, the next first
-    std::pair<int32_t, int32_t> errandDoor_{-1, -1};
+    int16_t errandDoor_ = -1;                        // the locked or final door at the errand's end
     uint32_t errandSteps_ = 0;
     int fightShots_ = 0;
     int fightTarget_ = -1;

@@ -378,6 +378,7 @@ bool Player::PlanPath(bool (*isGoal)(int32_t x, int32_t z, const Player& p), int
         path_.insert(path_.begin(), {c % w, c / w});
     errandSteps_ = 0;
     doorTries_ = 0;
+    errandDoor_ = -1;
     return true;
 }
 
@@ -498,8 +499,11 @@ bool Player::OnErrand() {
             return true;
         case Errand::CardDoor:
         case Errand::FinalDoor: {
-            const int16_t d =
-                LockedDoorBeside(robotRecord.cellX, robotRecord.cellZ, errand_ == Errand::FinalDoor);
+            // The door is kept once found: a used card leaves it no longer locked.
+            if (errandDoor_ < 0)
+                errandDoor_ =
+                    LockedDoorBeside(robotRecord.cellX, robotRecord.cellZ, errand_ == Errand::FinalDoor);
+            const int16_t d = errandDoor_;
             if (d < 0 || static_cast<size_t>(d) >= floorHeader.doors.size()) break;
             const DoorRecord& door = floorHeader.doors[static_cast<size_t>(d)];
             if (!Face(CentreX(door.cellX), CentreZ(door.cellZ))) return true;
