@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,6 +86,20 @@ std::map<std::string, long> ThreadTicks() {
     return ticks;
 }
 
+// Seconds since this process started, from its start time in /proc (clock ticks since boot).
+double ProcessAgeSeconds() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double startTicks = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) startTicks = std::stod(field);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return now.tv_sec + now.tv_nsec / 1e9 - startTicks / sysconf(_SC_CLK_TCK);
+}
+
 long PeakResidentKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -126,6 +141,7 @@ struct Player {
     std::map<std::string, long> before;
     std::vector<std::string> report;
     std::string failure;
+    double menuAfterSeconds = 0;  // from the process's start to the main menu first seen
 };
 
 Player player;
@@ -267,7 +283,7 @@ void Step() {
         if (player.stepsOnScreen == 5) Click(QUIT_YES);
     } else if (HWND logo = FindWindow("LogoWnd", nullptr)) {
         screen = logo;
-        if (player.stepsOnScreen % 10 == 5) Key(VK_ESCAPE);
+        if (player.stepsOnScreen % 10 == 0) Key(VK_ESCAPE);
     } else if (HWND intro = FindWindow("IntroWnd", nullptr)) {
         screen = intro;
         if (player.stepsOnScreen % 10 == 5) Key(VK_ESCAPE);
@@ -298,6 +314,7 @@ void Step() {
         OnQuest();
     } else if (HWND menu = FindWindow("MainDlg", nullptr)) {
         screen = menu;
+        if (player.menuAfterSeconds == 0) player.menuAfterSeconds = ProcessAgeSeconds();
         if (player.stepsOnScreen == 25 && !player.measuredMenu) {
             player.measuredMenu = true;
             Measure("main menu");
@@ -315,8 +332,15 @@ void Step() {
         }
     }
     if (screen != player.lastScreen) {
+        if (std::getenv("VELKOR_GAME_RUN_TRACE")) {
+            char name[64] = {};
+            if (screen) GetClassName(screen, name, sizeof name);
+            std::printf("%8.0f ms: %s\n", ProcessAgeSeconds() * 1000, screen ? name : "(none)");
+        }
         player.lastScreen = screen;
         player.stepsOnScreen = 0;
+        // A logo movie is skipped at once, as a player pressing Escape would.
+        if (screen == FindWindow("LogoWnd", nullptr)) Key(VK_ESCAPE);
         return;
     }
     // The quest counts its own steps per floor; other screens must move on.
@@ -332,6 +356,7 @@ void DriveProc(HWND, uint32_t, uintptr_t, uint32_t) {
 }  // namespace
 
 int main() {
+    const double ageAtMain = ProcessAgeSeconds();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A copy of the sample data, so that the run's settings and saves stay out of the build.
@@ -341,12 +366,16 @@ int main() {
     std::filesystem::copy(VELKOR_DATA_DIR, folder / "data", std::filesystem::copy_options::recursive);
     SetCurrentFolder((folder / "data").c_str());
     SetAudioOutputKind(AudioOutputKind::Device);
+    // The copy is the tool's, not the program's: it is left out of the start-up figure.
+    const double copySeconds = ProcessAgeSeconds() - ageAtMain;
 
     const auto start = std::chrono::steady_clock::now();
     InitDesktopFromEnvironment();
     if (!StartSdlDisplay("Zandrel")) return 1;
     std::printf("video %s, audio output %s\n", std::getenv("SDL_VIDEODRIVER"),
                 std::getenv("SDL_AUDIODRIVER"));
+    if (std::getenv("VELKOR_GAME_RUN_TRACE"))
+        std::printf("%8.0f ms: display up\n", ProcessAgeSeconds() * 1000);
     StartTimer(STEP_MS);
     const int status = WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
     StopSdlDisplay();
@@ -355,6 +384,10 @@ int main() {
 
     std::printf("\nstatus %d after %.1f s; games %d, floors entered %d, highest floor %d\n", status, seconds,
                 player.game, player.floorsSeen, player.highestFloor);
+    std::printf(
+        "start-up: main reached %.0f ms after the process started; the main menu %.0f ms after "
+        "(logo movies skipped by Escape at the player's 20 ms steps)\n",
+        ageAtMain * 1000, (player.menuAfterSeconds - copySeconds) * 1000);
     for (const std::string& line : player.report)
         std::printf("%s\n", line.c_str());
     std::printf("peak resident size %.1f MB\n", PeakResidentKb() / 1024.0);

@@ -10,6 +10,12 @@
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
 
+#if VELKOR_HAVE_GOMP
+// The OpenMP runtime's own calls (its header comes only with the compiler's OpenMP switch).
+extern "C" int omp_get_max_threads();
+extern "C" void omp_set_num_threads(int);
+#endif
+
 namespace plat {
 namespace {
 
@@ -79,7 +85,18 @@ bool LoadSynth(Synth& s, uint32_t rate, const std::string& font) {
     fluid_settings_setint(s.settings, "synth.chorus.active", 0);
     fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
     s.synth = new_fluid_synth(s.settings);
-    if (s.synth == nullptr || fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+#if VELKOR_HAVE_GOMP
+    // A FluidSynth built with OpenMP reads the samples on a team of one thread a core whose
+    // threads then spin for a while: several times the load's own time on a busy machine, at
+    // start-up. A team of one loads it in about the same time without them.
+    const int threadsBefore = omp_get_max_threads();
+    omp_set_num_threads(1);
+#endif
+    const bool loaded = s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
+#if VELKOR_HAVE_GOMP
+    omp_set_num_threads(threadsBefore);
+#endif
+    if (!loaded) {
         s.Free();
         return false;
     }
