@@ -15,6 +15,7 @@
 #include "workshop/assembly_fitting.h"
 #include "workshop/assembly_scene.h"
 #include "workshop/part_inventory.h"
+#include "workshop/part_tray.h"
 #include "workshop/parts_shelf.h"
 #include "workshop/workshop_frame.h"
 #include "workshop/workshop_messages.h"
@@ -188,6 +189,12 @@ void RepaintAssemblyView() {
 int16_t ReturnHeldPart(plat::HWND window) {
     const int16_t type = HoldLoosePart(0, 0);
     if (type == 0) return 0;
+    if (IsPartTrayFull()) {
+        // The tray would drop it while its count went up: the part goes back onto the shelf.
+        ReturnShelfPart(type);
+        RepaintAssemblyView();
+        return type;
+    }
     plat::SendMessage(plat::GetWindow(window, plat::GW_OWNER), MSG_TRAY_ADD,
                       static_cast<plat::WPARAM>(type - 1), 0);
     RepaintAssemblyView();

@@ -44,7 +44,8 @@ plat::LRESULT AssWindowProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, 
 
 void HandleAssemblyCommand(uint32_t code);
 void RepaintAssemblyView();
-// The held part back into the tray: gives its type, 0 when none was held.
+// The held part back into the tray, or onto the shelf when the tray is full: gives its type, 0
+// when none was held.
 int16_t ReturnHeldPart(plat::HWND window);
 // Takes a part the frame removed from its tray into the view; gives 1.
 int16_t HoldTrayPart(int16_t mode, int16_t type);

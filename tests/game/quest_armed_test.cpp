@@ -91,14 +91,9 @@ void ClickControl(PlatformHarness& h, int32_t id) {
     h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-struct QuestArmed : ::testing::Test {
-    PlatformHarness harness;
-    std::string savedFolder = GetCurrentFolder();
-    void TearDown() override { ResetAfterQuestRun(savedFolder); }
-};
+using QuestArmed = QuestProgram;
 
 TEST_F(QuestArmed, AWeaponAmmunitionAShotTheWaterAndTheAirItem) {
-    bool finished = false;
     std::vector<Cell> cells;
     std::vector<COLORREF> scoreBefore;
     int16_t waterAtUse = 0;
@@ -189,8 +184,7 @@ TEST_F(QuestArmed, AWeaponAmmunitionAShotTheWaterAndTheAirItem) {
         },
     };
     harness.Script(script);
-    EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
-    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(harness.boxes.empty());  // no leak report
     EXPECT_TRUE(finished) << "the script did not run to its end";
 }

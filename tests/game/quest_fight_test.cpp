@@ -32,18 +32,7 @@ using testing_support::PlatformHarness;
 
 namespace {
 
-struct QuestFight : ::testing::Test {
-    PlatformHarness harness;
-    bool finished = false;
-    std::string savedFolder = GetCurrentFolder();
-
-    void TearDown() override { ResetAfterQuestRun(savedFolder); }
-
-    int Run() {
-        EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
-        return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
-    }
-
+struct QuestFight : QuestProgram {
     // The robot carried to cell (x, z), looking at the point p.
     static void CarryRobot(int16_t x, int16_t z, const GfxVector& p) {
         RobotRecord& r = robotRecord;

@@ -28,18 +28,7 @@ using testing_support::PlatformHarness;
 
 namespace {
 
-struct QuestPlay : ::testing::Test {
-    PlatformHarness harness;
-    bool finished = false;
-    std::string savedFolder = GetCurrentFolder();
-
-    void TearDown() override { ResetAfterQuestRun(savedFolder); }
-
-    int Run() {
-        EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
-        return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
-    }
-
+struct QuestPlay : QuestProgram {
     // The program starts with its logo; the test goes straight to the level choice.
     PlatformHarness::Step OpenLevelChoice() {
         return [] {

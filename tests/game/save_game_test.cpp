@@ -2,6 +2,8 @@
 // clock, with clicks and keys on the workshop's buttons and the save and load windows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -269,16 +271,28 @@ TEST_F(SavedGamesOnALargerScreen, TheWorkshopClockKeepsItsPlaceWhileTheSaveWindo
     EXPECT_EQ(Run(steps), 0);
 }
 
+// The records of a new quest of the sample data's stage file, with the robot at the floor's start.
+bool ReadNewQuest(const char* stageFile, int16_t robot, int16_t floor) {
+    const std::string stage = testing_support::TestDataDir() + "/RESOURCE/" + stageFile;
+    if (ReadGlobalTables(stage.c_str()) != 0 || ReadRobotRecord(stage.c_str(), robot) != 0 ||
+        ReadFloor(stage.c_str(), floor) != 0)
+        return false;
+    PlaceRobotAtStart();
+    return true;
+}
+
+void ForgetQuest() {
+    FreeFloor();
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+}
+
 // A quest save read back by the quest world itself, as the cockpit's view reads it after a load:
 // the tables, the robot and the floor come from the save, and the robot stays where it stood
 // instead of going to the floor's start.
 TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
     ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
-    const std::string stage = testing_support::TestDataDir() + "/RESOURCE/resource.009";
-    ASSERT_EQ(ReadGlobalTables(stage.c_str()), 0);
-    ASSERT_EQ(ReadRobotRecord(stage.c_str(), 2), 0);
-    ASSERT_EQ(ReadFloor(stage.c_str(), 3), 0);
-    PlaceRobotAtStart();
+    ASSERT_TRUE(ReadNewQuest("resource.009", 2, 3));
     // The robot has walked on to another cell of its room.
     int16_t x = robotRecord.cellX, z = robotRecord.cellZ;
     for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
@@ -297,9 +311,7 @@ TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
     char title[] = "FLOOR THREE";
     ASSERT_EQ(WriteSaveSlot(0, title), 0);
 
-    FreeFloor();
-    robotRecord = RobotRecord{};
-    globalTables = GlobalTables{};
+    ForgetQuest();
     SetScreenMode(SCREEN_MAIN_MENU);
     ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
     // What the cockpit reads when it is made, before its quest view loads the world.
@@ -317,6 +329,28 @@ TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
     robotRecord = RobotRecord{};
     globalTables = GlobalTables{};
     EXPECT_TRUE(harness.boxes.empty());
+}
+
+// The save reader's fuzz target is seeded with a real quest save of floor 1, written here
+// (VELKOR_UPDATE_GOLDEN=1 writes the seed again from this run) and checked to be one that a load
+// still takes whole, with the layout of a save written now.
+TEST_F(SavedGames, TheFuzzSeedIsAQuestSaveOfFloorOneThatALoadTakes) {
+    ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
+    ASSERT_TRUE(ReadNewQuest("resource.008", 0, 1));
+    SetScreenMode(SCREEN_QUEST);
+    char title[] = "FLOOR ONE";
+    ASSERT_EQ(WriteSaveSlot(0, title), 0);
+    ForgetQuest();
+    const std::vector<uint8_t> written = ReadBytes(SlotFile(0));
+
+    const std::string seed = testing_support::SourceDir() + "/tests/fuzz/quest_save.sav";
+    if (const char* update = std::getenv("VELKOR_UPDATE_GOLDEN"); update && std::string(update) == "1")
+        WriteBytes(seed, written);
+    EXPECT_EQ(ReadBytes(seed).size(), written.size());
+    std::FILE* file = plat::fopen(seed.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(CheckSaveFile(file), nullptr);
+    std::fclose(file);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "workshop/assembly_scene.h"
 #include "workshop/assembly_window.h"
 #include "workshop/part_inventory.h"
+#include "workshop/part_tray.h"
 #include "workshop/parts_database.h"
 #include "workshop/workshop_messages.h"
 
@@ -271,6 +272,43 @@ TEST(AssemblyTray, ADoubleClickOnTheHeldPartPutsItBackIntoTheTray) {
     screen.harness.RunUntilIdle();
     screen.Release({2, 2});
     EXPECT_EQ(assemblyView.holding, 1);
+}
+
+// A tray that is full drops what it is sent; the held part must not be lost on the way back.
+TEST(AssemblyTray, WithTheTrayFullThePutBackPartGoesOntoTheShelf) {
+    AssemblyScreen screen(0);
+    partTray.count = PART_TRAY_CAPACITY;
+    screen.tray[3] = 1;
+    screen.TakeFromTray(3);
+    ASSERT_EQ(assemblyView.holding, 1);
+    const int16_t onShelf = partInventory.available[3];
+    const int16_t inTray = partInventory.trayCount[3];
+
+    // Put back by a double-click on it.
+    const Point part = screen.PixelOf(assemblyView.looseModel);
+    screen.Press(part);
+    screen.Release(part);
+    screen.harness.MouseDown(14 + part.x, 76 + part.y);
+    screen.harness.RunUntilIdle();
+    screen.Release(part);
+    EXPECT_EQ(assemblyView.holding, 0);
+    EXPECT_TRUE(screen.ReceivedOf(MSG_TRAY_ADD).empty());
+    EXPECT_EQ(partInventory.available[3], onShelf + 1);
+    EXPECT_EQ(partInventory.trayCount[3], inTray);
+
+    // Put back by the auto-place key, which then fills a slot of the part's type from the shelf.
+    screen.tray[1] = 1;
+    screen.TakeFromTray(1);
+    ASSERT_EQ(assemblyView.holding, 1);
+    const int16_t legsOnShelf = partInventory.available[1];
+    autoPlace = 1;
+    screen.Key(VK_AUTO_PLACE);
+    EXPECT_EQ(assemblyView.holding, 0);
+    EXPECT_TRUE(screen.ReceivedOf(MSG_TRAY_ADD).empty());
+    EXPECT_EQ(FilledSlots(screen), 1);
+    EXPECT_EQ(GetSlotPartType(placementUndo.tags[0]), 1);
+    EXPECT_EQ(partInventory.available[1], legsOnShelf);
+    ClearPartTray();
 }
 
 TEST(AssemblyTray, TakingASecondPartPutsTheHeldOneBackAndANewPartComesBackWhenNoneCanBeTaken) {
