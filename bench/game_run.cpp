@@ -314,7 +314,14 @@ void Step() {
         OnQuest();
     } else if (HWND menu = FindWindow("MainDlg", nullptr)) {
         screen = menu;
-        if (player.menuAfterSeconds == 0) player.menuAfterSeconds = ProcessAgeSeconds();
+        if (player.menuAfterSeconds == 0) {
+            player.menuAfterSeconds = ProcessAgeSeconds();
+            if (std::getenv("VELKOR_GAME_RUN_STARTUP_ONLY")) {
+                player.phase = Player::Phase::Done;
+                QuitProgram(menu);
+                return;
+            }
+        }
         if (player.stepsOnScreen == 25 && !player.measuredMenu) {
             player.measuredMenu = true;
             Measure("main menu");
@@ -391,6 +398,7 @@ int main() {
     for (const std::string& line : player.report)
         std::printf("%s\n", line.c_str());
     std::printf("peak resident size %.1f MB\n", PeakResidentKb() / 1024.0);
+    if (std::getenv("VELKOR_GAME_RUN_STARTUP_ONLY")) return status;
     if (!player.failure.empty()) {
         std::printf("failed: %s\n", player.failure.c_str());
         return 1;
