@@ -16,6 +16,7 @@
 #include "quest/stage_data.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
+#include "shell/screen_places.h"
 
 using namespace plat;
 
@@ -87,7 +88,7 @@ void DrawInventoryRow(const DRAWITEMSTRUCT* item, int32_t k) {
 
 void DrawNeedle(HDC dc, HPEN pen, POINT end) {
     HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, 56, 95, nullptr);
+    MoveToEx(dc, cockpit_places::NEEDLE_PIVOT_X, cockpit_places::NEEDLE_PIVOT_Y, nullptr);
     LineTo(dc, end.x, end.y);
     if (old) SelectObject(dc, old);
 }
@@ -162,11 +163,12 @@ void FreeCockpitArt() {
 }
 
 POINT NeedleEndPoint(int32_t percent) {
-    const double a0 = std::atan2(-72.0, -50.0);
-    const double a1 = std::atan2(-59.0, 88.0);
+    using namespace cockpit_places;
+    const double a0 = std::atan2(NEEDLE_EMPTY_Y, NEEDLE_EMPTY_X);
+    const double a1 = std::atan2(NEEDLE_FULL_Y, NEEDLE_FULL_X);
     const double angle = a0 + (a1 - a0) * static_cast<uint32_t>(percent) / 100;
-    return POINT{static_cast<int32_t>(std::cos(angle) * 120 + 56),
-                 static_cast<int32_t>(std::sin(angle) * 120 + 95)};
+    return POINT{static_cast<int32_t>(std::cos(angle) * NEEDLE_LENGTH + NEEDLE_PIVOT_X),
+                 static_cast<int32_t>(std::sin(angle) * NEEDLE_LENGTH + NEEDLE_PIVOT_Y)};
 }
 
 // The needle shows dark red, three pixels wide, only where the mask is black.

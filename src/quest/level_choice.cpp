@@ -21,9 +21,6 @@ constexpr const char* PRODUCT_NAME = "Zandrel";
 
 int32_t questLevel = 0;
 
-// Design rectangles of the three levels' zones; they overlap.
-constexpr RECT LEVEL_ZONES[3] = {{105, 21, 240, 103}, {85, 90, 266, 184}, {49, 136, 335, 281}};
-
 struct LevelChoice {
     RECT zones[3]{};
     HBITMAP background = nullptr;
@@ -43,15 +40,16 @@ void ShowLevelPicture(HDC dc) {
     HBITMAP picture = choice.pictures[questLevel];
     if (!picture) return;
     BitmapContext from(dc, picture);
-    BitBlt(dc, DesignToPixelsX(PICTURE.left), DesignToPixelsY(PICTURE.top), DesignToPixelsX(275),
-           DesignToPixelsY(260), from.get(), 0, 0, SRCCOPY);
+    BitBlt(dc, DesignToPixelsX(PICTURE.left), DesignToPixelsY(PICTURE.top),
+           DesignToPixelsX(level_choice_places::PICTURE.width),
+           DesignToPixelsY(level_choice_places::PICTURE.height), from.get(), 0, 0, SRCCOPY);
 }
 
 LRESULT CreateLevelChoice(HWND hwnd) {
     for (int i = 0; i < 3; ++i) {
-        const RECT& z = LEVEL_ZONES[i];
-        choice.zones[i] = RECT{DesignToPixelsX(z.left), DesignToPixelsY(z.top), DesignToPixelsX(z.right),
-                               DesignToPixelsY(z.bottom)};
+        const ScreenPlace& z = level_choice_places::ZONES[i];
+        choice.zones[i] = RECT{DesignToPixelsX(z.x), DesignToPixelsY(z.y), DesignToPixelsX(z.right()),
+                               DesignToPixelsY(z.bottom())};
     }
     SetCurrentPalette(GetShellSlots().bmvPalette);
     choice.background = LoadArchiveBitmap("bmvwnd");
@@ -62,7 +60,8 @@ LRESULT CreateLevelChoice(HWND hwnd) {
     choice.start[1] = LoadArchiveBitmap("start2");
     choice.start[2] = LoadArchiveBitmap("startm");
     const int32_t x = DesignToPixelsX(START_BUTTON.left), y = DesignToPixelsY(START_BUTTON.top);
-    const int32_t w = DesignToPixelsX(155), h = DesignToPixelsY(37);
+    const int32_t w = DesignToPixelsX(level_choice_places::START.width);
+    const int32_t h = DesignToPixelsY(level_choice_places::START.height);
     CreateWindowEx(0, "OurButton", PRODUCT_NAME, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_OWNERDRAW, x, y,
                    w, h, hwnd, static_cast<HMENU>(ID_LEVEL_START),
                    reinterpret_cast<HINSTANCE>(GetWindowLong(hwnd, GWL_HINSTANCE)), nullptr);

@@ -198,7 +198,8 @@ void GameOver(HWND hwnd) {
         PlayMciDevice(hwnd, device, 1);
     }
     InitSound(GetMainWindow(), 0);
-    CreateButton(hwnd, ID_GAME_OVER_OK, 290, 260, 74, 33, true);
+    CreateButton(hwnd, ID_GAME_OVER_OK, P::GAME_OVER_OK.x, P::GAME_OVER_OK.y, P::GAME_OVER_OK.width,
+                 P::GAME_OVER_OK.height, true);
     const RECT area{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     InvalidateRect(hwnd, &area, false);
     UpdateWindow(hwnd);
@@ -309,7 +310,7 @@ void Paint(HWND hwnd) {
     PaintFromBitmap(&ps, hwnd, cockpitArt.cabin);
     if (cockpit.gameOver && cockpitArt.gameOver) {
         BitmapContext from(dc, cockpitArt.gameOver);
-        BitBlt(dc, 160, 116, 320, 200, from.get(), 0, 0, SRCCOPY);
+        BitBlt(dc, P::VIEW.x, P::VIEW.y, P::VIEW.width, P::VIEW.height, from.get(), 0, 0, SRCCOPY);
     }
     EndPaint(hwnd, &ps);
 }

@@ -39,8 +39,9 @@ void CreateHelp(HWND hwnd, const CREATESTRUCT* cs) {
     help.bitmap = LoadHelpPage(help.page);
     DisablePopupOwner(hwnd);
     // The page picture shows the button; the button only takes the click.
-    CreateWindowEx(0, "OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 514, 400, 85, 31, hwnd,
-                   static_cast<HMENU>(HELP_NEXT), cs->hInstance, nullptr);
+    const ScreenPlace& next = help_places::NEXT;
+    CreateWindowEx(0, "OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, next.x, next.y, next.width,
+                   next.height, hwnd, static_cast<HMENU>(HELP_NEXT), cs->hInstance, nullptr);
 }
 
 void NextPage(HWND hwnd) {

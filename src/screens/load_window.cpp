@@ -11,6 +11,7 @@
 #include "screens/popup_skin.h"
 #include "screens/save_slots.h"
 #include "screens/slot_window.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
@@ -43,14 +44,17 @@ void ShowChosenTitle(HWND hwnd) {
     if (HBITMAP background = loadWindow.skin[SKIN_BACKGROUND]) {
         HDC from = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(from, background);
-        BitBlt(dc, 28, 88, 200, 30, from, 28 * GetLayoutFrame().right / DESIGN_WIDTH, 88, SRCCOPY);
+        const ScreenPlace& t = slot_places::CHOSEN_TITLE;
+        BitBlt(dc, t.x, t.y, t.width, t.height, from, t.x * GetLayoutFrame().right / DESIGN_WIDTH, t.y,
+               SRCCOPY);
         SelectObject(from, old);
         DeleteDC(from);
     }
     HGDIOBJ oldFont = loadWindow.titleFont ? SelectObject(dc, loadWindow.titleFont) : nullptr;
     SetTextColor(dc, RED);
     SetBkMode(dc, TRANSPARENT);
-    TextOut(dc, 28, 88, title, static_cast<int32_t>(std::strlen(title)));
+    TextOut(dc, slot_places::CHOSEN_TITLE.x, slot_places::CHOSEN_TITLE.y, title,
+            static_cast<int32_t>(std::strlen(title)));
     if (oldFont) SelectObject(dc, oldFont);
     ReleaseDC(hwnd, dc);
 }

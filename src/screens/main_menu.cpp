@@ -9,6 +9,7 @@
 #include "screens/screen_windows.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
@@ -20,15 +21,15 @@ constexpr int BUTTON_COUNT = 4;
 
 struct MenuButtonDesign {
     int32_t id;
-    int32_t x, y, width, height;
+    ScreenPlace place;
     const char *normal, *lit, *mask;
 };
 
 const MenuButtonDesign BUTTONS[BUTTON_COUNT] = {
-    {MENU_NEW_GAME, 149, 127, 336, 74, "newgm1", "newgm2", "newgmmsk"},
-    {MENU_LOAD, 229, 201, 189, 56, "load1", "load2", "loadm"},
-    {MENU_OPTIONS, 184, 267, 280, 50, "options1", "options2", "optionsm"},
-    {MENU_QUIT, 235, 326, 176, 46, "Quit1", "Quit2", "Quitm"},
+    {MENU_NEW_GAME, main_menu_places::NEW_GAME, "newgm1", "newgm2", "newgmmsk"},
+    {MENU_LOAD, main_menu_places::LOAD, "load1", "load2", "loadm"},
+    {MENU_OPTIONS, main_menu_places::OPTIONS, "options1", "options2", "optionsm"},
+    {MENU_QUIT, main_menu_places::QUIT, "Quit1", "Quit2", "Quitm"},
 };
 
 struct MenuButton {
@@ -67,8 +68,8 @@ void CreateMenu(HWND hwnd, const CREATESTRUCT* cs) {
     }
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         const MenuButtonDesign& d = BUTTONS[i];
-        const int32_t x = DesignToPixelsX(d.x), y = DesignToPixelsY(d.y);
-        const int32_t w = DesignToPixelsX(d.width), h = DesignToPixelsY(d.height);
+        const int32_t x = DesignToPixelsX(d.place.x), y = DesignToPixelsY(d.place.y);
+        const int32_t w = DesignToPixelsX(d.place.width), h = DesignToPixelsY(d.place.height);
         menu.buttons[i].window =
             CreateWindowEx(0, "OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, x, y, w, h, hwnd,
                            static_cast<HMENU>(d.id), cs->hInstance, nullptr);

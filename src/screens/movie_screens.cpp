@@ -7,6 +7,7 @@
 #include "shell/button_drawing.h"
 #include "shell/install_settings.h"
 #include "shell/resource_archive.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 #include "workshop/robot_choice.h"
 
@@ -54,7 +55,8 @@ uint32_t OpenEntry(HWND hwnd, const MovieScreen& s, int16_t entry) {
 void PlaceAndPlay(HWND hwnd, const MovieScreen& s, int32_t showState) {
     RECT client{};
     GetClientRect(hwnd, &client);
-    int32_t x = 162, y = 93, width = 324, height = 240;
+    const ScreenPlace& intro = intro_places::MOVIE;
+    int32_t x = intro.x, y = intro.y, width = intro.width, height = intro.height;
     if (!s.intro) {
         x = 160;
         y = s.position == 3 ? 70 : 120;

@@ -6,6 +6,7 @@
 #include "screens/popup_skin.h"
 #include "screens/screen_windows.h"
 #include "shell/button_drawing.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 using namespace plat;
@@ -16,13 +17,10 @@ constexpr int MUSIC = 0;
 constexpr int EFFECTS = 1;
 
 // Design units of the owner, relative to the options window.
-struct DesignRect {
-    int32_t left, top, right, bottom;
-};
-constexpr DesignRect TRACKS[2] = {{39, 52, 166, 87}, {41, 132, 168, 167}};
-constexpr int32_t THUMB_OFFSET = 6;  // the thumb's middle is this far right of its left edge
-constexpr int32_t THUMB_WIDTH = 11;
-constexpr int32_t THUMB_HEIGHT = 35;
+constexpr ScreenPlace TRACKS[2] = {options_places::MUSIC_TRACK, options_places::EFFECT_TRACK};
+constexpr int32_t THUMB_OFFSET = options_places::THUMB_MIDDLE;
+constexpr int32_t THUMB_WIDTH = options_places::THUMB_WIDTH;
+constexpr int32_t THUMB_HEIGHT = options_places::THUMB_HEIGHT;
 
 struct OptionsState {
     RECT tracks[2]{};  // pixels
@@ -56,19 +54,19 @@ void CreateOptions(HWND hwnd, const CREATESTRUCT* cs) {
     GetWindowRect(owner, &options.ownerRect);
     ReplaceLayoutFrame(WindowLayoutFrame(owner), &options.savedFrame);
     for (int i = 0; i < 2; ++i) {
-        const DesignRect& d = TRACKS[i];
-        options.tracks[i] = RECT{DesignToPixelsX(d.left), DesignToPixelsY(d.top), DesignToPixelsX(d.right),
-                                 DesignToPixelsY(d.bottom)};
+        const ScreenPlace& d = TRACKS[i];
+        options.tracks[i] = RECT{DesignToPixelsX(d.x), DesignToPixelsY(d.y), DesignToPixelsX(d.right()),
+                                 DesignToPixelsY(d.bottom())};
         options.dragging[i] = false;
     }
     const PopupSkin skin = ChoosePopupSkin(POPUP_OPTIONS);
     LoadSkinBitmaps(POPUP_OPTIONS, skin, options.robot, &options.skin);
     options.questSkin = skin == SKIN_QUEST;
     if (options.questSkin) {
-        CreateDesignButton(hwnd, OPTIONS_LOW_DETAIL, 15, 177, 45, 15, cs->hInstance);
-        CreateDesignButton(hwnd, OPTIONS_HIGH_DETAIL, 149, 177, 45, 15, cs->hInstance);
+        CreateDesignButton(hwnd, OPTIONS_LOW_DETAIL, options_places::LOW_DETAIL, cs->hInstance);
+        CreateDesignButton(hwnd, OPTIONS_HIGH_DETAIL, options_places::HIGH_DETAIL, cs->hInstance);
     }
-    CreateDesignButton(hwnd, OPTIONS_OK, 67, 195, 74, 25, cs->hInstance);
+    CreateDesignButton(hwnd, OPTIONS_OK, options_places::OK, cs->hInstance);
     CreateThumb(hwnd, MUSIC, GetMusicVolume(), cs->hInstance);
     CreateThumb(hwnd, EFFECTS, GetEffectVolume(), cs->hInstance);
     DisablePopupOwner(hwnd);

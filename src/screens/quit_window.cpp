@@ -37,8 +37,8 @@ void CreateQuit(HWND hwnd, const CREATESTRUCT* cs) {
     GetWindowRect(cs->hwndParent, &quit.ownerRect);
     ReplaceLayoutFrame(WindowLayoutFrame(cs->hwndParent), &quit.savedFrame);
     LoadSkinBitmaps(POPUP_QUIT, ChoosePopupSkin(POPUP_QUIT), quit.robot, &quit.skin);
-    CreateDesignButton(hwnd, QUIT_YES, 47, 110, 48, 25, cs->hInstance);
-    CreateDesignButton(hwnd, QUIT_NO, 105, 110, 48, 25, cs->hInstance);
+    CreateDesignButton(hwnd, QUIT_YES, quit_places::YES, cs->hInstance);
+    CreateDesignButton(hwnd, QUIT_NO, quit_places::NO, cs->hInstance);
     DisablePopupOwner(hwnd);
 }
 

@@ -169,8 +169,10 @@ LRESULT CreateSaveWindow(HWND hwnd, const CREATESTRUCT* cs) {
     saveWindowHandle = hwnd;
     BeginSlotWindow(POPUP_SAVE, CYAN, saveWindow);
     // Titles are kept to 31 characters; the field scrolls so that all of them can be typed.
-    titleField = CreateWindow("EDIT", PRODUCT_NAME, WS_CHILD | WS_VISIBLE | ES_UPPERCASE | ES_AUTOHSCROLL, 28,
-                              88, 180, 23, hwnd, ID_SAVE_TITLE, cs->hInstance, nullptr);
+    titleField =
+        CreateWindow("EDIT", PRODUCT_NAME, WS_CHILD | WS_VISIBLE | ES_UPPERCASE | ES_AUTOHSCROLL,
+                     slot_places::SAVE_TITLE.x, slot_places::SAVE_TITLE.y, slot_places::SAVE_TITLE.width,
+                     slot_places::SAVE_TITLE.height, hwnd, ID_SAVE_TITLE, cs->hInstance, nullptr);
     SendMessage(titleField, EM_LIMITTEXT, SAVE_TITLE_LENGTH, 0);
     CreateSlotButtons(hwnd, cs->hInstance);
     saveWindow.titleFont = CreateSlotTitleFont();
@@ -313,7 +315,7 @@ intptr_t SlotsFullDlgProc(HWND dialog, uint32_t msg, WPARAM, LPARAM) {
     if (msg != WM_INITDIALOG) return 0;
     LoadSkinBitmaps(POPUP_SLOTS_FULL, ChoosePopupSkin(POPUP_SLOTS_FULL), GetRobotIndex(), &confirm.skin);
     CentreOnOwner(dialog, 218, 166);
-    MoveItem(dialog, IDOK, Place{73, 126, 74, 25});
+    MoveItem(dialog, IDOK, At(confirm_places::SLOTS_FULL_OK));
     SetWindowLong(dialog, GWL_WNDPROC, reinterpret_cast<intptr_t>(SlotsFullPaintProc));
     return 1;
 }

@@ -21,6 +21,10 @@ HWND CreateDesignButton(HWND parent, int32_t id, int32_t x, int32_t y, int32_t w
                           static_cast<HMENU>(id), instance, nullptr);
 }
 
+HWND CreateDesignButton(HWND parent, int32_t id, const ScreenPlace& place, HINSTANCE instance) {
+    return CreateDesignButton(parent, id, place.x, place.y, place.width, place.height, instance);
+}
+
 void RedrawAtOnce(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, false);
     UpdateWindow(hwnd);

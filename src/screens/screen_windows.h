@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/window/window.h"
+#include "shell/screen_places.h"
 
 // A visible 640 x 480 pop-up of the class, titled with the product name, centred on the main
 // window's rectangle and owned by owner.
@@ -13,5 +14,7 @@ plat::HWND CreateCentredScreen(const char* className, plat::HINSTANCE instance, 
 // the current LayoutFrame.
 plat::HWND CreateDesignButton(plat::HWND parent, int32_t id, int32_t x, int32_t y, int32_t width,
                               int32_t height, plat::HINSTANCE instance);
+plat::HWND CreateDesignButton(plat::HWND parent, int32_t id, const ScreenPlace& place,
+                              plat::HINSTANCE instance);
 // The whole window invalidated without erasing and painted now.
 void RedrawAtOnce(plat::HWND hwnd);

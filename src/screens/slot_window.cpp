@@ -96,10 +96,11 @@ HWND CreateSlotWindow(const char* className, HINSTANCE instance, HWND owner, Lay
 }
 
 void CreateSlotButtons(HWND window, HINSTANCE instance) {
-    CreateWindow("OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 280, 48, 74, 25, window,
-                 ID_SLOT_CANCEL, instance, nullptr);
-    CreateWindow("OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 280, 15, 74, 25, window, ID_SLOT_OK,
-                 instance, nullptr);
+    using slot_places::CANCEL, slot_places::OK;
+    CreateWindow("OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CANCEL.x, CANCEL.y, CANCEL.width,
+                 CANCEL.height, window, ID_SLOT_CANCEL, instance, nullptr);
+    CreateWindow("OurButton", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, OK.x, OK.y, OK.width, OK.height,
+                 window, ID_SLOT_OK, instance, nullptr);
 }
 
 HFONT CreateSlotTitleFont() {

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 #include "platform/window/window.h"
 #include "screens/popup_skin.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
 constexpr int32_t ID_SLOT_CANCEL = 79;
@@ -17,10 +18,10 @@ constexpr int32_t ID_SLOT_LIST = 82;
 
 constexpr int32_t SLOT_WINDOW_WIDTH = 377;
 constexpr int32_t SLOT_WINDOW_HEIGHT = 392;
-constexpr int32_t SLOT_LIST_X = 25;
-constexpr int32_t SLOT_LIST_Y = 118;
-constexpr int32_t SLOT_ROW_WIDTH = 325;
-constexpr int32_t SLOT_ROW_HEIGHT = 28;
+constexpr int32_t SLOT_LIST_X = slot_places::LIST.x;
+constexpr int32_t SLOT_LIST_Y = slot_places::LIST.y;
+constexpr int32_t SLOT_ROW_WIDTH = slot_places::ROW_WIDTH;
+constexpr int32_t SLOT_ROW_HEIGHT = slot_places::ROW_HEIGHT;
 
 // Creates the save or load window of that class over the owner, centred on it, with the
 // design frame while it lives (saved is the frame to put back).

@@ -6,6 +6,7 @@
 #include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
 #include "shell/resource_archive.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 #include "workshop/workshop_frame.h"
 
@@ -13,9 +14,9 @@ using namespace plat;
 
 namespace {
 
-// Design units: the zones' corners and the OK button's place and size.
-constexpr RECT ROBOT_ZONES[3] = {{58, 55, 286, 109}, {48, 105, 297, 217}, {69, 223, 284, 287}};
-constexpr int32_t OK_X = 96, OK_Y = 316, OK_WIDTH = 155, OK_HEIGHT = 37;
+// Design units: the OK button's place and size.
+constexpr int32_t OK_X = robot_choice_places::OK.x, OK_Y = robot_choice_places::OK.y;
+constexpr int32_t OK_WIDTH = robot_choice_places::OK.width, OK_HEIGHT = robot_choice_places::OK.height;
 
 struct RobotChoiceWindow {
     RECT zones[3]{};
@@ -76,9 +77,9 @@ void OnOk(HWND hwnd) {
 
 void ComputeRobotZones(RECT zones[3]) {
     for (int k = 0; k < 3; ++k) {
-        const RECT& z = ROBOT_ZONES[k];
-        zones[k] = RECT{DesignToPixelsX(z.left), DesignToPixelsY(z.top), DesignToPixelsX(z.right),
-                        DesignToPixelsY(z.bottom)};
+        const ScreenPlace& z = robot_choice_places::ZONES[k];
+        zones[k] = RECT{DesignToPixelsX(z.x), DesignToPixelsY(z.y), DesignToPixelsX(z.right()),
+                        DesignToPixelsY(z.bottom())};
     }
 }
 

@@ -1,9 +1,11 @@
 // What every player-facing picture of the generated archive must show: part and stage pictures
-// are drawings of their robot, not flat tiles, with a part's outline exactly its mask; and no
-// screen's caption lies under one of the controls the screen puts over its background.
+// are drawings of their robot, not flat tiles, with a part's outline exactly its mask; no
+// screen's caption lies under one of the controls the screen puts over its background; the
+// choice screens' buttons lie where a click picks them; the battery needle shows at every level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,9 +16,12 @@
 #include "art_canvas.h"
 #include "art_catalog.h"
 #include "art_pictures.h"
+#include "platform/types.h"
+#include "quest/quest_cockpit.h"
 #include "shell/resource_archive.h"
 #include "shell/screen_places.h"
 #include "support/test_paths.h"
+#include "workshop/robot_choice.h"
 
 using namespace mkdata;
 
@@ -103,6 +108,46 @@ TEST(ArtRules, EveryStagePictureShowsTheRobotFillingItsFrame) {
     EXPECT_EQ(stages, 12u);
 }
 
+// The share of the pixels that `inside` lets through, with their four neighbours, whose colour
+// differs from all four: the lone pixels of a dither between palette colours, which a face
+// that lacks its own shade shows all over. A face's edge line is no lone pixel.
+double SpeckleShare(const Picture& p, const std::vector<bool>& inside) {
+    size_t counted = 0, speckled = 0;
+    const size_t w = static_cast<size_t>(p.width);
+    for (int32_t y = 1; y + 1 < p.height; ++y)
+        for (int32_t x = 1; x + 1 < p.width; ++x) {
+            const size_t at = static_cast<size_t>(y) * w + x;
+            const size_t around[] = {at - 1, at + 1, at - w, at + w};
+            if (!inside[at] ||
+                !std::all_of(std::begin(around), std::end(around), [&](size_t i) { return inside[i]; }))
+                continue;
+            ++counted;
+            speckled += std::none_of(std::begin(around), std::end(around),
+                                     [&](size_t i) { return p.pixels[i] == p.pixels[at]; });
+        }
+    return counted ? static_cast<double>(speckled) / counted : 0.0;
+}
+
+// A rendered robot or part shows its faces each in one clean colour, as 8-bit art must; a
+// dither into a palette without the faces' shades speckles most of their pixels.
+TEST(ArtRules, RenderedPartsAndRobotsShowCleanFaces) {
+    constexpr double MOST_SPECKLE = 0.1;
+    size_t pictures = 0;
+    for (const ArtBitmap& b : ArtCatalog()) {
+        if (b.style != ArtStyle::Part && b.style != ArtStyle::Stage) continue;
+        ++pictures;
+        const Picture& p = Archive().at(b.name);
+        std::vector<bool> inside(p.pixels.size(), true);
+        if (b.style == ArtStyle::Part) {
+            const Picture& mask = Archive().at(b.name + "m");
+            for (size_t i = 0; i < inside.size(); ++i)
+                inside[i] = mask.pixels[i] == 0;
+        }
+        EXPECT_LT(SpeckleShare(p, inside), MOST_SPECKLE) << b.name;
+    }
+    EXPECT_EQ(pictures, 36u);
+}
+
 // The main menu, the introduction's frame and the cockpits carry the detail of their place, and
 // their shaded grounds are dithered: no band of rows in one colour, as a plain ramp would give.
 TEST(ArtRules, TheBackdropsAreDetailedAndUnbanded) {
@@ -161,6 +206,147 @@ TEST(ArtRules, TheConfirmationsTitleBoxLiesInsideTheWindowAroundTheTitlesPlace) 
     EXPECT_LE(OVERWRITE_TITLE.bottom(), OVERWRITE_YES.y);
     EXPECT_LE(DELETE_TITLE.y, DELETE_TITLE_TOP);
     EXPECT_LE(DELETE_TITLE.bottom(), DELETE_YES.y);
+}
+
+// The level and robot choices: each picture draws one button per zone, all of one size and
+// apart, and a click anywhere on a button picks its choice whatever was chosen before (the
+// zones overlap, and a click goes to the first zone holding it that is not the current choice).
+// The pictures of a family differ only on the buttons whose lighting changes.
+TEST(ArtRules, EveryChoiceButtonLiesWhereAClickPicksIt) {
+    struct Family {
+        const char* names[3];
+        const ScreenPlace* zones;
+        int16_t pictureX, pictureY;
+    };
+    const Family families[] = {
+        {{"bad", "mean", "vic"},
+         level_choice_places::ZONES,
+         level_choice_places::PICTURE.x,
+         level_choice_places::PICTURE.y},
+        {{"good", "better", "best"}, robot_choice_places::ZONES, 0, 0},
+    };
+    std::map<std::string, const ArtBitmap*> rows;
+    for (const ArtBitmap& b : ArtCatalog())
+        rows[b.name] = &b;
+    for (const Family& f : families) {
+        plat::RECT zones[3];
+        for (int k = 0; k < 3; ++k) {
+            const ScreenPlace& z = f.zones[k];
+            zones[k] = plat::RECT{z.x - f.pictureX, z.y - f.pictureY, z.right() - f.pictureX,
+                                  z.bottom() - f.pictureY};
+        }
+        std::vector<std::vector<ArtPanel>> buttons;
+        for (const char* name : f.names)
+            buttons.push_back(ChoiceButtons(*rows.at(name)));
+        for (int picture = 0; picture < 3; ++picture) {
+            const std::vector<ArtPanel>& drawn = buttons[picture];
+            ASSERT_EQ(drawn.size(), 3u) << f.names[picture];
+            for (int k = 0; k < 3; ++k) {
+                const ArtPanel& box = drawn[k];
+                EXPECT_EQ(box.width, drawn[0].width) << f.names[picture];
+                EXPECT_EQ(box.height, drawn[0].height) << f.names[picture];
+                if (k > 0) {
+                    EXPECT_GT(box.y, drawn[k - 1].y + drawn[k - 1].height) << f.names[picture];
+                }
+                for (int16_t current = 0; current < 3; ++current)
+                    for (int32_t y = box.y; y < box.y + box.height; ++y)
+                        for (int32_t x = box.x; x < box.x + box.width; ++x)
+                            ASSERT_EQ(ChooseRobotAt(zones, x, y, current), k)
+                                << f.names[picture] << " button " << k << " at " << x << "," << y;
+            }
+        }
+        // Inside the zones, picture a and picture b differ only on the buttons of choices a and b.
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b) {
+                const Picture& pa = Archive().at(f.names[a]);
+                const Picture& pb = Archive().at(f.names[b]);
+                for (int32_t y = 0; y < pa.height; ++y)
+                    for (int32_t x = 0; x < pa.width; ++x) {
+                        const size_t at = static_cast<size_t>(y) * pa.width + x;
+                        const bool inZone = std::any_of(zones, zones + 3, [&](const plat::RECT& z) {
+                            return x >= z.left && x < z.right && y >= z.top && y < z.bottom;
+                        });
+                        if (!inZone || pa.pixels[at] == pb.pixels[at]) continue;
+                        const int lit[2] = {a, b};
+                        const bool onLitButton = std::any_of(std::begin(lit), std::end(lit), [&](int k) {
+                            const ArtPanel& box = buttons[a][k];
+                            return x >= box.x && x < box.x + box.width && y >= box.y &&
+                                   y < box.y + box.height;
+                        });
+                        ASSERT_TRUE(onLitButton)
+                            << f.names[a] << "/" << f.names[b] << " differ at " << x << "," << y;
+                    }
+            }
+    }
+}
+
+// The needle turns about a point below the dial and shows, dark red, only where the dial's mask
+// lets it: at every battery level a good length of it must cross the mask, over a light face.
+TEST(ArtRules, TheBatteryNeedleShowsAtEveryLevelOnALightFace) {
+    using namespace cockpit_places;
+    std::map<std::string, Rgb> themes;
+    for (const ArtPaletteDesign& d : ArtPalettes())
+        themes[d.name] = Rgb{d.red, d.green, d.blue};
+    for (int robot = 0; robot < 3; ++robot) {
+        const std::string digit = std::to_string(robot);
+        const Picture& mask = Archive().at("fuelmsk" + digit);
+        const Picture& cabin = Archive().at("cabin" + digit);
+        const std::array<Rgb, 256> palette = MakeArtPalette(themes.at("quest" + digit));
+        const std::string name = "fuelmsk" + digit;
+        int32_t under = 0, light = 0;
+        for (int32_t y = 0; y < mask.height; ++y)
+            for (int32_t x = 0; x < mask.width; ++x) {
+                if (mask.pixels[static_cast<size_t>(y) * mask.width + x] != 0) continue;
+                ++under;
+                const Rgb face = palette[cabin.pixels[static_cast<size_t>(BATTERY_DIAL.y + y) * cabin.width +
+                                                      BATTERY_DIAL.x + x]];
+                if (face.r + face.g + face.b >= 3 * 160) ++light;
+            }
+        EXPECT_GE(light, under * 3 / 4) << "cabin" << digit << ": the needle's scale is too dark";
+        ASSERT_EQ(mask.width, BATTERY_DIAL.width) << name;
+        ASSERT_EQ(mask.height, BATTERY_DIAL.height) << name;
+        for (int32_t percent = 0; percent <= 100; ++percent) {
+            const plat::POINT end = NeedleEndPoint(percent);
+            std::set<std::pair<int32_t, int32_t>> shown;
+            for (int32_t step = 0; step <= 4 * NEEDLE_LENGTH; ++step) {
+                const int32_t x = NEEDLE_PIVOT_X + (end.x - NEEDLE_PIVOT_X) * step / (4 * NEEDLE_LENGTH);
+                const int32_t y = NEEDLE_PIVOT_Y + (end.y - NEEDLE_PIVOT_Y) * step / (4 * NEEDLE_LENGTH);
+                if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) continue;
+                if (mask.pixels[static_cast<size_t>(y) * mask.width + x] == 0) shown.insert({x, y});
+            }
+            EXPECT_GE(shown.size(), 16u) << name << " at battery " << percent;
+        }
+    }
+}
+
+// The load window writes the chosen save's title on its own ground above the list: no box of
+// its picture may lie there. Nor may two of a screen's places overlap, but for a single column
+// (the workshop's tool box is placed one column into the Quit and Next buttons).
+TEST(ArtRules, NoBoxLiesWhereTheLoadWindowWritesAndNoTwoControlsOverlap) {
+    const ScreenPlace& title = slot_places::CHOSEN_TITLE;
+    const auto overlap = [](const ArtPanel& p, int32_t x, int32_t y, int32_t w, int32_t h) {
+        return p.x < x + w && x < p.x + p.width && p.y < y + h && y < p.y + p.height;
+    };
+    for (const char* name : {"loadbk", "assldwnd", "csldwnd0", "csldwnd1", "csldwnd2"}) {
+        const ArtBitmap* load = nullptr;
+        for (const ArtBitmap& b : ArtCatalog())
+            if (b.name == name) load = &b;
+        ASSERT_NE(load, nullptr) << name;
+        for (const ArtPanel& p : load->panels)
+            EXPECT_FALSE(overlap(p, title.x - 2, title.y - 2, title.width + 4, title.height))
+                << name << ": a box at " << p.x << "," << p.y << " under the chosen title";
+    }
+    for (const ArtBitmap& b : ArtCatalog()) {
+        if (b.style != ArtStyle::Screen) continue;
+        for (size_t i = 0; i < b.panels.size(); ++i)
+            for (size_t j = i + 1; j < b.panels.size(); ++j) {
+                const ArtPanel &p = b.panels[i], &q = b.panels[j];
+                const int32_t across = std::min(p.x + p.width, q.x + q.width) - std::max(p.x, q.x);
+                const int32_t down = std::min(p.y + p.height, q.y + q.height) - std::max(p.y, q.y);
+                EXPECT_FALSE(across > 1 && down > 0)
+                    << b.name << ": places " << i << " and " << j << " overlap";
+            }
+    }
 }
 
 }  // namespace

@@ -125,7 +125,10 @@ TEST_F(SampleArt, MasksMatchTheirPicturesAndPressedPicturesDiffer) {
             }
             shown += inside[k];
         }
-        EXPECT_GT(shown, pixels.size() / 2) << b.name;
+        // The battery dial's mask is the narrow band of its scale (the needle's test is its own).
+        if (b.shape != ArtShape::DialScale) {
+            EXPECT_GT(shown, pixels.size() / 2) << b.name;
+        }
         if (b.style == ArtStyle::Pressed && i > 0 && catalog[i - 1].style == ArtStyle::Face &&
             catalog[i - 1].label == b.label) {
             const std::vector<uint8_t> normal = Pixels(*Find(catalog[i - 1].name));

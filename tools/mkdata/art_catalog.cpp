@@ -10,8 +10,8 @@ namespace {
 using Lines = std::vector<std::string>;
 using Panels = std::vector<ArtPanel>;
 
-ArtPanel At(const ScreenPlace& p, const std::string& label = "") {
-    return ArtPanel{p.x, p.y, p.width, p.height, label};
+ArtPanel At(const ScreenPlace& p, const std::string& label = "", ArtPanelLook look = ArtPanelLook::Standard) {
+    return ArtPanel{p.x, p.y, p.width, p.height, label, look};
 }
 
 ArtBitmap Row(const std::string& name, int16_t w, int16_t h, ArtStyle style, ArtShape shape,
@@ -69,13 +69,24 @@ struct Catalog {
     }
 };
 
-const Panels SOUND_PANELS = {
-    {39, 52, 128, 36, "Music"}, {41, 132, 128, 36, "Effects"}, {67, 195, 74, 25, ""}};
-const Panels LOAD_PANELS = {
-    {280, 15, 74, 25, ""}, {280, 48, 74, 25, ""}, {27, 88, 200, 30, ""}, {25, 118, 326, 252, ""}};
-const Panels SAVE_PANELS = {
-    {280, 15, 74, 25, ""}, {280, 48, 74, 25, ""}, {28, 88, 180, 23, ""}, {25, 118, 326, 252, ""}};
-const Panels QUIT_PANELS = {{47, 110, 48, 25, ""}, {105, 110, 48, 25, ""}};
+Panels SoundPanels(bool detail) {
+    using namespace options_places;
+    Panels panels = {At(MUSIC_CAPTION, "Music", ArtPanelLook::Caption),
+                     At(MUSIC_TRACK, "", ArtPanelLook::Track),
+                     At(EFFECT_CAPTION, "Effects", ArtPanelLook::Caption),
+                     At(EFFECT_TRACK, "", ArtPanelLook::Track), At(OK)};
+    if (detail) {
+        panels.push_back(At(LOW_DETAIL));
+        panels.push_back(At(DETAIL_CAPTION, "Detail", ArtPanelLook::Caption));
+        panels.push_back(At(HIGH_DETAIL));
+    }
+    return panels;
+}
+// The load window keeps a plain ground where it writes the chosen title (CHOSEN_TITLE).
+const Panels LOAD_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slot_places::LIST)};
+const Panels SAVE_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slot_places::SAVE_TITLE),
+                            At(slot_places::LIST)};
+const Panels QUIT_PANELS = {At(quit_places::YES), At(quit_places::NO)};
 const Lines SLOTS_FULL = {"All nine save slots", "are in use.", "Delete a saved game", "to make room."};
 
 // The pop-ups of one skin: options, load, save, overwrite, delete, slots full, quit.
@@ -85,12 +96,7 @@ struct SkinNames {
 };
 
 void AddSkinScreens(Catalog& c, const SkinNames& n, bool detail) {
-    Panels sound = SOUND_PANELS;
-    if (detail) {
-        sound.push_back({15, 177, 45, 15, ""});
-        sound.push_back({149, 177, 45, 15, ""});
-    }
-    c.Screen(n.sound, 208, 251, "Sound", {}, sound);
+    c.Screen(n.sound, 208, 251, "Sound", {}, SoundPanels(detail));
     c.Button(n.thumb1, n.thumb2, "", 11, 35, "");
     c.Button(n.ok1, n.ok2, "", 74, 25, "OK");
     if (n.load) c.Screen(n.load, 377, 392, "Load a game", {}, LOAD_PANELS);
@@ -105,7 +111,7 @@ void AddSkinScreens(Catalog& c, const SkinNames& n, bool detail) {
     }
     c.Button(n.yes1, n.yes2, "", 48, 25, "Yes");
     c.Button(n.no1, n.no2, "", 48, 25, "No");
-    if (n.full) c.Screen(n.full, 218, 166, "Slots full", SLOTS_FULL, {{73, 126, 74, 25, ""}});
+    if (n.full) c.Screen(n.full, 218, 166, "Slots full", SLOTS_FULL, {At(confirm_places::SLOTS_FULL_OK)});
     c.Screen(n.quit, 200, 150, "Quit", {"Quit the game?"}, QUIT_PANELS);
 }
 
@@ -131,14 +137,31 @@ void AddMovieAndChoices(Catalog& c) {
     c.palette = "bmv";
     c.Screen("bmvwnd", 347, 394, "Choose the level", {},
              {At(level_choice_places::PICTURE), At(level_choice_places::START)});
+    // The level pictures lie at PICTURE: their zones in the picture's own pixels.
+    Panels levelZones;
+    const char* levelNames[] = {"Bad", "Mean", "Vicious"};
+    for (int i = 0; i < 3; ++i) {
+        ScreenPlace z = level_choice_places::ZONES[i];
+        z.x = static_cast<int16_t>(z.x - level_choice_places::PICTURE.x);
+        z.y = static_cast<int16_t>(z.y - level_choice_places::PICTURE.y);
+        levelZones.push_back(At(z, levelNames[i]));
+    }
     const char* levels[] = {"bad", "mean", "vic"};
-    for (int16_t i = 0; i < 3; ++i)
-        c.Special(levels[i], 275, 260, ArtStyle::Choice, i, "level");
+    for (int16_t i = 0; i < 3; ++i) {
+        c.Special(levels[i], 275, 260, ArtStyle::Choice, i);
+        c.all.back().panels = levelZones;
+    }
     c.Button("start1", "start2", "startm", 155, 37, "Start");
     c.palette = "gbb";
+    Panels robotZones;
+    for (int i = 0; i < 3; ++i)
+        robotZones.push_back(At(robot_choice_places::ZONES[i], RobotDesigns()[i].name));
+    robotZones.push_back(At(robot_choice_places::OK));
     const char* robots[] = {"good", "better", "best"};
-    for (int16_t i = 0; i < 3; ++i)
-        c.Special(robots[i], 600, 388, ArtStyle::Choice, i, "robot");
+    for (int16_t i = 0; i < 3; ++i) {
+        c.Special(robots[i], 600, 388, ArtStyle::Choice, i, "Choose your robot");
+        c.all.back().panels = robotZones;
+    }
     c.Button("gbbst1", "gbbst2", "gbbstm", 155, 37, "OK");
 }
 
@@ -206,7 +229,7 @@ void AddWorkshop(Catalog& c) {
              {"Build the robot before the clock runs out.", "Parts shows the shelf: double-click a part",
               "to put it in the tray.", "Build shows the robot: double-click a part",
               "in the tray to hold it, then drag it", "onto its slot. It snaps in when it fits."},
-             {{514, 400, 85, 31, "Next"}});
+             {At(help_places::NEXT, "Next")});
     c.Screen("helpb2", 640, 480, "Workshop help",
              {"The tool box: move, turn three ways, zoom;", "drag in the view with the tool chosen.",
               "The middle tool puts the view back.", "Arrow keys snap a part lying by its slot.",
@@ -229,10 +252,11 @@ void AddQuest(Catalog& c, int16_t r) {
     {
         using namespace cockpit_places;
         c.Screen("cabin", 640, 480, "", {},
-                 {At(MENU), At(VIEW), At(LEFT_LAMP), At(RIGHT_LAMP), At(RIGHT_PANEL), At(BATTERY_DIAL),
-                  At(INTEGRITY_BAR), At(SCORE_COUNTER), At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP),
-                  At(DROP), At(USE), At(INVENTORY), At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"),
-                  At(AMMO_CAPTION, "AMMO"), At(BATTERY_CAPTION, "BATTERY"), At(PARTS_CAPTION, "PARTS")});
+                 {At(MENU), At(VIEW), At(LEFT_LAMP), At(RIGHT_LAMP), At(RIGHT_PANEL),
+                  At(BATTERY_DIAL, "", ArtPanelLook::Dial), At(INTEGRITY_BAR), At(SCORE_COUNTER),
+                  At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP), At(DROP), At(USE), At(INVENTORY),
+                  At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"), At(AMMO_CAPTION, "AMMO"),
+                  At(BATTERY_CAPTION, "BATTERY"), At(PARTS_CAPTION, "PARTS")});
         c.all.back().backdrop = ArtBackdrop::Cockpit;
     }
     const char* menu[][2] = {{"qsave", "Save"},   {"qload", "Load"}, {"qhelp", "Help"},
@@ -243,14 +267,22 @@ void AddQuest(Catalog& c, int16_t r) {
     for (int16_t level = 0; level <= 12; ++level) {
         c.Special((level < 10 ? "qpt0" : "qpt") + std::to_string(level), 163, 70, ArtStyle::Gauge, level);
     }
-    c.Mask("fuelmsk", 143, 58, ArtShape::HalfDisk);
+    c.Mask("fuelmsk", cockpit_places::BATTERY_DIAL.width, cockpit_places::BATTERY_DIAL.height,
+           ArtShape::DialScale);
     for (int16_t phase = 0; phase < 3; ++phase) {
         const std::string n = std::to_string(phase + 1);
         c.Special("qrpnl" + n, 30, 71, ArtStyle::Lamp, phase);
         c.Special("qllamp" + n, 57, 33, ArtStyle::Lamp, phase);
         c.Special("qrlamp" + n, 57, 31, ArtStyle::Lamp, phase);
     }
-    c.Screen("gmovr", 320, 200, "GAME OVER", {"Your robot is lost."}, {{130, 144, 74, 33, ""}});
+    {
+        // Shown over the view, with its OK button on it.
+        using namespace cockpit_places;
+        ScreenPlace ok = GAME_OVER_OK;
+        ok.x = static_cast<int16_t>(ok.x - VIEW.x);
+        ok.y = static_cast<int16_t>(ok.y - VIEW.y);
+        c.Screen("gmovr", VIEW.width, VIEW.height, "GAME OVER", {"Your robot is lost."}, {At(ok)});
+    }
     c.Button("gmovok1", "gmovok2", "", 74, 33, "OK");
     c.Button("drop1", "drop2", "", 41, 16, "Drop");
     c.Button("use1", "use2", "", 41, 16, "Use");
@@ -279,7 +311,7 @@ void AddQuest(Catalog& c, int16_t r) {
          "Find the way down all five floors.", "Click to close."}};
     for (int p = 0; p < 3; ++p) {
         Panels next;
-        if (p < 2) next.push_back({514, 400, 85, 31, "Next"});
+        if (p < 2) next.push_back(At(help_places::NEXT, "Next"));
         c.Screen("helpc" + std::to_string(p + 1), 640, 480, "Quest help", pages[p], next);
     }
     c.suffix.clear();

@@ -24,8 +24,9 @@ enum class ArtStyle : uint8_t {
     Cutout,   // the mask of that picture, from the same drawing
 };
 
-// Outline of masked pictures; the mask of a family uses the same outline.
-enum class ArtShape : uint8_t { Full, Rounded, Diamonds, HalfDisk };
+// Outline of masked pictures; the mask of a family uses the same outline. DialScale is the band of
+// the battery dial's scale, where its needle shows.
+enum class ArtShape : uint8_t { Full, Rounded, Diamonds, DialScale };
 
 // What a screen shows behind its panels and captions.
 enum class ArtBackdrop : uint8_t {
@@ -35,9 +36,19 @@ enum class ArtBackdrop : uint8_t {
     Cockpit,   // an instrument panel around the view: its bezel, consoles and vents
 };
 
+// How a screen draws a place: a control's place is a sunken box, a labelled one a raised plate
+// naming the control beside it, unless the look says otherwise.
+enum class ArtPanelLook : uint8_t {
+    Standard,
+    Caption,  // its label as plain text, naming the control under or beside it
+    Track,    // a slider's track: a groove for its thumb and a wedge growing to the loud end
+    Dial,     // the battery dial's face: its scale, where the needle shows
+};
+
 struct ArtPanel {
     int16_t x, y, width, height;
     std::string label;
+    ArtPanelLook look = ArtPanelLook::Standard;
 };
 
 struct ArtBitmap {

@@ -1,6 +1,7 @@
 #include "art_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -30,6 +31,32 @@ bool InDiamond(const Diamond& d, int32_t x, int32_t y) {
     return std::abs(x - d.cx) + std::abs(y - d.cy) <= DIAMOND_HALF;
 }
 
+// The needle's sweep from empty to full, in radians.
+double DialSweep() {
+    using namespace cockpit_places;
+    return std::atan2(NEEDLE_FULL_Y, NEEDLE_FULL_X) - std::atan2(NEEDLE_EMPTY_Y, NEEDLE_EMPTY_X);
+}
+
+// Where along the sweep the dial's pixel lies, 0 at empty and 1 at full.
+double DialFraction(int32_t x, int32_t y) {
+    using namespace cockpit_places;
+    const double a0 = std::atan2(NEEDLE_EMPTY_Y, NEEDLE_EMPTY_X);
+    return (std::atan2(y - NEEDLE_PIVOT_Y, x - NEEDLE_PIVOT_X) - a0) / DialSweep();
+}
+
+// Whether the dial's pixel lies on its scale: between the two radii about the needle's pivot and
+// within the needle's sweep from empty to full, a little past both ends so that the needle shows
+// whole when it rests on one.
+bool OnDialScale(int32_t x, int32_t y) {
+    using namespace cockpit_places;
+    const int32_t dx = x - NEEDLE_PIVOT_X, dy = y - NEEDLE_PIVOT_Y, r2 = dx * dx + dy * dy;
+    if (r2 < SCALE_INNER_RADIUS * SCALE_INNER_RADIUS || r2 > SCALE_OUTER_RADIUS * SCALE_OUTER_RADIUS)
+        return false;
+    const double overrun = 2.5 / SCALE_INNER_RADIUS / DialSweep();  // two pixels and a half
+    const double f = DialFraction(x, y);
+    return f >= -overrun && f <= 1 + overrun;
+}
+
 bool InShape(ArtShape shape, int32_t w, int32_t h, int32_t x, int32_t y) {
     switch (shape) {
         case ArtShape::Full:
@@ -43,10 +70,8 @@ bool InShape(ArtShape shape, int32_t w, int32_t h, int32_t x, int32_t y) {
         case ArtShape::Diamonds:
             return std::any_of(std::begin(TOOLS), std::end(TOOLS),
                                [&](const Diamond& d) { return InDiamond(d, x, y); });
-        case ArtShape::HalfDisk: {
-            const int32_t dx = x - w / 2, dy = y - (h - 1);
-            return dx * dx + dy * dy <= (h - 2) * (h - 2);
-        }
+        case ArtShape::DialScale:
+            return OnDialScale(x, y);
     }
     return true;
 }
@@ -95,7 +120,7 @@ void DrawRobot(Canvas& c, int16_t robotIndex, int32_t left, int32_t top, int32_t
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
-            if (robot.covered[at]) c.Dot(left + x, top + y, robot.colours[at], true);
+            if (robot.covered[at]) c.ModelDot(left + x, top + y, robot.colours[at]);
         }
 }
 
@@ -201,13 +226,56 @@ void DrawBackdrop(Canvas& c, const ArtBitmap& b, Rgb theme) {
     }
 }
 
+// A slider's track: a wedge that grows towards the loud end, and the groove the thumb runs in.
+void DrawTrack(Canvas& c, const ArtPanel& p, Rgb theme) {
+    c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
+    const int32_t base = p.y + p.height - 5, tallest = p.height - 10;
+    for (int32_t i = 0; i < p.width - 4; ++i) {
+        const int32_t rise = 2 + tallest * i / (p.width - 5);
+        c.Fill(p.x + 2 + i, base - rise, 1, rise, Shade(theme, 0.45 + 0.75 * i / p.width));
+    }
+    const int32_t groove = p.y + p.height / 2 - 2;
+    c.Fill(p.x + 1, groove, p.width - 2, 2, Shade(theme, 0.05));
+    c.Fill(p.x + 1, groove + 2, p.width - 2, 1, Shade(theme, 1.3));
+}
+
+// The battery dial: a light scale across the needle's sweep, red at the empty end and green at
+// the full one, ticked at every tenth, with E and F beside its ends.
+void DrawDial(Canvas& c, const ArtPanel& p, Rgb theme) {
+    using namespace cockpit_places;
+    c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
+    for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) {
+            if (!OnDialScale(x, y)) continue;
+            const double f = DialFraction(x, y);
+            const int32_t dx = x - NEEDLE_PIVOT_X, dy = y - NEEDLE_PIVOT_Y;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double tenth = f * 10 - std::floor(f * 10 + 0.5);
+            Rgb ink{255, 251, 240};
+            if (r < SCALE_INNER_RADIUS + 5 && f < 0.2) ink = Rgb{200, 40, 30};
+            if (r < SCALE_INNER_RADIUS + 5 && f > 0.8) ink = Rgb{40, 170, 60};
+            const double fromTick = std::abs(tenth) / 10 * r * DialSweep();
+            if (r > SCALE_OUTER_RADIUS - 7 && fromTick < 1.0) ink = Rgb{30, 30, 30};
+            if (r > SCALE_OUTER_RADIUS - 1.2 || r < SCALE_INNER_RADIUS + 1.2) ink = Rgb{90, 90, 90};
+            c.Dot(p.x + x, p.y + y, ink, false);
+        }
+    c.Text(p.x + 2, p.y + p.height - 16, 14, 14, "E", 11, Rgb{200, 60, 50});
+    c.Text(p.x + p.width - 16, p.y + p.height - 16, 14, 14, "F", 11, Rgb{60, 190, 80});
+}
+
 void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
     const int32_t w = c.width(), h = c.height();
     DrawBackdrop(c, b, theme);
     c.Fill(0, 0, w, 3, Shade(theme, 1.2));
     c.Fill(0, h - 3, w, 3, Shade(theme, 0.6));
     for (const ArtPanel& p : b.panels) {
-        if (p.label.empty()) {
+        if (p.look == ArtPanelLook::Track) {
+            DrawTrack(c, p, theme);
+        } else if (p.look == ArtPanelLook::Dial) {
+            DrawDial(c, p, theme);
+        } else if (p.look == ArtPanelLook::Caption) {
+            if (captions) c.Text(p.x, p.y, p.width, p.height, p.label, p.height - 3, TEXT_LIGHT);
+        } else if (p.label.empty()) {
             c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
         } else {
             c.Bevel(p.x, p.y, p.width, p.height, Shade(theme, 0.8), true);
@@ -242,8 +310,21 @@ void DrawArrow(Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h, bool up, R
     c.Fill(cx - stemHalf, up ? top + head : top, 2 * stemHalf + 1, stem, colour);
 }
 
+// A slider's thumb: a bright handle, outlined, with grip lines across its middle.
+void DrawThumb(Canvas& c, Rgb theme, bool pressed) {
+    const int32_t w = c.width(), h = c.height();
+    c.Fill(0, 0, w, h, Shade(theme, 0.2));
+    c.Bevel(1, 1, w - 2, h - 2, Shade(theme, pressed ? 1.9 : 1.55), !pressed);
+    for (int32_t k = -1; k <= 1; ++k)
+        c.Fill(3, h / 2 + 4 * k - 1, w - 6, 2, Shade(theme, 0.35));
+}
+
 void DrawButton(Canvas& c, const ArtBitmap& b, Rgb theme, bool pressed) {
     const int32_t w = c.width(), h = c.height();
+    if (b.label.empty() && h >= 2 * w) {
+        DrawThumb(c, theme, pressed);
+        return;
+    }
     // Low buttons take most of their height for the letters, which stay legible only so.
     const int32_t size = h < 24 ? std::max(h * 3 / 4, 7) : std::min(h * 11 / 20, 30);
     const int32_t shift = pressed ? 1 : 0;
@@ -288,48 +369,47 @@ void DrawToolBox(Canvas& c, int32_t lit, Rgb theme) {
     }
 }
 
-// Level or robot choice: nested zones with the chosen one lit.
+// Level or robot choice: a button for each zone, the chosen one lit; the robot choice also shows
+// its title, the chosen robot and its name, and the sunken place of its OK button.
 void DrawChoice(Canvas& c, const ArtBitmap& b, Rgb theme) {
-    struct Zone {
-        int32_t left, top, right, bottom;
-        std::string label;
-    };
-    std::vector<Zone> zones;
-    if (b.label == "level") {
-        zones = {{56, 0, 191, 82, "Bad"}, {36, 69, 217, 163, "Mean"}, {0, 115, 275, 260, "Vicious"}};
-        c.Fill(0, 0, c.width(), c.height(), Shade(theme, 0.15));
-    } else {
-        const auto& robots = RobotDesigns();
-        zones = {{58, 55, 286, 109, robots[0].name},
-                 {48, 105, 297, 217, robots[1].name},
-                 {69, 223, 284, 287, robots[2].name}};
-        c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.3), Shade(theme, 0.1));
-        c.Text(0, 8, c.width(), 36, "Choose your robot", 28, Shade(theme, 1.5));
-        c.Bevel(94, 314, 159, 41, Shade(theme, 0.12), false);
-        // The chosen robot itself beside the zones, its name below it.
+    c.Gradient(0, 0, c.width(), c.height(), Shade(theme, 0.3), Shade(theme, 0.1));
+    std::vector<std::string> names;
+    for (const ArtPanel& p : b.panels) {
+        if (!p.label.empty())
+            names.push_back(p.label);
+        else
+            c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
+    }
+    if (!b.label.empty()) {
+        c.Text(0, 8, c.width(), 36, b.label, 28, Shade(theme, 1.5));
         constexpr int32_t ROBOT_X = 340, ROBOT_Y = 52, ROBOT_W = 230, ROBOT_H = 280;
         DrawRobot(c, b.level, ROBOT_X, ROBOT_Y, ROBOT_W, ROBOT_H);
-        c.Text(320, 336, 270, 44, zones[b.level].label, 32, TEXT_LIGHT);
+        c.Text(320, 336, 270, 44, names[b.level], 32, TEXT_LIGHT);
     }
-    for (int32_t i = static_cast<int32_t>(zones.size()) - 1; i >= 0; --i) {
-        const Zone& z = zones[i];
-        c.Bevel(z.left, z.top, z.right - z.left, z.bottom - z.top, Shade(theme, i == b.level ? 1.2 : 0.45),
-                true);
-    }
-    for (size_t i = 0; i < zones.size(); ++i) {
-        const Zone& z = zones[i];
-        const int32_t top = i + 1 < zones.size() ? z.top : zones[i - 1].bottom;
-        c.Text(z.left, top, z.right - z.left, std::min<int32_t>(30, z.bottom - top), z.label, 20,
-               static_cast<int32_t>(i) == b.level ? TEXT_DARK : TEXT_LIGHT);
+    const std::vector<ArtPanel> buttons = ChoiceButtons(b);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const ArtPanel& z = buttons[i];
+        const bool chosen = static_cast<int32_t>(i) == b.level;
+        c.Bevel(z.x, z.y, z.width, z.height, Shade(theme, chosen ? 1.2 : 0.45), true);
+        c.Text(z.x, z.y, z.width, z.height, z.label, std::min<int32_t>(22, z.height * 3 / 5),
+               chosen ? TEXT_DARK : TEXT_LIGHT);
     }
 }
 
+// The bench behind both workshop views: a grid under a pool of light in the middle, where the
+// robot stands and the shelf's parts lie, falling off to dark corners. Shaded along the theme's
+// own ramp, so that the dark ground takes no stray colour from the dither.
 void DrawRaster(Canvas& c, Rgb theme) {
-    c.Fill(0, 0, c.width(), c.height(), Shade(theme, 0.12));
-    for (int32_t x = 0; x < c.width(); x += 16)
-        c.Fill(x, 0, 1, c.height(), Shade(theme, 0.3));
-    for (int32_t y = 0; y < c.height(); y += 16)
-        c.Fill(0, y, c.width(), 1, Shade(theme, 0.3));
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0;
+    const double reach = 0.62 * std::hypot(cx, cy);
+    for (int32_t y = 0; y < c.height(); ++y)
+        for (int32_t x = 0; x < c.width(); ++x) {
+            const double t = std::max(0.0, 1.0 - std::hypot(x - cx, (y - cy) * 0.9) / reach);
+            const double light = t * t * (3.0 - 2.0 * t);
+            const bool line = x % 16 == 0 || y % 16 == 0;
+            const double f = line ? 0.26 + 0.5 * light : 0.1 + 0.32 * light;
+            c.Dot(x, y, ThemeRampAt(theme, f, x, y), false);
+        }
 }
 
 }  // namespace
@@ -340,6 +420,60 @@ std::vector<bool> ShapeCoverage(ArtShape shape, int32_t width, int32_t height) {
         for (int32_t x = 0; x < width; ++x)
             inside[static_cast<size_t>(y) * width + x] = InShape(shape, width, height, x, y);
     return inside;
+}
+
+std::vector<ArtPanel> ChoiceButtons(const ArtBitmap& b) {
+    constexpr int32_t MARGIN = 3;
+    std::vector<ArtPanel> zones;
+    for (const ArtPanel& p : b.panels)
+        if (!p.label.empty()) zones.push_back(p);
+    if (zones.empty()) return zones;
+    // The columns every zone shares, and each zone's rows that no other zone reaches there.
+    int32_t left = zones[0].x, right = zones[0].x + zones[0].width;
+    for (const ArtPanel& z : zones) {
+        left = std::max<int32_t>(left, z.x);
+        right = std::min<int32_t>(right, z.x + z.width);
+    }
+    std::vector<std::pair<int32_t, int32_t>> bands;
+    for (size_t k = 0; k < zones.size(); ++k) {
+        std::vector<std::pair<int32_t, int32_t>> free{{zones[k].y, zones[k].y + zones[k].height}};
+        for (size_t j = 0; j < zones.size(); ++j) {
+            if (j == k) continue;
+            const int32_t top = zones[j].y, bottom = zones[j].y + zones[j].height;
+            std::vector<std::pair<int32_t, int32_t>> rest;
+            for (const auto& [from, to] : free) {
+                if (from < std::min(to, top)) rest.emplace_back(from, std::min(to, top));
+                if (std::max(from, bottom) < to) rest.emplace_back(std::max(from, bottom), to);
+            }
+            free = rest;
+        }
+        std::pair<int32_t, int32_t> widest{0, 0};
+        for (const auto& f : free)
+            if (f.second - f.first > widest.second - widest.first) widest = f;
+        bands.push_back(widest);
+    }
+    // The tallest buttons of one size that stand evenly spaced, each in its own band.
+    int32_t tallest = right - left;
+    for (const auto& [from, to] : bands)
+        tallest = std::min(tallest, to - from - 2 * MARGIN);
+    for (int32_t h = tallest; h >= 12; --h)
+        for (int32_t pitch = h + 1; pitch <= b.height; ++pitch)
+            for (int32_t first = bands[0].first + MARGIN; first + h <= bands[0].second - MARGIN; ++first) {
+                bool fits = true;
+                for (size_t k = 0; k < bands.size() && fits; ++k) {
+                    const int32_t top = first + static_cast<int32_t>(k) * pitch;
+                    fits = top >= bands[k].first + MARGIN && top + h <= bands[k].second - MARGIN;
+                }
+                if (!fits) continue;
+                std::vector<ArtPanel> buttons;
+                for (size_t k = 0; k < zones.size(); ++k)
+                    buttons.push_back(ArtPanel{static_cast<int16_t>(left + MARGIN),
+                                               static_cast<int16_t>(first + static_cast<int32_t>(k) * pitch),
+                                               static_cast<int16_t>(right - left - 2 * MARGIN),
+                                               static_cast<int16_t>(h), zones[k].label});
+                return buttons;
+            }
+    return zones;  // no such column: the zones themselves
 }
 
 std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
