@@ -129,15 +129,16 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
     // Floor 1's own way to the next floor, as the sample data lays it out (cells as drawn in its
-    // map, counted from the start cell (1, 2) of room a): the access card at (2, 1), door 0 at
-    // (5, 1) into room b, round the boss and the water at (8, 1) to (9, 3), the card at the card
-    // door (9, 4), through room d past the elevator key at (9, 6) to (6, 6), the key at the
-    // elevator door (5, 6), through room c to (2, 6), and south onto the next-floor mark (2, 7).
-    // The robot walks only along the rows and columns, facing east, north, west or south.
+    // map, placed by door 0 at (5, 1)): from the start (2, 2) in room a to the access card at
+    // (4, 3), up to door 0 and through it into room b, round the boss and the water at (8, 1) to
+    // (9, 3), the card at the card door (9, 4), through room d past the elevator key at (9, 6) to
+    // (6, 6), the key at the elevator door (5, 6), through room c to (2, 6), and south onto the
+    // next-floor mark (2, 7). The robot walks only along the rows and columns, facing east,
+    // north, west or south.
     int16_t ox = 0, oz = 0;
     script.push_back([&] {
-        ox = static_cast<int16_t>(floorHeader.startCellX - 1);
-        oz = static_cast<int16_t>(floorHeader.startCellZ - 2);
+        ox = static_cast<int16_t>(floorHeader.doors[0].cellX - 5);
+        oz = static_cast<int16_t>(floorHeader.doors[0].cellZ - 1);
     });
     // 0 east (+x), 1 north (+z, the rows counting down the map), 2 west, 3 south.
     auto face = [&](int direction) {
@@ -193,12 +194,14 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         script.push_back(harness.Wait(300));
     };
 
+    at(2, 2);
+    walkToColumn(4);
+    face(3);
+    walkToRow(3);
+    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ACCESS_CARD)); });
     face(1);
     walkToRow(1);
     face(0);
-    walkToColumn(2);
-    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ACCESS_CARD)); });
-    walkToColumn(4);
     openDoorAhead();
     script.push_back([&] { EXPECT_NE(floorHeader.doors[0].state, DOOR_CLOSED); });
     walkToColumn(7);
