@@ -1,6 +1,7 @@
-// The quest's floor on the sample data: loading floor 5 of level 0 (the floor read from the stage
-// data file and built into the scene) and one quest frame of that whole floor, every room and door
-// shown, rendered by the quest camera at 640 x 480 on the 16-bit display.
+// The quest's floor on the sample data: loading floor 5 of level 0 and of level 2 (the largest
+// floor of the data set; the floor read from the stage data file and built into the scene) and
+// one quest frame of that whole floor, every room and door shown, rendered by the quest camera
+// at 640 x 480 on the 16-bit display. The argument is the level.
 //
 // Run from anywhere: the data set is found through VELKOR_DATA_DIR, set at build time.
 #include <benchmark/benchmark.h>
@@ -22,8 +23,13 @@ namespace {
 
 constexpr int16_t BENCH_FLOOR = 5;
 
+int level = 0;
+
+// The stage data files of levels 0 to 2 are resource.008 to resource.010.
 std::string StagePath() {
-    return (std::filesystem::path(VELKOR_DATA_DIR) / "RESOURCE" / "resource.008").string();
+    char name[32];
+    std::snprintf(name, sizeof name, "resource.%03d", 8 + level);
+    return (std::filesystem::path(VELKOR_DATA_DIR) / "RESOURCE" / name).string();
 }
 
 // The world without its floor: the library, the scene with its kinds, the robot with its guns.
@@ -48,6 +54,7 @@ bool LoadFloor() {
 }
 
 void BM_FloorLoad(benchmark::State& state) {
+    level = static_cast<int>(state.range(0));
     if (!OpenWorld()) {
         state.SkipWithError("the quest world does not load from the sample data");
         CloseWorld();
@@ -65,9 +72,10 @@ void BM_FloorLoad(benchmark::State& state) {
     }
     CloseWorld();
 }
-BENCHMARK(BM_FloorLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_QuestFrame(benchmark::State& state) {
+    level = static_cast<int>(state.range(0));
     if (!OpenWorld() || !LoadFloor()) {
         state.SkipWithError("floor 5 does not load from the sample data");
         CloseWorld();
@@ -91,7 +99,7 @@ void BM_QuestFrame(benchmark::State& state) {
     }
     CloseWorld();
 }
-BENCHMARK(BM_QuestFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuestFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // One quest tick with its rendered frame, in the big view (a 640 x 480 window, the camera at
-// half size shown doubled), on floor 5 of level 2 with the robot turning on its start cell.
-// The goal is 2 ms a tick on one core; the tick comes every 20 ms.
+// half size shown doubled), on each floor of level 2 with the robot turning on its start cell
+// and every enemy of the floor active (the boss awake, stingers and ghosts in play). The goal is
+// 2 ms a tick on one core; the tick comes every 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/system/files.h"
 #include "platform/window/window.h"
+#include "quest/floor_file.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_view.h"
@@ -42,7 +44,8 @@ void BM_QuestTickBigView(benchmark::State& state) {
     questView.cockpitWindow = frame;
     GetView(VIEW_QUEST).window = view;
     const std::string path = std::string(VELKOR_BENCH_DATA) + "/RESOURCE/resource.010";
-    SetQuestStart(QUEST_START_NEW, 0, 5, path.c_str());
+    const int16_t floor = static_cast<int16_t>(state.range(0));
+    SetQuestStart(QUEST_START_NEW, 0, floor, path.c_str());
     if (ReadRobotRecord(path.c_str(), 0) != 0 || !LoadQuestWorld()) {
         state.SkipWithError(("cannot load the quest from " + path).c_str());
         return;
@@ -53,6 +56,12 @@ void BM_QuestTickBigView(benchmark::State& state) {
     questView.moveMode = MOVE_WALK;
     questView.turnRate = 1.0f;
     questView.running = 1;
+    // Every enemy in play from the first tick: the boss wakes as if its room had come into view.
+    floorHeader.boss.awake = 1;
+    char label[96];
+    std::snprintf(label, sizeof label, "floor %d: boss, %d stingers, %d ghosts, %d flames", floor,
+                  floorHeader.stingerCount, floorHeader.ghostCount, floorHeader.flameCount);
+    state.SetLabel(label);
     MSG m{};
     for (auto _ : state) {
         TickQuestFrame();
@@ -63,7 +72,7 @@ void BM_QuestTickBigView(benchmark::State& state) {
     UnloadQuestWorld();
     DestroyWindow(frame);
 }
-BENCHMARK(BM_QuestTickBigView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuestTickBigView)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,6 +72,7 @@ struct GfxMaterialObj : GfxObject {
     GfxFixed opacity = GFX_ONE;
     int32_t lightingMode = 2;  // 1 unlit, 2 flat, 3 smooth
     int32_t textureMode = 1;   // 1 texture lit, 2 texture at full brightness
+    bool oneSided = false;     // drawn only from the side its polygons' normals point to
     GfxTextureObj* texture = nullptr;
 };
 

@@ -232,9 +232,11 @@ void DrawPolygon(const Target& t, const GfxModelObj* m, const GfxPolygonObj* p, 
         GfxScreenBox box;
         if (ScreenBoxOf(t.view, points, count, nearest, box) && GfxBoxHidden(t.camera, box)) return;
     }
-    // Both faces are drawn; the one seen is lit as if the normal pointed at the eye.
+    // Both faces are drawn, unless the material is one-sided; the one seen is lit as if the
+    // normal pointed at the eye.
     GfxVec3 faceNormal = TurnNormal(cof, p->normal);
     const float side = Dot(faceNormal, corners[0].c) > 0 ? -1.0f : 1.0f;
+    if (mat->oneSided && side < 0) return;
     faceNormal = faceNormal * side;
     if (mat->lightingMode == GFX_LIGHTING_SMOOTH) {
         for (int32_t i = 0; i < count; ++i) {

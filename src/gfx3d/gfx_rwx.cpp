@@ -95,6 +95,7 @@ struct Surface {
     GfxFixed colour[3] = {GFX_ONE, GFX_ONE, GFX_ONE};
     GfxFixed ambient = GFX_ONE / 4, diffuse = GFX_ONE * 3 / 4, specular = 0, opacity = GFX_ONE;
     int32_t lighting = GFX_LIGHTING_FLAT;
+    bool oneSided = false;
     GfxTextureObj* texture = nullptr;
 };
 
@@ -184,6 +185,7 @@ class ModelBuilder {
         mat->specular = s.specular;
         mat->opacity = s.opacity;
         mat->lightingMode = s.lighting;
+        mat->oneSided = s.oneSided;
         mat->texture = s.texture;
         if (s.texture) GfxUseTexture(s.texture);
         return mat;
@@ -263,6 +265,12 @@ class ModelBuilder {
                     surface.lighting = GFX_LIGHTING_NONE;
                 else
                     throw Failure{GFX_ERROR_BAD_FORMAT};
+                material = nullptr;
+            } else if (key == "sides") {
+                Expect(w, 2);
+                const std::string sides = Lower(w[1]);
+                if (sides != "one" && sides != "both") throw Failure{GFX_ERROR_BAD_FORMAT};
+                surface.oneSided = sides == "one";
                 material = nullptr;
             } else if (key == "texture") {
                 Expect(w, 2);

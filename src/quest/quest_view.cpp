@@ -37,6 +37,17 @@ constexpr float KEY_TURN = 1.0f;
 constexpr float KEY_STEP = 0.3f;
 constexpr int32_t CODE_BUFFER = 256;
 
+// A paused quest with no overview shown has nothing to tick: its timer stops, so that the
+// program waits for input without waking fifty times a second, and starts again when the pause
+// ends or an overview is shown.
+bool tickerStopped = false;
+
+void RestartTicker() {
+    if (!tickerStopped) return;
+    tickerStopped = false;
+    if (HWND view = GetQuestView()) SetTimer(view, QUEST_TIMER, QUEST_TICK_MS, nullptr);
+}
+
 // After every arrow key: idle when both rates are 0; with Shift held the turn is halved and
 // becomes a sideways step (every repeat of a held arrow halves it again).
 void ApplyMoveModeRule() {
@@ -77,6 +88,7 @@ LRESULT CreateQuestView(HWND hwnd, const CREATESTRUCT* create) {
     view.window = hwnd;
     view.instance = create->hInstance;
     questView.running = 1;
+    tickerStopped = false;
     CreateStatusOverlay();
     if (!LoadQuestWorld()) {
         // The load has named the file it could not read; what it made goes with this window.
@@ -101,6 +113,7 @@ void DestroyQuestView(HWND hwnd) {
 
 LRESULT StartQuest(HWND hwnd) {
     questView.running = 1;
+    tickerStopped = false;
     SetTimer(hwnd, QUEST_TIMER, QUEST_TICK_MS, nullptr);
     RefreshQuestStatus();
     PlayMusic(floorHeader.musicFile);
@@ -158,6 +171,7 @@ void HandleQuestKey(uint32_t vk, int32_t down) {
         case 'C':
         case 'Q':
             HandleOverviewKey(vk, down);
+            RestartTicker();
             break;
         case 'G':
             if (down && v.vanishKeyEnabled) VanishVisibleEnemies();
@@ -170,6 +184,7 @@ void HandleQuestKey(uint32_t vk, int32_t down) {
             break;
         case 'P':
             if (down) v.paused = !v.paused;
+            if (!v.paused) RestartTicker();
             break;
         case 'T':
             if (down) v.pickAtSight = !v.pickAtSight;
@@ -308,7 +323,13 @@ LRESULT QuestWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
             if (wParam == SC_CLOSE) return 0;
             break;
         case WM_TIMER:
-            if (questView.running) TickQuestFrame();
+            if (!questView.running) return 0;
+            if (questView.paused && !IsOverviewShown()) {
+                KillTimer(hwnd, QUEST_TIMER);
+                tickerStopped = true;
+                return 0;
+            }
+            TickQuestFrame();
             return 0;
         case WM_MOUSEMOVE:
             // The cockpit hides its menu when the pointer is over the view.

@@ -181,10 +181,14 @@ LRESULT DefectsWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam)
             break;
         }
         case MSG_SHOW_STATUS:
-            if (wParam == 1)
+            if (wParam == 1) {
                 BuildStatusScene();
-            else
+                // The spin's timer, stopped while the overlay was hidden, runs again.
+                if (HWND status = GetWindow(hwnd, GW_CHILD))
+                    SetTimer(status, STATUS_SPIN_TIMER, STATUS_SPIN_MS, nullptr);
+            } else {
                 TearDownStatusScene();
+            }
             ShowWindow(statusOverlay.overlayWindow, wParam == 1 ? SW_SHOW : SW_HIDE);
             SetFocus(statusOverlay.overlayWindow);
             break;
@@ -201,7 +205,12 @@ LRESULT TromStatusProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
             SetTimer(hwnd, STATUS_SPIN_TIMER, STATUS_SPIN_MS, nullptr);
             break;
         case WM_TIMER:
-            if (statusOverlay.statusBuilt) SpinStatusRobot();
+            // Hidden, the overlay has nothing to turn: its timer stops rather than wake the
+            // program a hundred times a second for the whole quest.
+            if (statusOverlay.statusBuilt)
+                SpinStatusRobot();
+            else
+                KillTimer(hwnd, STATUS_SPIN_TIMER);
             break;
         case WM_PAINT:
             if (statusOverlay.statusBuilt) PaintStatus();

@@ -88,6 +88,12 @@ TEST_F(SampleMusicTest, ASongSoundsLoopsAndStops) {
     plat::TakeRecordedAudio();
     plat::AdvanceVirtualClock(1000000);
     EXPECT_EQ(PeakOf(plat::TakeRecordedAudio()), 0);
+    // The silent output paused; the next song's first notes start it again.
+    EXPECT_TRUE(plat::IsAudioOutputPaused());
+    ASSERT_EQ(PlayMidiFile(SongPath("floor4.mid").c_str(), &loop), 0);
+    plat::AdvanceVirtualClock(2000000);
+    EXPECT_GT(PeakOf(plat::TakeRecordedAudio()), 500);
+    EXPECT_FALSE(plat::IsAudioOutputPaused());
 }
 
 TEST_F(SampleMusicTest, WithoutTheSoundFontMusicIsSilentAndStillRuns) {

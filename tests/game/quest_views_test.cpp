@@ -211,6 +211,47 @@ TEST_F(QuestViews, KeyCFliesTwelveFramesUpAndAwayAndReleasingRestoresCameraAndVi
     Run();
 }
 
+// A paused quest stops its timer, so that the program waits for input without waking; the
+// timer runs again while an overview is shown and when the pause ends. (KillTimer tells whether
+// the timer was running; the test sets it again after asking.)
+TEST_F(QuestViews, APausedQuestStopsItsTimerUntilAnOverviewOrTheEndOfThePause) {
+    uint32_t frames = 0;
+    auto timerRunning = [] {
+        if (!KillTimer(GetQuestView(), QUEST_TIMER)) return false;
+        SetTimer(GetQuestView(), QUEST_TIMER, QUEST_TICK_MS, nullptr);
+        return true;
+    };
+    StartQuest();
+    Then([&] {
+        EXPECT_TRUE(timerRunning());
+        SendMessage(GetQuestView(), WM_KEYDOWN, 'P', 0);
+        frames = questFrameCount;
+    });
+    Wait(100);
+    Then([&] {
+        EXPECT_FALSE(timerRunning()) << "stopped at the first tick of the pause";
+        EXPECT_EQ(questFrameCount, frames);
+        SendMessage(GetQuestView(), WM_KEYDOWN, 'Q', 0);
+        EXPECT_EQ(IsOverviewShown(), 1);
+    });
+    Wait(100);
+    Then([&] {
+        EXPECT_TRUE(timerRunning()) << "the overview renders each tick";
+        SendMessage(GetQuestView(), WM_KEYUP, 'Q', 0);
+    });
+    Wait(100);
+    Then([&] {
+        EXPECT_FALSE(timerRunning());
+        frames = questFrameCount;
+        SendMessage(GetQuestView(), WM_KEYDOWN, 'P', 0);
+        EXPECT_EQ(questView.paused, 0);
+    });
+    // A frame each 20 ms tick again.
+    script.push_back(harness.Until([&] { return questFrameCount >= frames + 4; }, 100, 10));
+    Then([&] { EXPECT_TRUE(timerRunning()); });
+    Run();
+}
+
 TEST_F(QuestViews, KeyQLooksDownFromAboveWithTheArrowOverVisitedRoomsOnly) {
     CameraPose before;
     StartQuest();
@@ -432,6 +473,16 @@ TEST_F(QuestViews, TheRobotTurnsThreeAndAHalfDegreesATimerTickUntilTheOverlayClo
         harness.RunFor(100);
         SendMessage(TromStatusWindow(), WM_TIMER, STATUS_SPIN_TIMER, 0);
         EXPECT_EQ(SpinDegrees(), closedAt);
+        // Hidden, its timer has stopped (it woke the program a hundred times a second); shown
+        // again, it turns the robot again.
+        EXPECT_FALSE(KillTimer(TromStatusWindow(), STATUS_SPIN_TIMER));
+        harness.KeyDown(VK_TAB);
+        harness.RunUntilIdle();
+        const double shownAt = SpinDegrees();
+        harness.RunFor(50);
+        EXPECT_NE(SpinDegrees(), shownAt);
+        harness.KeyUp(VK_TAB);
+        harness.RunUntilIdle();
     });
     Run();
 }

@@ -127,6 +127,8 @@ TEST_F(ReaderTest, MalformedScriptsAreRefusedAndLeaveNothing) {
         {"ClumpBegin\nTag many\nClumpEnd\n", GFX_ERROR_BAD_FORMAT},
         {"ClumpBegin\nWobble 1\nClumpEnd\n", GFX_ERROR_BAD_FORMAT},
         {"ClumpBegin\nLightSampling Sometimes\nClumpEnd\n", GFX_ERROR_BAD_FORMAT},
+        {"ClumpBegin\nSides Three\nClumpEnd\n", GFX_ERROR_BAD_FORMAT},
+        {"ClumpBegin\nSides\nClumpEnd\n", GFX_ERROR_BAD_FORMAT},
         {"ClumpBegin\nClumpEnd\nClumpEnd\n", GFX_ERROR_BAD_FORMAT},
         {"ClumpBegin\nTexture sign\nVertex 0 0 0\nClumpBegin\nVertex 1 0 0\nTriangle 1 1 "
          "2\nClumpEnd\nClumpEnd\n",

@@ -243,6 +243,34 @@ TEST_P(RenderTest, DepthDecidesWhatIsSeenWhateverTheOrder) {
     EXPECT_EQ(Pixel(cam, 20, 15), Pixel(cam, 0, 0));  // only the background
 }
 
+// A one-sided polygon shows only the face its corners run counter-clockwise on; turned away it
+// leaves what is behind it, and a two-sided one shows either way.
+TEST_P(RenderTest, OneSidedPolygonsShowOnlyTheirFront) {
+    const std::string square = SquareRwx(1, 0, 0, 1);
+    folder.Write("one.rwx", "ClumpBegin\n  Sides One\n" + square + "ClumpEnd\n");
+    folder.Write("both.rwx", "ClumpBegin\n  Sides One\n  Sides Both\n" + square + "ClumpEnd\n");
+    Square(0, 0, 1, 1, 0, 0, -6);
+    GfxCamera cam = MakeCamera(40, 30, 0.3);
+    const struct {
+        const char* file;
+        double turn;
+        uint16_t seen;
+    } cases[] = {
+        {"one.rwx", 0, 0xF800},  {"one.rwx", 180, 0x001F},  {"one.rwx", 100, 0x001F},
+        {"both.rwx", 0, 0xF800}, {"both.rwx", 180, 0xF800},
+    };
+    for (const auto& c : cases) {
+        GfxModel m = GfxReadModel(c.file);
+        ASSERT_TRUE(m) << GfxGetLastError();
+        GfxTransformModel(m, Placement(0, 0, -4, c.turn, 0), GFX_REPLACE);
+        GfxAddModelToScene(scene, m);
+        Render(cam, scene);
+        EXPECT_EQ(Pixel(cam, 20, 15), c.seen) << c.file << " turned " << c.turn;
+        GfxRemoveModelFromScene(m);
+        GfxDestroyModel(m);
+    }
+}
+
 TEST_P(RenderTest, UpdateWithoutClearKeepsColourButNotDepth) {
     GfxModel near = Square(1, 0, 0, 1, 0, 0, -4);
     GfxModel far = Square(0, 0, 1, 1, 0, 0, -6);

@@ -172,8 +172,10 @@ TEST_F(MciTest, SoundReachesTheMixerOnlyWhilePlaying) {
         return m;
     };
     EXPECT_EQ(peak(TakeRecordedAudio()), 0) << "silent before the play";
+    EXPECT_TRUE(IsAudioOutputPaused()) << "nothing to mix";
     ASSERT_EQ(Play(id, 0, nullptr), MCIERR_NONE);
     harness->Advance(500);
+    EXPECT_FALSE(IsAudioOutputPaused());
     std::vector<int16_t> during = TakeRecordedAudio();
     EXPECT_GT(peak(during), 4000);
     EXPECT_GT(during.size(), size_t(AudioOutputRate()) / 2);  // stereo frames for half a second
@@ -181,6 +183,7 @@ TEST_F(MciTest, SoundReachesTheMixerOnlyWhilePlaying) {
     TakeRecordedAudio();
     harness->Advance(100);
     EXPECT_EQ(peak(TakeRecordedAudio()), 0) << "silent once stopped";
+    EXPECT_TRUE(IsAudioOutputPaused());
     ASSERT_EQ(Simple(id, MCI_CLOSE), MCIERR_NONE);
     EXPECT_FALSE(IsAudioOutputOpen());
 }

@@ -213,6 +213,7 @@ TEST_F(SoundBufferTest, MixerSourcesAddUp) {
         [](void*, float* out, uint32_t frames, uint32_t) {
             for (uint32_t i = 0; i < 2 * frames; ++i)
                 out[i] += 1.0f;  // clipped at full scale
+            return true;
         },
         nullptr);
     AdvanceVirtualClock(2000);
@@ -221,6 +222,82 @@ TEST_F(SoundBufferTest, MixerSourcesAddUp) {
     AdvanceVirtualClock(2000);
     EXPECT_EQ(TakeRecordedAudio()[10], 8192);
     ReleaseSoundBuffer(b);
+}
+
+// With nothing sounding the output pauses: nothing is mixed and no cursor moves, while the
+// recording keeps time with silence. A play resumes it and the sound starts at the next mix,
+// from the cursor where it stood, and plays to its end as before.
+TEST_F(SoundBufferTest, TheOutputPausesInSilenceAndAPlayResumesIt) {
+    SoundBuffer* b = Make(Pcm(8, 1, 22050), 441, 0xC0);  // 20 ms of +0.5
+    AdvanceVirtualClock(5000);
+    EXPECT_TRUE(IsAudioOutputPaused()) << "nothing plays";
+    const uint64_t mixedWhilePaused = MixedFrameCount();
+    AdvanceVirtualClock(50000);
+    EXPECT_EQ(MixedFrameCount(), mixedWhilePaused);
+    TakeRecordedAudio();
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(PlaySoundBuffer(b, 0), SOUND_OK);
+        EXPECT_FALSE(IsAudioOutputPaused());
+        AdvanceVirtualClock(10000);
+        EXPECT_EQ(Cursor(b), 220u);
+        EXPECT_FALSE(IsAudioOutputPaused()) << "halfway";
+        AdvanceVirtualClock(15000);
+        uint32_t status = 1;
+        EXPECT_EQ(GetSoundBufferStatus(b, &status), SOUND_OK);
+        EXPECT_EQ(status, 0u) << "played to its end";
+        EXPECT_EQ(Cursor(b), 0u);
+        EXPECT_TRUE(IsAudioOutputPaused());
+        const std::vector<int16_t> out = TakeRecordedAudio();
+        ASSERT_NEAR(double(out.size()), 2 * 1102.5, 2) << "25 ms at 44100";
+        EXPECT_EQ(out[0], 16384) << "the sound starts at the first mix after the play";
+        EXPECT_EQ(out[2 * 870], 16384);
+        EXPECT_EQ(out[2 * 890], 0) << "silence after its 20 ms";
+    }
+
+    // A looping sound keeps the output running until it stops.
+    ASSERT_EQ(PlaySoundBuffer(b, SOUNDPLAY_LOOPING), SOUND_OK);
+    AdvanceVirtualClock(100000);
+    EXPECT_FALSE(IsAudioOutputPaused());
+    ASSERT_EQ(StopSoundBuffer(b), SOUND_OK);
+    AdvanceVirtualClock(2000);
+    EXPECT_TRUE(IsAudioOutputPaused());
+    ReleaseSoundBuffer(b);
+}
+
+// A source that starts while a mix is running, after the mix passed it by, is heard at the
+// next mix: the output does not pause on it.
+TEST_F(SoundBufferTest, AWakeDuringAMixKeepsTheOutputRunning) {
+    struct Late {
+        int mixes = 0;
+        bool woken = false;
+    } late;
+    int id = AddMixerSource(
+        [](void* user, float*, uint32_t, uint32_t) {
+            auto* l = static_cast<Late*>(user);
+            ++l->mixes;
+            if (l->mixes == 3) {
+                // As if another thread started a sound now, in a source already passed by.
+                l->woken = true;
+                WakeAudioOutput();
+            }
+            return false;
+        },
+        &late);
+    AdvanceVirtualClock(1000);
+    EXPECT_TRUE(IsAudioOutputPaused());
+    WakeAudioOutput();
+    AdvanceVirtualClock(1000);
+    EXPECT_TRUE(IsAudioOutputPaused());
+    WakeAudioOutput();
+    AdvanceVirtualClock(1000);
+    ASSERT_TRUE(late.woken);
+    EXPECT_FALSE(IsAudioOutputPaused()) << "the wake came during the mix";
+    AdvanceVirtualClock(1000);
+    EXPECT_EQ(late.mixes, 4);
+    EXPECT_TRUE(IsAudioOutputPaused());
+    RemoveMixerSource(id);
 }
 
 TEST(SoundDeviceOpen, FailsWithoutAnAudioDevice) {

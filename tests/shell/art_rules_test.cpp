@@ -108,6 +108,46 @@ TEST(ArtRules, EveryStagePictureShowsTheRobotFillingItsFrame) {
     EXPECT_EQ(stages, 12u);
 }
 
+// The share of the pixels that `inside` lets through, with their four neighbours, whose colour
+// differs from all four: the lone pixels of a dither between palette colours, which a face
+// that lacks its own shade shows all over. A face's edge line is no lone pixel.
+double SpeckleShare(const Picture& p, const std::vector<bool>& inside) {
+    size_t counted = 0, speckled = 0;
+    const size_t w = static_cast<size_t>(p.width);
+    for (int32_t y = 1; y + 1 < p.height; ++y)
+        for (int32_t x = 1; x + 1 < p.width; ++x) {
+            const size_t at = static_cast<size_t>(y) * w + x;
+            const size_t around[] = {at - 1, at + 1, at - w, at + w};
+            if (!inside[at] ||
+                !std::all_of(std::begin(around), std::end(around), [&](size_t i) { return inside[i]; }))
+                continue;
+            ++counted;
+            speckled += std::none_of(std::begin(around), std::end(around),
+                                     [&](size_t i) { return p.pixels[i] == p.pixels[at]; });
+        }
+    return counted ? static_cast<double>(speckled) / counted : 0.0;
+}
+
+// A rendered robot or part shows its faces each in one clean colour, as 8-bit art must; a
+// dither into a palette without the faces' shades speckles most of their pixels.
+TEST(ArtRules, RenderedPartsAndRobotsShowCleanFaces) {
+    constexpr double MOST_SPECKLE = 0.1;
+    size_t pictures = 0;
+    for (const ArtBitmap& b : ArtCatalog()) {
+        if (b.style != ArtStyle::Part && b.style != ArtStyle::Stage) continue;
+        ++pictures;
+        const Picture& p = Archive().at(b.name);
+        std::vector<bool> inside(p.pixels.size(), true);
+        if (b.style == ArtStyle::Part) {
+            const Picture& mask = Archive().at(b.name + "m");
+            for (size_t i = 0; i < inside.size(); ++i)
+                inside[i] = mask.pixels[i] == 0;
+        }
+        EXPECT_LT(SpeckleShare(p, inside), MOST_SPECKLE) << b.name;
+    }
+    EXPECT_EQ(pictures, 36u);
+}
+
 // The main menu, the introduction's frame and the cockpits carry the detail of their place, and
 // their shaded grounds are dithered: no band of rows in one colour, as a plain ramp would give.
 TEST(ArtRules, TheBackdropsAreDetailedAndUnbanded) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "platform/gdi/brush.h"
 #include "platform/gdi/device_context.h"
@@ -18,6 +19,9 @@ namespace mkdata {
 namespace {
 
 constexpr int32_t MIN_TEXT_SIZE = 7;
+constexpr int32_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr double RAMP_FIRST = 0.1, RAMP_STEP = 0.125;
+constexpr int RAMP_STEPS = 12;
 
 // Opened once per size, released by ReleaseArtFonts.
 std::map<int32_t, HFONT>& Fonts() {
@@ -65,15 +69,25 @@ std::array<Rgb, 256> MakeArtPalette(Rgb theme) {
             for (int b = 0; b < 6; ++b)
                 p[i++] = Rgb{static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
                              static_cast<uint8_t>(b * 51)};
-    for (int k = 0; k < 20; ++k)
-        p[i++] = Shade(theme, 0.1 + k * 0.075);
+    // The dark and middle greys of the robots' metal fall between the cube's six.
+    for (const uint8_t grey : {17, 34, 68, 85, 119, 136, 170, 221})
+        p[i++] = Rgb{grey, grey, grey};
+    for (int k = 0; k < RAMP_STEPS; ++k)
+        p[i++] = Shade(theme, RAMP_FIRST + k * RAMP_STEP);
     return p;
+}
+
+Rgb ThemeRampAt(Rgb theme, double f, int32_t x, int32_t y) {
+    const double k = std::clamp((f - RAMP_FIRST) / RAMP_STEP, 0.0, RAMP_STEPS - 1.0);
+    const int step = static_cast<int>(k);
+    const bool up = (k - step) * 16 > BAYER[y & 3][x & 3] + 0.5;
+    return Shade(theme, RAMP_FIRST + std::min(step + (up ? 1 : 0), RAMP_STEPS - 1) * RAMP_STEP);
 }
 
 Canvas::Canvas(int32_t width, int32_t height)
     : width_(width),
       height_(height),
-      smooth_(static_cast<size_t>(width) * height, false),
+      kind_(static_cast<size_t>(width) * height, Kind::Flat),
       bitmap_(CreateBitmapOfDepth(width, height, 16)),
       dc_(CreateCompatibleDC(nullptr)),
       oldBitmap_(SelectObject(dc_, bitmap_)) {
@@ -95,13 +109,19 @@ void Canvas::Fill(int32_t x, int32_t y, int32_t w, int32_t h, Rgb c) {
     DeleteObject(brush);
     for (int32_t yy = std::max(y, 0); yy < std::min(y + h, height_); ++yy)
         for (int32_t xx = std::max(x, 0); xx < std::min(x + w, width_); ++xx)
-            smooth_[static_cast<size_t>(yy) * width_ + xx] = false;
+            kind_[static_cast<size_t>(yy) * width_ + xx] = Kind::Flat;
 }
 
 void Canvas::Dot(int32_t x, int32_t y, Rgb c, bool smooth) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     WritePixel(bitmap_->surface, x, y, Rgb565(c.r, c.g, c.b));
-    smooth_[static_cast<size_t>(y) * width_ + x] = smooth;
+    kind_[static_cast<size_t>(y) * width_ + x] = smooth ? Kind::Smooth : Kind::Flat;
+}
+
+void Canvas::ModelDot(int32_t x, int32_t y, Rgb c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    WritePixel(bitmap_->surface, x, y, Rgb565(c.r, c.g, c.b));
+    kind_[static_cast<size_t>(y) * width_ + x] = Kind::Model;
 }
 
 Rgb Canvas::At(int32_t x, int32_t y) const {
@@ -178,36 +198,72 @@ int32_t Canvas::TextWidth(const std::string& text, int32_t size) {
 std::vector<uint8_t> Canvas::Indices(const std::array<Rgb, 256>& palette,
                                      const std::vector<bool>* inside) const {
     // An ordered dither of about half a step of the palette's colour cube.
-    static constexpr int32_t BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     constexpr int32_t DITHER_SPAN = 48;
-    std::vector<int16_t> nearest(65536, -1);
+    std::vector<int16_t> nearestOf(65536, -1);
+    auto nearest = [&](Rgb c) {
+        int16_t& n = nearestOf[Rgb565(c.r, c.g, c.b)];
+        if (n < 0) {
+            const RgbColour q = PixelToRgb(Rgb565(c.r, c.g, c.b), 16);
+            int32_t best = INT32_MAX;
+            for (int i = 0; i < 256; ++i) {
+                const int32_t dr = palette[i].r - q.r, dg = palette[i].g - q.g, db = palette[i].b - q.b;
+                const int32_t dist = dr * dr + dg * dg + db * db;
+                if (dist < best) {
+                    best = dist;
+                    n = static_cast<int16_t>(i);
+                }
+            }
+        }
+        return static_cast<uint8_t>(n);
+    };
+    auto isInside = [&](size_t at) { return !inside || (*inside)[at]; };
     std::vector<uint8_t> out(static_cast<size_t>(width_) * height_);
     for (int32_t y = 0; y < height_; ++y) {
         for (int32_t x = 0; x < width_; ++x) {
             const size_t at = static_cast<size_t>(y) * width_ + x;
-            if (inside && !(*inside)[at]) continue;
+            if (!isInside(at)) continue;
             Rgb c = At(x, y);
-            if (smooth_[at]) {
+            if (kind_[at] == Kind::Smooth) {
                 const int32_t d = (BAYER[y & 3][x & 3] * 2 - 15) * DITHER_SPAN / 32;
                 auto move = [d](uint8_t v) { return static_cast<uint8_t>(std::clamp(v + d, 0, 255)); };
                 c = Rgb{move(c.r), move(c.g), move(c.b)};
             }
-            int16_t& n = nearest[Rgb565(c.r, c.g, c.b)];
-            if (n < 0) {
-                const RgbColour q = PixelToRgb(Rgb565(c.r, c.g, c.b), 16);
-                int32_t best = INT32_MAX;
-                for (int i = 0; i < 256; ++i) {
-                    const int32_t dr = palette[i].r - q.r, dg = palette[i].g - q.g, db = palette[i].b - q.b;
-                    const int32_t dist = dr * dr + dg * dg + db * db;
-                    if (dist < best) {
-                        best = dist;
-                        n = static_cast<int16_t>(i);
-                    }
-                }
-            }
-            out[at] = static_cast<uint8_t>(n);
+            out[at] = nearest(c);
         }
     }
+    // Two faces of a model that fall on one palette colour are parted by a darker edge on the
+    // darker face's side.
+    auto isModel = [&](int32_t x, int32_t y) {
+        const size_t at = static_cast<size_t>(y) * width_ + x;
+        return kind_[at] == Kind::Model && isInside(at);
+    };
+    auto brightness = [](Rgb c) { return c.r * 3 + c.g * 6 + c.b; };
+    std::vector<bool> edge(out.size(), false);
+    for (int32_t y = 0; y < height_; ++y)
+        for (int32_t x = 0; x < width_; ++x) {
+            if (!isModel(x, y)) continue;
+            for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
+                if (nx >= width_ || ny >= height_ || !isModel(nx, ny)) continue;
+                const Rgb a = At(x, y), b = At(nx, ny);
+                if (out[static_cast<size_t>(y) * width_ + x] != out[static_cast<size_t>(ny) * width_ + nx] ||
+                    Rgb565(a.r, a.g, a.b) == Rgb565(b.r, b.g, b.b))
+                    continue;
+                const bool here = brightness(a) <= brightness(b);
+                edge[here ? static_cast<size_t>(y) * width_ + x : static_cast<size_t>(ny) * width_ + nx] =
+                    true;
+            }
+        }
+    for (int32_t y = 0; y < height_; ++y)
+        for (int32_t x = 0; x < width_; ++x) {
+            const size_t at = static_cast<size_t>(y) * width_ + x;
+            if (!edge[at]) continue;
+            const Rgb c = At(x, y);
+            for (const double f : {0.7, 0.5, 1.4})
+                if (const uint8_t n = nearest(Shade(c, f)); n != out[at]) {
+                    out[at] = n;
+                    break;
+                }
+        }
     return out;
 }
 

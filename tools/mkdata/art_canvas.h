@@ -1,7 +1,8 @@
 // A drawing surface for the sample art: the platform's GDI on a 16-bit bitmap, then each pixel
-// matched to the nearest colour of an archive palette. Pixels drawn smooth (gradients, lit
-// models) are dithered into the palette so that they show no bands; text and flat fills are
-// matched plainly, and small text is drawn without smoothing so that its edges stay clean.
+// matched to the nearest colour of an archive palette. Pixels drawn smooth (gradients) are
+// dithered into the palette so that they show no bands; text, flat fills and the faces of
+// rendered models are matched plainly, and small text is drawn without smoothing so that its
+// edges stay clean.
 #pragma once
 
 #include <array>
@@ -20,9 +21,14 @@ struct Rgb {
 // The colour scaled by f: below 1 darker, above 1 towards white.
 Rgb Shade(Rgb c, double f);
 
-// 256 archive colours: the 20 static colours in 0-9 and 246-255, a 6x6x6 cube in 10-225 and a
-// ramp of the theme colour in 226-245.
+// 256 archive colours: the 20 static colours in 0-9 and 246-255, a 6x6x6 cube in 10-225, the
+// greys between the cube's in 226-233 and a ramp of the theme colour in 234-245.
 std::array<Rgb, 256> MakeArtPalette(Rgb theme);
+
+// The theme colour shaded by f (as Shade), ordered-dithered at (x, y) between the two steps of
+// the palette's theme ramp around it: a smooth shade of the theme without a colour from
+// outside the ramp.
+Rgb ThemeRampAt(Rgb theme, double f, int32_t x, int32_t y);
 
 // Closes the fonts the canvases opened; call when no canvas is left.
 void ReleaseArtFonts();
@@ -40,6 +46,9 @@ class Canvas {
     void Fill(int32_t x, int32_t y, int32_t w, int32_t h, Rgb c);
     // One pixel; a smooth one is dithered into the palette.
     void Dot(int32_t x, int32_t y, Rgb c, bool smooth);
+    // One pixel of a rendered model's face: matched plainly, so that a face is one clean colour;
+    // where two faces fall on one palette colour, the edge between them is drawn darker.
+    void ModelDot(int32_t x, int32_t y, Rgb c);
     Rgb At(int32_t x, int32_t y) const;
     // Rows shading from top to bottom over the box, dithered.
     void Gradient(int32_t x, int32_t y, int32_t w, int32_t h, Rgb top, Rgb bottom);
@@ -59,7 +68,8 @@ class Canvas {
 
   private:
     int32_t width_, height_;
-    std::vector<bool> smooth_;
+    enum class Kind : uint8_t { Flat, Smooth, Model };
+    std::vector<Kind> kind_;
     plat::HBITMAP bitmap_;
     plat::HDC dc_;
     plat::HGDIOBJ oldBitmap_;

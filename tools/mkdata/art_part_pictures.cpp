@@ -156,7 +156,10 @@ std::vector<uint8_t> DrawPartPicture(const ArtBitmap& b, const std::array<Rgb, 2
                 rim = rim || nx < 0 || ny < 0 || nx >= b.width || ny >= b.height ||
                       !render.covered[static_cast<size_t>(ny) * b.width + nx];
             }
-            c.Dot(x, y, rim ? Shade(render.colours[at], 0.6) : render.colours[at], !rim);
+            if (rim)
+                c.Dot(x, y, Shade(render.colours[at], 0.6), false);
+            else
+                c.ModelDot(x, y, render.colours[at]);
         }
     std::vector<uint8_t> picture = c.Indices(palette, &render.covered);
     // Index 0 is the tray showing through; the part's own black is the cube's.
@@ -195,7 +198,7 @@ std::vector<uint8_t> DrawStagePicture(const ArtBitmap& b, const std::array<Rgb, 
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
             if (isNew[at]) {
-                c.Dot(BORDER + x, CAPTION + y, built.colours[at], true);
+                c.ModelDot(BORDER + x, CAPTION + y, built.colours[at]);
                 continue;
             }
             // The new parts stand out by a light rim where they meet anything else.
@@ -209,7 +212,7 @@ std::vector<uint8_t> DrawStagePicture(const ArtBitmap& b, const std::array<Rgb, 
             if (rim)
                 c.Dot(BORDER + x, CAPTION + y, outline, false);
             else if (built.covered[at])
-                c.Dot(BORDER + x, CAPTION + y, Shade(built.colours[at], 0.7), true);
+                c.ModelDot(BORDER + x, CAPTION + y, Shade(built.colours[at], 0.7));
         }
     return c.Indices(palette, nullptr);
 }

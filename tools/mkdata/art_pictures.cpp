@@ -120,7 +120,7 @@ void DrawRobot(Canvas& c, int16_t robotIndex, int32_t left, int32_t top, int32_t
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
-            if (robot.covered[at]) c.Dot(left + x, top + y, robot.colours[at], true);
+            if (robot.covered[at]) c.ModelDot(left + x, top + y, robot.colours[at]);
         }
 }
 
@@ -396,12 +396,20 @@ void DrawChoice(Canvas& c, const ArtBitmap& b, Rgb theme) {
     }
 }
 
+// The bench behind both workshop views: a grid under a pool of light in the middle, where the
+// robot stands and the shelf's parts lie, falling off to dark corners. Shaded along the theme's
+// own ramp, so that the dark ground takes no stray colour from the dither.
 void DrawRaster(Canvas& c, Rgb theme) {
-    c.Fill(0, 0, c.width(), c.height(), Shade(theme, 0.12));
-    for (int32_t x = 0; x < c.width(); x += 16)
-        c.Fill(x, 0, 1, c.height(), Shade(theme, 0.3));
-    for (int32_t y = 0; y < c.height(); y += 16)
-        c.Fill(0, y, c.width(), 1, Shade(theme, 0.3));
+    const double cx = c.width() / 2.0, cy = c.height() / 2.0;
+    const double reach = 0.62 * std::hypot(cx, cy);
+    for (int32_t y = 0; y < c.height(); ++y)
+        for (int32_t x = 0; x < c.width(); ++x) {
+            const double t = std::max(0.0, 1.0 - std::hypot(x - cx, (y - cy) * 0.9) / reach);
+            const double light = t * t * (3.0 - 2.0 * t);
+            const bool line = x % 16 == 0 || y % 16 == 0;
+            const double f = line ? 0.26 + 0.5 * light : 0.1 + 0.32 * light;
+            c.Dot(x, y, ThemeRampAt(theme, f, x, y), false);
+        }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // its floor, ceiling and walls, and per door a panel (tag 300 + d) and a frame (tag 500 + d).
 // One map cell is one unit; cell (x, z) spans x..x + 1 and -z..-(z + 1), the floor at y = 0.
 //
+// A room's floor, ceiling and walls are one-sided, facing into the room: from inside the room
+// nothing changes, and the overview, which looks at the rooms from above and outside, sees into
+// them instead of onto their ceilings and the backs of their walls.
+//
 // A doorway is a door cell between two rooms: its frame holds the cell's floor, a ceiling at the
 // panel's top, the jambs that narrow the passage to 0.8 and, on both room sides, the trim around
 // the opening and the lintel above it. The panel is a slab across the middle of the cell that
@@ -36,6 +40,7 @@ class ClumpWriter {
   public:
     explicit ClumpWriter(std::ostringstream& out) : out_(out) {}
     void Texture(const std::string& name) { out_ << "    Texture " << name << '\n'; }
+    void OneSided(bool one) { out_ << "    Sides " << (one ? "One" : "Both") << '\n'; }
     void Quad(const Point& a, const Point& b, const Point& c, const Point& d) {
         for (const Point* p : {&a, &b, &c, &d})
             out_ << "    Vertex " << Num(p->x) << ' ' << Num(p->y) << ' ' << Num(p->z) << " UV " << Num(p->u)
@@ -44,16 +49,27 @@ class ClumpWriter {
              << vertices_ + 4 << '\n';
         vertices_ += 4;
     }
-    // A horizontal rectangle at height y, from (x0, z0) to (x1, z1) in map units (z grows south).
-    void Flat(double x0, double z0, double x1, double z1, double y) {
-        Quad({x0, y, -z0, x0, z0}, {x1, y, -z0, x1, z0}, {x1, y, -z1, x1, z1}, {x0, y, -z1, x0, z1});
+    // A horizontal rectangle at height y, from (x0, z0) to (x1, z1) in map units (z grows south),
+    // x0 <= x1 and z0 <= z1; its front faces up, or down when `down`.
+    void Flat(double x0, double z0, double x1, double z1, double y, bool down = false) {
+        const Point a{x0, y, -z0, x0, z0}, b{x1, y, -z0, x1, z0}, c{x1, y, -z1, x1, z1},
+            d{x0, y, -z1, x0, z1};
+        if (down)
+            Quad(d, c, b, a);
+        else
+            Quad(a, b, c, d);
     }
     // An upright rectangle from map point (x0, z0) to (x1, z1), from y0 up to y1; the texture
-    // repeats every unit along it and upwards.
-    void Upright(double x0, double z0, double x1, double z1, double y0, double y1) {
+    // repeats every unit along it and upwards. Its front faces to the left of the way from
+    // (x0, z0) to (x1, z1) on the map as drawn, or to the right when `right`.
+    void Upright(double x0, double z0, double x1, double z1, double y0, double y1, bool right = false) {
         const double length = (x1 - x0) + (z1 - z0);
-        Quad({x0, y0, -z0, 0, ROOM_HEIGHT - y0}, {x1, y0, -z1, length, ROOM_HEIGHT - y0},
-             {x1, y1, -z1, length, ROOM_HEIGHT - y1}, {x0, y1, -z0, 0, ROOM_HEIGHT - y1});
+        const Point a{x0, y0, -z0, 0, ROOM_HEIGHT - y0}, b{x1, y0, -z1, length, ROOM_HEIGHT - y0},
+            c{x1, y1, -z1, length, ROOM_HEIGHT - y1}, d{x0, y1, -z0, 0, ROOM_HEIGHT - y1};
+        if (right)
+            Quad(b, a, d, c);
+        else
+            Quad(a, b, c, d);
     }
     // The same with the whole texture stretched over it once.
     void Picture(double x0, double z0, double x1, double z1, double y0, double y1) {
@@ -121,7 +137,7 @@ void AddFlats(ClumpWriter& w, const FloorGrid& g, int room, int theme) {
         w.Flat(r[0], r[1], r[2], r[3], 0);
     w.Texture(ThemeTexture("ceil", theme));
     for (const auto& r : rects)
-        w.Flat(r[0], r[1], r[2], r[3], ROOM_HEIGHT);
+        w.Flat(r[0], r[1], r[2], r[3], ROOM_HEIGHT, true);
 }
 
 // Walls where a room cell meets a wall cell (a door cell's side belongs to the door's frame),
@@ -139,7 +155,7 @@ void AddWalls(ClumpWriter& w, const FloorGrid& g, int room, int theme) {
                 while (walled(x1 + 1, z, 0, dz))
                     ++x1;
                 const double edge = dz < 0 ? z : z + 1.0;
-                w.Upright(x, edge, x1 + 1.0, edge, 0, ROOM_HEIGHT);
+                w.Upright(x, edge, x1 + 1.0, edge, 0, ROOM_HEIGHT, dz < 0);
                 x = x1;
             }
         }
@@ -152,7 +168,7 @@ void AddWalls(ClumpWriter& w, const FloorGrid& g, int room, int theme) {
                 while (walled(x, z1 + 1, dx, 0))
                     ++z1;
                 const double edge = dx < 0 ? x : x + 1.0;
-                w.Upright(edge, z, edge, z1 + 1.0, 0, ROOM_HEIGHT);
+                w.Upright(edge, z, edge, z1 + 1.0, 0, ROOM_HEIGHT, dx > 0);
                 z = z1;
             }
         }
@@ -200,7 +216,9 @@ void AddDoorFrame(ClumpWriter& w, const Doorway& d, int theme) {
     double x0, z0, x1, z1;
     d.Map(0, JAMB, x0, z0);
     d.Map(1, 1 - JAMB, x1, z1);
-    w.Flat(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1), DOOR_HEIGHT);
+    w.OneSided(true);
+    w.Flat(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1), DOOR_HEIGHT, true);
+    w.OneSided(false);
     // The jambs along the passage.
     DoorUpright(w, d, 0, JAMB, 1, JAMB, 0, DOOR_HEIGHT);
     DoorUpright(w, d, 0, 1 - JAMB, 1, 1 - JAMB, 0, DOOR_HEIGHT);
@@ -257,8 +275,10 @@ std::string FloorModelScript(const FloorHeader& f, const FloorLook& look) {
         out << "  ClumpBegin\n    Tag " << ROOM_TAG_BASE + r << "\n    # room " << static_cast<char>('a' + r)
             << '\n';
         ClumpWriter w(out);
+        w.OneSided(true);
         AddFlats(w, g, r, look.theme);
         AddWalls(w, g, r, look.theme);
+        w.OneSided(false);
         for (const WallPicture& p : look.pictures)
             if (g.IsRoom(p.x, p.z, r)) AddPicture(w, g, p);
         out << "  ClumpEnd\n";

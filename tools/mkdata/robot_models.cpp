@@ -31,7 +31,7 @@ const std::vector<RobotLook>& RobotLooks() {
         {{0.40f, 0.40f, 0.42f},
          {0.10f, 0.85f, 1.00f},
          {
-             {0.35f, 0.45f, 0.60f},  // leg
+             {0.30f, 0.40f, 0.70f},  // leg
              {0.95f, 0.75f, 0.15f},  // torso
              {0.90f, 0.45f, 0.10f},  // arm
              {0.30f, 0.30f, 0.32f},  // hand
@@ -88,21 +88,36 @@ void AddVertex(std::string& out, int depth, double x, double y, double z) {
     Line(out, depth, "Vertex " + Num(x) + " " + Num(y) + " " + Num(z));
 }
 
+// The robots are drawn mostly by their own light: the status overlay shows the robot in a scene
+// without lights, and a lit view only adds a little. Each face of a box carries a share of its
+// colour as if lit from above and in front, so that the boxes keep their shape either way.
+constexpr const char* ROBOT_SURFACE = "Surface 0.9 0.3 0";
+constexpr double FACE_TOP = 1.0, FACE_FRONT = 0.9, FACE_SIDE = 0.76, FACE_BACK = 0.68, FACE_BOTTOM = 0.56;
+
+Colour FaceColour(const Colour& c, double share) {
+    return {static_cast<float>(c.r * share), static_cast<float>(c.g * share),
+            static_cast<float>(c.b * share)};
+}
+
 // A box centred on the clump's origin: vertices 1..8, six quads counter-clockwise seen from
 // outside. With eyes, the front face (+z) is a grid of quads of which two are the eyes.
 void AddBox(std::string& out, int depth, const float half[3], const Colour& colour, const Colour* eyes) {
     const double x = half[0], y = half[1], z = half[2];
-    SetColour(out, depth, colour);
     for (int corner = 0; corner < 8; ++corner) {
         const double sx = (corner == 1 || corner == 2 || corner == 5 || corner == 6) ? x : -x;
         const double sy = (corner == 2 || corner == 3 || corner == 6 || corner == 7) ? y : -y;
         AddVertex(out, depth, sx, sy, corner < 4 ? -z : z);
     }
+    SetColour(out, depth, FaceColour(colour, FACE_BACK));
     Line(out, depth, "Quad 1 4 3 2");
+    SetColour(out, depth, FaceColour(colour, FACE_SIDE));
     Line(out, depth, "Quad 1 5 8 4");
     Line(out, depth, "Quad 2 3 7 6");
+    SetColour(out, depth, FaceColour(colour, FACE_BOTTOM));
     Line(out, depth, "Quad 1 2 6 5");
+    SetColour(out, depth, FaceColour(colour, FACE_TOP));
     Line(out, depth, "Quad 4 8 7 3");
+    SetColour(out, depth, FaceColour(colour, FACE_FRONT));
     if (!eyes) {
         Line(out, depth, "Quad 5 6 7 8");
         return;
@@ -122,7 +137,7 @@ void AddBox(std::string& out, int depth, const float half[3], const Colour& colo
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 5; ++column)
             if (!isEye(column, row)) Line(out, depth, quad(column, row));
-    SetColour(out, depth, *eyes);
+    SetColour(out, depth, FaceColour(*eyes, FACE_FRONT));
     Line(out, depth, quad(1, 1));
     Line(out, depth, quad(3, 1));
 }
@@ -168,7 +183,7 @@ std::string RobotModelScript(int robotIndex) {
     std::string out =
         Header(std::string("Robot \"") + robot.name + "\": tag 1 the base frame, tags 2..P the slots.");
     Line(out, 0, "ClumpBegin");
-    Line(out, 1, "Surface 0.3 0.7 0");
+    Line(out, 1, ROBOT_SURFACE);
     const Box frame = SlotBox(robot, 1);
     Line(out, 1, "ClumpBegin");
     Line(out, 2, "Tag 1");
@@ -196,7 +211,7 @@ std::string PartModelScript(int robotIndex, int16_t type) {
                              robot.partTypes[static_cast<std::size_t>(type - 1)].name + ") of robot \"" +
                              robot.name + "\".");
     Line(out, 0, "ClumpBegin");
-    Line(out, 1, "Surface 0.3 0.7 0");
+    Line(out, 1, ROBOT_SURFACE);
     AddBox(out, 1, box.half, look.partTypes[static_cast<std::size_t>(type - 1)],
            IsHead(robot, type) ? &look.eyes : nullptr);
     Line(out, 0, "ClumpEnd");
@@ -210,7 +225,7 @@ std::string DanceModelScript(int robotIndex) {
     std::string out = Header(std::string("Dance of robot \"") + robot.name +
                              "\": tag j the part of slot j + 1, placed by the animation's frames.");
     Line(out, 0, "ClumpBegin");
-    Line(out, 1, "Surface 0.3 0.7 0");
+    Line(out, 1, ROBOT_SURFACE);
     for (int16_t part = 0; part < DancePartCount(robot); ++part) {
         const SlotDesign& slot = robot.slots[static_cast<std::size_t>(DanceSlotTag(part) - 2)];
         Line(out, 1, std::string("# ") + slot.name);

@@ -66,22 +66,26 @@ void PostNotice(HWND window, WPARAM notice, MCIDEVICEID id) {
     if (window) PostMessage(window, MM_MCINOTIFY, notice, static_cast<LPARAM>(id));
 }
 
-void MixMovieSound(void* user, float* stereo, uint32_t frames, uint32_t rate) {
+bool MixMovieSound(void* user, float* stereo, uint32_t frames, uint32_t rate) {
     auto* d = static_cast<MciDevice*>(user);
     std::lock_guard<std::mutex> hold(d->audioLock);
     // The track was opened at the output's rate; an output reopened at another rate gets
     // silence rather than sound at the wrong pitch.
-    if (!d->audioOn || rate != d->audioRate || d->reader->AudioEnded()) return;
+    if (!d->audioOn || rate != d->audioRate || d->reader->AudioEnded()) return false;
     d->audioBuffer.resize(size_t(frames) * 2);
     size_t got = 0;
-    if (d->reader->ReadAudio(d->audioBuffer.data(), frames, &got) != MOVIE_OK) return;
+    if (d->reader->ReadAudio(d->audioBuffer.data(), frames, &got) != MOVIE_OK) return false;
     for (size_t i = 0; i < got * 2; ++i)
         stereo[i] += float(d->audioBuffer[i]) / 32768.0f;
+    return !d->reader->AudioEnded();
 }
 
 void SetAudioOn(MciDevice& d, bool on) {
-    std::lock_guard<std::mutex> hold(d.audioLock);
-    d.audioOn = on;
+    {
+        std::lock_guard<std::mutex> hold(d.audioLock);
+        d.audioOn = on;
+    }
+    if (on) WakeAudioOutput();
 }
 
 uint64_t PositionAt(const MciDevice& d, uint64_t now) {

@@ -1,14 +1,19 @@
-// The system's audio device through SDL: 16-bit stereo, filled from the platform mixer on SDL's
-// audio thread.
+// The system's audio device through SDL: 16-bit stereo, filled on SDL's audio thread.
 #pragma once
 
 #include <cstdint>
 
 namespace plat {
 
-// Opens the default audio device and starts pulling the mixer; rate receives its frames per
-// second. False when there is no audio device.
-bool OpenSdlAudioDevice(uint32_t& rate);
+// Fills frames of 16-bit stereo at rate on SDL's audio thread; false pauses the device there
+// (after a while paused, the device is closed and its thread ends).
+using AudioFillProc = bool (*)(int16_t* out, uint32_t frames, uint32_t rate);
+
+// Opens the default audio device and starts it; rate receives its frames per second. False
+// when there is no audio device.
+bool OpenSdlAudioDevice(uint32_t& rate, AudioFillProc fill);
+// Starts a device its fill has paused again (opening it again when it was closed).
+void ResumeSdlAudioDevice();
 void CloseSdlAudioDevice();
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/sound/audio_output.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/sdl/audio_device.h"
@@ -21,6 +22,23 @@ AudioOutputKind openKind = AudioOutputKind::None;
 int users = 0;
 uint32_t rate = 0;
 
+// The pause for silence. The output's thread sets paused when a mix found every source silent
+// and no wake came during it; WakeAudioOutput counts itself in wakes before it looks at paused,
+// so that a source starting during a mix either is heard by the check after it or finds the
+// output paused and resumes it.
+std::atomic<uint64_t> wakes{0};
+std::atomic<bool> paused{false};
+
+// Mixes for the output; false when the output is to pause.
+bool MixOrPause(int16_t* out, uint32_t frames, uint32_t outputRate) {
+    const uint64_t before = wakes.load();
+    if (MixAudio(out, frames, outputRate)) return true;
+    paused.store(true);
+    if (wakes.load() == before) return false;
+    paused.store(false);
+    return true;
+}
+
 // The recording output: its clock scheduler and what it captured.
 std::mutex recordLock;
 int recordScheduler = 0;
@@ -39,7 +57,7 @@ void PullRecording(uint64_t nowMicros) {
         recordNextMicros = nowMicros + RECORDING_STEP_MICROS;
     }
     if (chunk.empty()) return;
-    MixAudio(chunk.data(), static_cast<uint32_t>(chunk.size() / 2), RECORDING_RATE);
+    if (!paused.load()) MixOrPause(chunk.data(), static_cast<uint32_t>(chunk.size() / 2), RECORDING_RATE);
     std::lock_guard<std::mutex> hold(recordLock);
     recorded.insert(recorded.end(), chunk.begin(), chunk.end());
     if (recorded.size() > 2 * RECORDING_KEPT_SAMPLES) {
@@ -82,10 +100,11 @@ bool AcquireAudioOutput() {
         kind = IsVirtualClock() ? AudioOutputKind::Recording : AudioOutputKind::Device;
     }
     bool opened = false;
+    paused.store(false);
     if (kind == AudioOutputKind::Recording) {
         opened = OpenRecording();
     } else if (kind == AudioOutputKind::Device) {
-        opened = OpenSdlAudioDevice(rate);
+        opened = OpenSdlAudioDevice(rate, MixOrPause);
     }
     if (!opened) return false;
     openKind = kind;
@@ -114,6 +133,17 @@ bool IsAudioOutputOpen() {
 uint32_t AudioOutputRate() {
     std::lock_guard<std::mutex> hold(outputLock);
     return rate;
+}
+
+void WakeAudioOutput() {
+    wakes.fetch_add(1);
+    if (!paused.exchange(false)) return;
+    std::lock_guard<std::mutex> hold(outputLock);
+    if (openKind == AudioOutputKind::Device) ResumeSdlAudioDevice();
+}
+
+bool IsAudioOutputPaused() {
+    return paused.load();
 }
 
 std::vector<int16_t> TakeRecordedAudio() {

@@ -25,6 +25,13 @@ bool IsAudioOutputOpen();
 // Frames per second of the open output (stereo, 16-bit).
 uint32_t AudioOutputRate();
 
+// The output pauses when a mix finds every mixer source silent: the device's thread stops
+// asking for samples (the recording output records silence without mixing) and no play
+// cursor moves. A source that starts to sound calls WakeAudioOutput, from any thread but never
+// while holding a lock its mixing takes; the output resumes and the next mix plays it.
+void WakeAudioOutput();
+bool IsAudioOutputPaused();
+
 // The recording output's samples (stereo interleaved) since the last call, at most about the
 // last two minutes; they are cleared.
 std::vector<int16_t> TakeRecordedAudio();

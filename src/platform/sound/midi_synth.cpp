@@ -10,6 +10,12 @@
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
 
+#if VELKOR_HAVE_GOMP
+// The OpenMP runtime's own calls (its header comes only with the compiler's OpenMP switch).
+extern "C" int omp_get_max_threads();
+extern "C" void omp_set_num_threads(int);
+#endif
+
 namespace plat {
 namespace {
 
@@ -48,14 +54,16 @@ int users = 0;
 int mixerSource = 0;
 bool outputHeld = false;
 
-void MixSynth(void*, float* out, uint32_t frames, uint32_t rate) {
+bool MixSynth(void*, float* out, uint32_t frames, uint32_t rate) {
     std::lock_guard<std::mutex> hold(synthLock);
-    if (current.synth == nullptr || rate != current.rate) return;
+    if (current.synth == nullptr || rate != current.rate) return false;
     scratch.resize(size_t{frames} * 2);
     fluid_synth_write_float(current.synth, static_cast<int>(frames), scratch.data(), 0, 2, scratch.data(), 1,
                             2);
     for (size_t i = 0; i < scratch.size(); ++i)
         out[i] += scratch[i];
+    // A note sounds until its release has ended.
+    return fluid_synth_get_active_voice_count(current.synth) > 0;
 }
 
 void Quiet(int, const char*, void*) {}
@@ -77,13 +85,53 @@ bool LoadSynth(Synth& s, uint32_t rate, const std::string& font) {
     fluid_settings_setint(s.settings, "synth.chorus.active", 0);
     fluid_settings_setint(s.settings, "synth.cpu-cores", 1);
     s.synth = new_fluid_synth(s.settings);
-    if (s.synth == nullptr || fluid_synth_sfload(s.synth, font.c_str(), 1) == FLUID_FAILED) {
+#if VELKOR_HAVE_GOMP
+    // A FluidSynth built with OpenMP reads the samples on a team of one thread a core whose
+    // threads then spin for a while: several times the load's own time on a busy machine, at
+    // start-up. A team of one loads it in about the same time without them.
+    const int threadsBefore = omp_get_max_threads();
+    omp_set_num_threads(1);
+#endif
+    const bool loaded = s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
+#if VELKOR_HAVE_GOMP
+    omp_set_num_threads(threadsBefore);
+#endif
+    if (!loaded) {
         s.Free();
         return false;
     }
     s.rate = rate;
     s.font = font;
     return true;
+}
+
+// Plays one short message on the synthesiser; synthLock is held.
+void SendToSynth(fluid_synth_t* s, int status, int chan, int d1, int d2) {
+    switch (status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(s, chan, d1);
+            break;
+        case 0x90:
+            fluid_synth_noteon(s, chan, d1, d2);
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(s, chan, d1, d2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(s, chan, d1, d2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(s, chan, d1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(s, chan, d1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(s, chan, d1 | d2 << 7);
+            break;
+        default:
+            break;  // no status, or a system message: nothing to play
+    }
 }
 
 }  // namespace
@@ -143,34 +191,12 @@ void SendMidiSynthMessage(uint32_t message) {
     const int chan = status & 0x0F;
     const int d1 = static_cast<int>(message >> 8 & 0x7F);
     const int d2 = static_cast<int>(message >> 16 & 0x7F);
-    std::lock_guard<std::mutex> hold(synthLock);
-    if (current.synth == nullptr) return;
-    fluid_synth_t* s = current.synth;
-    switch (status & 0xF0) {
-        case 0x80:
-            fluid_synth_noteoff(s, chan, d1);
-            break;
-        case 0x90:
-            fluid_synth_noteon(s, chan, d1, d2);
-            break;
-        case 0xA0:
-            fluid_synth_key_pressure(s, chan, d1, d2);
-            break;
-        case 0xB0:
-            fluid_synth_cc(s, chan, d1, d2);
-            break;
-        case 0xC0:
-            fluid_synth_program_change(s, chan, d1);
-            break;
-        case 0xD0:
-            fluid_synth_channel_pressure(s, chan, d1);
-            break;
-        case 0xE0:
-            fluid_synth_pitch_bend(s, chan, d1 | d2 << 7);
-            break;
-        default:
-            break;  // no status, or a system message: nothing to play
+    {
+        std::lock_guard<std::mutex> hold(synthLock);
+        if (current.synth == nullptr) return;
+        SendToSynth(current.synth, status, chan, d1, d2);
     }
+    if ((status & 0xF0) == 0x90 && d2 > 0) WakeAudioOutput();
 }
 
 void MidiSynthNotesOff() {

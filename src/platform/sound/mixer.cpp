@@ -34,16 +34,18 @@ void RemoveMixerSource(int id) {
     std::erase_if(sources, [id](const Source& s) { return s.id == id; });
 }
 
-void MixAudio(int16_t* out, uint32_t frames, uint32_t rate) {
+bool MixAudio(int16_t* out, uint32_t frames, uint32_t rate) {
     std::lock_guard<std::mutex> hold(mixerLock);
     framesMixed += frames;
     accumulator.assign(size_t{frames} * 2, 0.0f);
+    bool sounding = false;
     for (const Source& s : sources)
-        s.proc(s.user, accumulator.data(), frames, rate);
+        sounding |= s.proc(s.user, accumulator.data(), frames, rate);
     for (size_t i = 0; i < accumulator.size(); ++i) {
         float v = std::clamp(accumulator[i], -1.0f, 1.0f) * 32767.0f;
         out[i] = static_cast<int16_t>(std::lround(v));
     }
+    return sounding;
 }
 
 uint64_t MixedFrameCount() {

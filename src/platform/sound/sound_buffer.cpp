@@ -79,13 +79,17 @@ void MixBuffer(SoundBuffer& b, float* out, uint32_t frames, uint32_t rate, float
     }
 }
 
-void MixDevice(void* user, float* out, uint32_t frames, uint32_t rate) {
+bool MixDevice(void* user, float* out, uint32_t frames, uint32_t rate) {
     std::lock_guard<std::mutex> hold(soundLock);
     auto* device = static_cast<SoundDevice*>(user);
-    if (device->primary == nullptr || !device->primary->playing) return;
+    if (device->primary == nullptr || !device->primary->playing) return false;
+    bool sounding = false;
     for (SoundBuffer* b : device->buffers) {
-        if (b->playing) MixBuffer(*b, out, frames, rate, device->primary->gain);
+        if (!b->playing) continue;
+        MixBuffer(*b, out, frames, rate, device->primary->gain);
+        sounding |= b->playing;
     }
+    return sounding;
 }
 
 bool FormatPlayable(const PcmWaveFormat& f) {
@@ -231,11 +235,14 @@ int UnlockSoundBuffer(SoundBuffer* buffer, void* part1, uint32_t written1, void*
 }
 
 int PlaySoundBuffer(SoundBuffer* buffer, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(soundLock);
-    if (!Usable(buffer)) return SOUNDERR_INVALIDCALL;
-    if ((buffer->caps & SOUNDCAPS_PRIMARY) && !(flags & SOUNDPLAY_LOOPING)) return SOUNDERR_INVALIDPARAM;
-    buffer->playing = true;
-    buffer->looping = (flags & SOUNDPLAY_LOOPING) != 0;
+    {
+        std::lock_guard<std::mutex> hold(soundLock);
+        if (!Usable(buffer)) return SOUNDERR_INVALIDCALL;
+        if ((buffer->caps & SOUNDCAPS_PRIMARY) && !(flags & SOUNDPLAY_LOOPING)) return SOUNDERR_INVALIDPARAM;
+        buffer->playing = true;
+        buffer->looping = (flags & SOUNDPLAY_LOOPING) != 0;
+    }
+    WakeAudioOutput();
     return SOUND_OK;
 }
 
