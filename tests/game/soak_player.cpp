@@ -558,8 +558,29 @@ void Player::DragOn() {
     Wait(20);
 }
 
+// Every save in the folder passes the load's own whole check, the slots are taken from 0 up
+// without a gap, and no temporary file is left.
+void Player::CheckSaveFolder() {
+    bool gap = false;
+    for (int slot = 0; slot < MAX_SAVE_SLOTS; ++slot) {
+        const std::string path = SlotFile(slot);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            gap = true;
+            continue;
+        }
+        EXPECT_FALSE(gap) << path << " follows an empty slot";
+        const char* why = CheckSaveFile(file);
+        std::fclose(file);
+        EXPECT_EQ(why, nullptr) << path << ": " << (why ? why : "");
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "data/SAVELOAD"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left";
+}
+
 void Player::OnSaveWindow(HWND save) {
     atMenu_ = atChoice_ = false;
+    CheckSaveFolder();
     if (Chance(8)) {
         PressButton(save, ID_SLOT_CANCEL);
         Wait(10);
@@ -606,6 +627,7 @@ void Player::OnSaveWindow(HWND save) {
 }
 
 void Player::OnLoadWindow(HWND load) {
+    CheckSaveFolder();
     HWND list = GetDlgItem(load, ID_SLOT_LIST);
     const auto rows = static_cast<int32_t>(SendMessage(list, LB_GETCOUNT, 0, 0));
     if (rows == 0 || Chance(8)) {

@@ -94,6 +94,7 @@ class Player {
     void OnSaveWindow(plat::HWND save);
     void OnLoadWindow(plat::HWND load);
     void FailEveryStepOfASave(int16_t slot, const std::string& title);
+    void CheckSaveFolder();
     std::string SlotFile(int slot) const;
 
     // The quest (soak_quest.cpp).
