@@ -14,7 +14,7 @@ int16_t GoToFloor(int16_t n) {
     // The path comes first: without the settings the running floor stays, rather than a black
     // window with nothing to do.
     std::string path;
-    if (GetStageFilePath(static_cast<int16_t>(GetQuestLevel()), path) != 0) return 0;
+    if (GetStageFilePath(static_cast<int16_t>(GetQuestLevel()), path) != 0) return -1;
     DestroyWindow(GetQuestFrame());
     HWND main = GetMainWindow();
     UpdateWindow(main);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
-// Always 0. Called from inside the quest view's own tick or key handler: when it returns the
-// caller's view is gone, and the caller touches nothing of the quest.
+// Called from inside the quest view's own tick or key handler. 0: the floor has changed; the
+// caller's view is gone, and the caller touches nothing of the quest. -1: the settings could not
+// be read and nothing has changed; the running floor goes on.
 int16_t GoToFloor(int16_t n);

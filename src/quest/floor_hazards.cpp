@@ -210,8 +210,13 @@ int16_t CheckCellTrigger() {
             f.ceilingDirection = 1;
             break;
         case TRIGGER_NEXT_FLOOR:
-            // The view running this tick, and the floor with it, are gone when this returns.
-            GoToFloor(static_cast<int16_t>(f.floorNumber + 1));
+            // The view running this tick, and the floor with it, are gone when this returns. A
+            // change that could not be made leaves the floor running with its way out kept, so
+            // that neither this floor nor a game saved on it loses it.
+            if (GoToFloor(static_cast<int16_t>(f.floorNumber + 1)) != 0) {
+                cell->trigger = TRIGGER_NEXT_FLOOR;
+                return 0;
+            }
             return -1;
         default:
             break;

@@ -85,12 +85,6 @@ bool Cyan(COLORREF c) {
     return (c & 0xFF) < 60 && ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) > 200;
 }
 
-void ClickControl(PlatformHarness& h, int32_t id) {
-    RECT r{};
-    GetWindowRect(GetDlgItem(GetQuestFrame(), id), &r);
-    h.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
 using QuestArmed = QuestProgram;
 
 TEST_F(QuestArmed, AWeaponAmmunitionAShotTheWaterAndTheAirItem) {
@@ -153,13 +147,13 @@ TEST_F(QuestArmed, AWeaponAmmunitionAShotTheWaterAndTheAirItem) {
             harness.KeyUp(VK_DOWN);
             EXPECT_EQ(floorHeader.waterDirection, 1);
             // The air item from the inventory: its row, then Use.
-            ClickControl(harness, ID_INVENTORY_ROW0);
+            ClickControl(ID_INVENTORY_ROW0);
         },
         harness.Wait(50),
         [&] {
             EXPECT_EQ(robotRecord.inventorySelected, 0);
             waterAtUse = floorHeader.waterLevel;
-            ClickControl(harness, ID_USE);
+            ClickControl(ID_USE);
         },
         harness.Wait(50),
         [&] {

@@ -10,6 +10,7 @@
 #include "platform/gdi/colour.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
+#include "quest/floor_hazards.h"
 #include "quest/level_choice.h"
 #include "quest/overview.h"
 #include "quest/quest_cockpit.h"
@@ -366,6 +367,13 @@ TEST_F(Cockpit, WithoutSettingsStartKeepsTheLevelChoiceAndAFloorChangeKeepsTheFl
         ApplyHiddenCode("tempavo");
         EXPECT_EQ(GetQuestFrame(), first);
         EXPECT_TRUE(IsWindowVisible(GetQuestView()));
+        // The next-floor mark under the robot: the floor goes on, and the mark stays for later.
+        MapCell* cell = GetMapCell(floorHeader, robotRecord.cellX, robotRecord.cellZ);
+        ASSERT_TRUE(cell);
+        cell->trigger = TRIGGER_NEXT_FLOOR;
+        EXPECT_EQ(CheckCellTrigger(), 0);
+        EXPECT_EQ(GetQuestFrame(), first);
+        EXPECT_EQ(cell->trigger, TRIGGER_NEXT_FLOOR);
         SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0);
         harness.Click(155 + 96 + 70, 43 + 316 + 15);
     });

@@ -14,6 +14,7 @@
 #include "quest/floor_file.h"
 #include "quest/floor_records.h"
 #include "quest/level_choice.h"
+#include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
@@ -127,43 +128,111 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     auto add = [&](std::vector<PlatformHarness::Step> steps) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
-    // The robot starts in room a, west of a plain door (door 0) that leads east into room b,
-    // where the test marks the cell two beyond the door as the next-floor mark (the floor's own
-    // mark lies behind the card and elevator doors, whose items need the pick-ups). Walk to the
-    // middle of the door's row (north or south), face east, open the door and walk through it
-    // onto the mark.
-    int16_t doorRow = 0;
+    // Floor 1's own way to the next floor, as the sample data lays it out (cells as drawn in its
+    // map, placed by door 0 at (5, 1)): from the start (2, 2) in room a to the access card at
+    // (4, 3), up to door 0 and through it into room b, round the boss and the water at (8, 1) to
+    // (9, 3), the card at the card door (9, 4), through room d past the elevator key at (9, 6) to
+    // (6, 6), the key at the elevator door (5, 6), through room c to (2, 6), and south onto the
+    // next-floor mark (2, 7). The robot walks only along the rows and columns, facing east,
+    // north, west or south.
+    int16_t ox = 0, oz = 0;
     script.push_back([&] {
-        const DoorRecord& door = floorHeader.doors[0];
-        EXPECT_GT(door.cellX, robotRecord.cellX);
-        doorRow = door.cellZ;
-        GetMapCell(floorHeader, door.cellX + 2, door.cellZ)->trigger = TRIGGER_NEXT_FLOOR;
+        ox = static_cast<int16_t>(floorHeader.doors[0].cellX - 5);
+        oz = static_cast<int16_t>(floorHeader.doors[0].cellZ - 1);
     });
-    // North is +z, the rows counting down the map; a row's middle lies at z = -(row + 0.5).
-    auto rowMiddle = [&] { return -(doorRow * 65536 + 32768); };
-    auto inRowMiddle = [&] { return std::abs(Position().z - rowMiddle()) < 9830; };  // 0.15
-    auto facingRow = [&] {
-        const GfxFixed toward = Position().z < rowMiddle() ? 1 : -1;
-        return LookAt().z * toward > 65000;
+    // 0 east (+x), 1 north (+z, the rows counting down the map), 2 west, 3 south.
+    auto face = [&](int direction) {
+        add(HoldUntil(
+            VK_LEFT,
+            [this, direction] {
+                const GfxVector l = LookAt();
+                const GfxFixed along[4] = {l.x, l.z, -l.x, -l.z};
+                return along[direction] > 65000;
+            },
+            2000));
     };
-    add(HoldUntil(
-        VK_LEFT, [&] { return inRowMiddle() || facingRow(); }, 2000));
-    add(HoldUntil(VK_UP, inRowMiddle, 2000));
-    add(HoldUntil(
-        VK_RIGHT, [&] { return LookAt().x > 65000; }, 2000));
-    script.push_back([&] { EXPECT_EQ(robotRecord.cellZ, doorRow); });
-    script.push_back([&] {
-        // The pick under the sight comes with the weapons; until then the test aims at the door.
-        robotRecord.pickKind = PICK_DOOR;
-        robotRecord.pickIndex = 0;
-        harness.Key(VK_SPACE);
-    });
-    script.push_back(harness.Wait(100));
+    // Within 0.15 of the middle of a column or a row; a step is 0.3.
+    auto walkToColumn = [&](int column) {
+        add(HoldUntil(
+            VK_UP,
+            [this, &ox, column] { return std::abs(Position().x - ((ox + column) * 65536 + 32768)) < 9830; },
+            3000));
+    };
+    auto walkToRow = [&](int row) {
+        add(HoldUntil(
+            VK_UP, [this, &oz, row] { return std::abs(Position().z + ((oz + row) * 65536 + 32768)) < 9830; },
+            3000));
+    };
+    auto at = [&](int column, int row) {
+        script.push_back([&, column, row] {
+            EXPECT_EQ(robotRecord.cellX - ox, column);
+            EXPECT_EQ(robotRecord.cellZ - oz, row);
+        });
+    };
+    auto holds = [](int16_t item) {
+        for (int16_t i = 0; i < robotRecord.itemCount; ++i)
+            if (robotRecord.items[i] == item + 1) return true;
+        return false;
+    };
+    // The item's row of the inventory, then Use: the item acts on the door under the sight.
+    auto useItem = [&](int16_t item) {
+        script.push_back([this, item] {
+            int16_t row = -1;
+            for (int16_t i = 0; i < robotRecord.itemCount; ++i)
+                if (robotRecord.items[i] == item + 1) row = i;
+            ASSERT_GE(row, 0);
+            ASSERT_LT(row, 3);
+            ClickControl(ID_INVENTORY_ROW0 + row);
+        });
+        script.push_back(harness.Wait(50));
+        script.push_back([this] { ClickControl(ID_USE); });
+        script.push_back(harness.Wait(50));
+        script.push_back([&, item] { EXPECT_FALSE(holds(item)) << "used up"; });
+    };
+    auto openDoorAhead = [&] {
+        script.push_back([&] { harness.Key(VK_SPACE); });  // the door under the sight
+        script.push_back(harness.Wait(300));
+    };
+
+    at(2, 2);
+    walkToColumn(4);
+    face(3);
+    walkToRow(3);
+    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ACCESS_CARD)); });
+    face(1);
+    walkToRow(1);
+    face(0);
+    openDoorAhead();
     script.push_back([&] { EXPECT_NE(floorHeader.doors[0].state, DOOR_CLOSED); });
+    walkToColumn(7);
+    at(7, 1);
+    face(3);
+    walkToRow(2);
+    face(0);
+    walkToColumn(9);
+    face(3);
+    walkToRow(3);
+    at(9, 3);
+    script.push_back([&] { EXPECT_EQ(floorHeader.cardDoors[0], 1); });
+    useItem(ITEM_ACCESS_CARD);
+    script.push_back([&] { EXPECT_NE(floorHeader.cardDoors[0], 1); });
+    openDoorAhead();
+    walkToRow(6);
+    at(9, 6);
+    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ELEVATOR_KEY)); });
+    face(2);
+    walkToColumn(6);
+    at(6, 6);
+    useItem(ITEM_ELEVATOR_KEY);
+    script.push_back([&] { EXPECT_EQ(floorHeader.elevatorDoor, -1); });
+    openDoorAhead();
+    walkToColumn(2);
+    at(2, 6);
+    face(3);
+    std::vector<int16_t> itemsBeforeChange;
     script.push_back([&] {
+        itemsBeforeChange.assign(robotRecord.items, robotRecord.items + robotRecord.itemCount);
         batteryBeforeChange = robotRecord.battery;
-        robotRecord.itemCount = 0;
-        PostMessage(GetQuestFrame(), MSG_ADD_ITEM, 5, 0);
         harness.KeyDown(VK_UP);
     });
     script.push_back(harness.Until(
@@ -174,11 +243,10 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         EXPECT_EQ(floorHeader.floorNumber, 2);
         EXPECT_EQ(robotRecord.cellX, floorHeader.startCellX);
         EXPECT_EQ(robotRecord.cellZ, floorHeader.startCellZ);
-        // The robot record stays across the change: the inventory and the battery (a last step
-        // may have drained one more unit).
-        // (Items lying on the way to the mark are taken as well.)
-        EXPECT_GE(robotRecord.itemCount, 1);
-        EXPECT_EQ(robotRecord.items[0], 5);
+        // The robot record stays across the change: the inventory and the battery (the last
+        // step may have drained one more unit).
+        EXPECT_EQ(std::vector<int16_t>(robotRecord.items, robotRecord.items + robotRecord.itemCount),
+                  itemsBeforeChange);
         EXPECT_LE(robotRecord.battery, batteryBeforeChange);
         EXPECT_GE(robotRecord.battery, batteryBeforeChange - 1);
         EXPECT_EQ(cockpit.movieDevice, 0u);  // no start movie on floor 2

@@ -36,4 +36,11 @@ struct QuestProgram : ::testing::Test {
         EXPECT_TRUE(plat::SetCurrentFolder(testing_support::TestDataDir().c_str()));
         return WinMain(plat::GetProgramInstance(), nullptr, "", plat::SW_SHOWNORMAL);
     }
+
+    // A click in the middle of one of the cockpit's controls.
+    void ClickControl(int32_t id) {
+        plat::RECT r{};
+        plat::GetWindowRect(plat::GetDlgItem(GetQuestFrame(), id), &r);
+        harness.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
 };

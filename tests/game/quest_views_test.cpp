@@ -302,9 +302,28 @@ TEST_F(QuestViews, KeyQLooksDownFromAboveWithTheArrowOverVisitedRoomsOnly) {
     Run();
 }
 
+// The cockpit's gauges, counters and inventory rows that the big view covers, sampled.
+std::vector<COLORREF> CoveredControls(const PlatformHarness& harness) {
+    struct Area {
+        int32_t x, y, width, height;
+    };
+    static constexpr Area AREAS[] = {
+        {217, 67, 82, 17}, {58, 394, 163, 70}, {431, 400, 143, 58}, {256, 388, 128, 74}};
+    std::vector<COLORREF> pixels;
+    for (const Area& a : AREAS)
+        for (int32_t y = a.y; y < a.y + a.height; y += 2)
+            for (int32_t x = a.x; x < a.x + a.width; x += 2)
+                pixels.push_back(harness.Pixel(x, y));
+    return pixels;
+}
+
 TEST_F(QuestViews, TheBigViewRendersAtHalfResolutionAndShowsItDoubled) {
+    std::vector<COLORREF> controlsBefore;
     StartQuest();
-    Then([&] { harness.Key('B'); });
+    Then([&] {
+        controlsBefore = CoveredControls(harness);
+        harness.Key('B');
+    });
     Wait(100);
     Then([&] {
         EXPECT_EQ(IsBigViewShown(), 1);
@@ -345,6 +364,8 @@ TEST_F(QuestViews, TheBigViewRendersAtHalfResolutionAndShowsItDoubled) {
         EXPECT_EQ(IsBigViewShown(), 0);
         ExpectPlace(ViewPlace(), 160, 116, 320, 200);
         EXPECT_EQ(IsQuestViewFullSize(), 0);
+        // What the big view covered is drawn again: the controls, not the last 3D image.
+        EXPECT_EQ(CoveredControls(harness), controlsBefore);
     });
     Run();
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "gfx3d/gfx3d.h"
 #include "quest/enemy_world.h"
+#include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
 
 namespace {
@@ -182,6 +184,11 @@ TEST_F(Boss, ItGoesDownFadesInAndLeavesTheKeyOnTheSecondFallOnly) {
         Shoot();
         Shoot();
         ASSERT_EQ(b->animState, BOSS_HIT);
+        const GfxVector dying = b->position;
+        Shoot();  // dying: neither hurt nor knocked back
+        EXPECT_EQ(b->damageTaken, 0);
+        EXPECT_EQ(b->position.x, dying.x);
+        EXPECT_EQ(b->position.z, dying.z);
         int ticks = 0;
         while (b->phase == BOSS_ACTIVE && ticks < 20) {
             Tick();
@@ -214,6 +221,24 @@ TEST_F(Boss, ItGoesDownFadesInAndLeavesTheKeyOnTheSecondFallOnly) {
     }
     Dispatch();
     EXPECT_FALSE(WasPosted(MSG_ADD_ITEM, 11));
+}
+
+TEST_F(Boss, BroughtDownByTheVanishItemWithNoWeaponItDiesOnItsAttackFrames) {
+    PutRobot(5, 2, 1, 0);
+    PutBoss(7, 1);
+    b->awake = 1;
+    b->frameRanges[1] = {6, 9};  // the attack; weapon 0's dying range stays 4..5
+    robotRecord.currentWeapon = -1;
+    VanishVisibleEnemies();
+    ASSERT_EQ(b->animState, BOSS_HIT);
+    EXPECT_EQ(GfxGetTextureFrame(b->spriteTexture), 4);  // the first frame of range 2
+    std::vector<int32_t> frames;
+    for (int i = 0; i < 20 && b->phase == BOSS_ACTIVE; ++i) {
+        Tick();
+        if (i % 2 == 0) frames.push_back(GfxGetTextureFrame(b->spriteTexture));
+    }
+    EXPECT_EQ(b->phase, BOSS_DOWN);
+    EXPECT_EQ(frames, (std::vector<int32_t>{6, 7, 8, 9, 9}));
 }
 
 TEST_F(Boss, WithNoCellForTheKeyItGoesStraightIntoTheInventory) {

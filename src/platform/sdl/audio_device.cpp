@@ -68,8 +68,13 @@ void Keep() {
     for (;;) {
         noticed.wait(notice, [] { return keeperStopping || pauseNoticed; });
         if (keeperStopping) return;
+        // Each pause starts the count again: the device closes after a whole quiet stretch,
+        // not between two sounds a moment apart.
         pauseNoticed = false;
-        if (noticed.wait_for(notice, CLOSE_AFTER_SILENCE, [] { return keeperStopping; })) return;
+        while (noticed.wait_for(notice, CLOSE_AFTER_SILENCE, [] { return keeperStopping || pauseNoticed; })) {
+            if (keeperStopping) return;
+            pauseNoticed = false;
+        }
         notice.unlock();
         {
             std::lock_guard<std::mutex> hold(deviceLock);
