@@ -358,7 +358,7 @@ void OnDestroy(HWND hwnd) {
     // and no count-up runs on into the next workshop (where it would move a loaded score).
     WorkshopFrameState& s = workshopFrame;
     if (s.countUpRunning) {
-        s.workshopScore = std::max(s.workshopScore, static_cast<int32_t>(s.countUpTarget));
+        s.workshopScore = GetWorkshopScore();
         s.countUpRunning = false;
         s.countUpJump = false;
     }
@@ -585,7 +585,10 @@ HBITMAP GetWorkshopBackdrop() {
     return frame.backdrop;
 }
 int32_t GetWorkshopScore() {
-    return workshopFrame.workshopScore;
+    // The count-up only shows a bonus already earned: a save made meanwhile keeps all of it.
+    const WorkshopFrameState& s = workshopFrame;
+    return s.countUpRunning ? std::max(s.workshopScore, static_cast<int32_t>(s.countUpTarget))
+                            : s.workshopScore;
 }
 void SetWorkshopScore(int32_t score) {
     workshopFrame.workshopScore = score;
