@@ -353,6 +353,15 @@ void FreeFrameBitmaps() {
 
 void OnDestroy(HWND hwnd) {
     KillTimer(hwnd, CLOCK_TIMER);
+    // The bonus was earned at completion; the count-up only shows it being paid. Leaving before
+    // it ends pays the rest, as a key does, so that the next screen starts from the whole score
+    // and no count-up runs on into the next workshop (where it would move a loaded score).
+    WorkshopFrameState& s = workshopFrame;
+    if (s.countUpRunning) {
+        s.workshopScore = GetWorkshopScore();
+        s.countUpRunning = false;
+        s.countUpJump = false;
+    }
     // The views, owned by the frame, are gone already: their 3D objects with them.
     CloseGraphicsLibrary();
     CloseAnimationArchive();
@@ -576,7 +585,10 @@ HBITMAP GetWorkshopBackdrop() {
     return frame.backdrop;
 }
 int32_t GetWorkshopScore() {
-    return workshopFrame.workshopScore;
+    // The count-up only shows a bonus already earned: a save made meanwhile keeps all of it.
+    const WorkshopFrameState& s = workshopFrame;
+    return s.countUpRunning ? std::max(s.workshopScore, static_cast<int32_t>(s.countUpTarget))
+                            : s.workshopScore;
 }
 void SetWorkshopScore(int32_t score) {
     workshopFrame.workshopScore = score;

@@ -49,6 +49,7 @@ plat::HWND GetStagesWindow();         // the stage picture, receiver of MSG_SHOW
 plat::HWND GetPartsWindow();          // the shelf
 plat::HWND GetAssemblyWindow();       // the assembly view
 plat::HBITMAP GetWorkshopBackdrop();  // "WndAss", from which the children cut their backgrounds
+// The score earned: during the bonus count-up, the score it is counting up to.
 int32_t GetWorkshopScore();
 void SetWorkshopScore(int32_t score);
 

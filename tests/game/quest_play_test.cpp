@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi_object.h"
 #include "platform/system/files.h"
 #include "platform/window/window.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/floor_records.h"
 #include "quest/level_choice.h"
@@ -53,6 +54,59 @@ struct QuestPlay : QuestProgram {
     std::vector<PlatformHarness::Step> HoldUntil(uint32_t vk, std::function<bool()> done, uint32_t maxMs) {
         return {[this, vk] { harness.KeyDown(vk); }, harness.Until(std::move(done), maxMs, 1),
                 [this, vk] { harness.KeyUp(vk); }, harness.Wait(60)};
+    }
+
+    // Floor 1's cells as drawn in its map, placed by door 0 at (5, 1): the offset is read once the
+    // floor is loaded (MapOrigin).
+    int16_t ox = 0, oz = 0;
+    PlatformHarness::Step MapOrigin() {
+        return [this] {
+            ox = static_cast<int16_t>(floorHeader.doors[0].cellX - 5);
+            oz = static_cast<int16_t>(floorHeader.doors[0].cellZ - 1);
+        };
+    }
+    // Turns left until the robot faces 0 east (+x), 1 north (+z, the rows counting down the map),
+    // 2 west or 3 south.
+    std::vector<PlatformHarness::Step> Face(int direction) {
+        return HoldUntil(
+            VK_LEFT,
+            [this, direction] {
+                const GfxVector l = LookAt();
+                const GfxFixed along[4] = {l.x, l.z, -l.x, -l.z};
+                return along[direction] > 65000;
+            },
+            2000);
+    }
+    // Walks ahead to within 0.15 of the middle of a column or a row; a step is 0.3.
+    std::vector<PlatformHarness::Step> WalkToColumn(int column) {
+        return HoldUntil(
+            VK_UP, [this, column] { return std::abs(Position().x - ((ox + column) * 65536 + 32768)) < 9830; },
+            3000);
+    }
+    std::vector<PlatformHarness::Step> WalkToRow(int row) {
+        return HoldUntil(
+            VK_UP, [this, row] { return std::abs(Position().z + ((oz + row) * 65536 + 32768)) < 9830; },
+            3000);
+    }
+    PlatformHarness::Step At(int column, int row) {
+        return [this, column, row] {
+            EXPECT_EQ(robotRecord.cellX - ox, column);
+            EXPECT_EQ(robotRecord.cellZ - oz, row);
+        };
+    }
+    // Space opens the door under the sight.
+    std::vector<PlatformHarness::Step> OpenDoorAhead() {
+        return {[this] { harness.Key(VK_SPACE); }, harness.Wait(300)};
+    }
+    // Level 0 from the level choice, past the start movie, to the quest view on floor 1.
+    std::vector<PlatformHarness::Step> StartLevelZero() {
+        return {OpenLevelChoice(),
+                harness.Wait(100),
+                [this] { harness.Click(155 + 96 + 70, 43 + 316 + 15); },
+                harness.Until([] { return FindWindow("DemoWnd", nullptr) != nullptr; }, 2000),
+                [this] { harness.Key(VK_ESCAPE); },
+                harness.Until([] { return IsWindowVisible(GetQuestView()); }, 1000),
+                MapOrigin()};
     }
 };
 
@@ -135,40 +189,11 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     // (6, 6), the key at the elevator door (5, 6), through room c to (2, 6), and south onto the
     // next-floor mark (2, 7). The robot walks only along the rows and columns, facing east,
     // north, west or south.
-    int16_t ox = 0, oz = 0;
-    script.push_back([&] {
-        ox = static_cast<int16_t>(floorHeader.doors[0].cellX - 5);
-        oz = static_cast<int16_t>(floorHeader.doors[0].cellZ - 1);
-    });
-    // 0 east (+x), 1 north (+z, the rows counting down the map), 2 west, 3 south.
-    auto face = [&](int direction) {
-        add(HoldUntil(
-            VK_LEFT,
-            [this, direction] {
-                const GfxVector l = LookAt();
-                const GfxFixed along[4] = {l.x, l.z, -l.x, -l.z};
-                return along[direction] > 65000;
-            },
-            2000));
-    };
-    // Within 0.15 of the middle of a column or a row; a step is 0.3.
-    auto walkToColumn = [&](int column) {
-        add(HoldUntil(
-            VK_UP,
-            [this, &ox, column] { return std::abs(Position().x - ((ox + column) * 65536 + 32768)) < 9830; },
-            3000));
-    };
-    auto walkToRow = [&](int row) {
-        add(HoldUntil(
-            VK_UP, [this, &oz, row] { return std::abs(Position().z + ((oz + row) * 65536 + 32768)) < 9830; },
-            3000));
-    };
-    auto at = [&](int column, int row) {
-        script.push_back([&, column, row] {
-            EXPECT_EQ(robotRecord.cellX - ox, column);
-            EXPECT_EQ(robotRecord.cellZ - oz, row);
-        });
-    };
+    script.push_back(MapOrigin());
+    auto face = [&](int direction) { add(Face(direction)); };
+    auto walkToColumn = [&](int column) { add(WalkToColumn(column)); };
+    auto walkToRow = [&](int row) { add(WalkToRow(row)); };
+    auto at = [&](int column, int row) { script.push_back(At(column, row)); };
     auto holds = [](int16_t item) {
         for (int16_t i = 0; i < robotRecord.itemCount; ++i)
             if (robotRecord.items[i] == item + 1) return true;
@@ -189,10 +214,7 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         script.push_back(harness.Wait(50));
         script.push_back([&, item] { EXPECT_FALSE(holds(item)) << "used up"; });
     };
-    auto openDoorAhead = [&] {
-        script.push_back([&] { harness.Key(VK_SPACE); });  // the door under the sight
-        script.push_back(harness.Wait(300));
-    };
+    auto openDoorAhead = [&] { add(OpenDoorAhead()); };
 
     at(2, 2);
     walkToColumn(4);
@@ -299,6 +321,75 @@ TEST_F(QuestPlay, AnEmptyBatteryEndsTheGameAndOkLeadsToTheMainMenu) {
     harness.Script(script);
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(harness.boxes.empty());  // no leak report
+    EXPECT_TRUE(finished) << "the script did not run to its end";
+}
+
+// A new player's way past floor 1's boss on the easiest level, with no help: the gun that lies
+// behind the start, door 0 opened, the boss shot down where it comes to bar the doorway, and the
+// walk on into room b while it is down, the robot whole enough to play on.
+TEST_F(QuestPlay, OnLevelZeroTheGunBehindTheStartGetsTheRobotPastTheBoss) {
+    std::vector<PlatformHarness::Step> script = StartLevelZero();
+    auto add = [&](std::vector<PlatformHarness::Step> steps) {
+        script.insert(script.end(), steps.begin(), steps.end());
+    };
+    add(Face(2));
+    add(WalkToColumn(1));
+    script.push_back(At(1, 2));
+    script.push_back([] {
+        EXPECT_EQ(robotRecord.weapons[0].owned, 1);
+        EXPECT_EQ(robotRecord.currentWeapon, 0);
+    });
+    add(Face(0));
+    add(WalkToColumn(4));
+    add(Face(1));
+    add(WalkToRow(1));
+    add(Face(0));
+    add(OpenDoorAhead());
+    script.push_back(harness.Until([] { return floorHeader.boss.awake != 0; }, 2000));
+    // The boss comes for the robot and waits behind the door once it has closed again: the player
+    // turns to it (at eye height), opens the door and fires whenever the gun is ready.
+    script.push_back(harness.Until(
+        [this] {
+            const BossRecord& boss = floorHeader.boss;
+            if (boss.phase != BOSS_ACTIVE) return true;
+            const GfxVector eye = Position();
+            const GfxVector p{boss.position.x, eye.y, boss.position.z};
+            GfxPointCameraAt(robotRecord.camera, &p);
+            if (floorHeader.doors[0].state == DOOR_CLOSED)
+                harness.Key(VK_SPACE);
+            else if (floorHeader.doors[0].state == DOOR_OPEN && boss.animState != BOSS_HIT &&
+                     !robotRecord.weapons[0].firing)
+                harness.Key(VK_CONTROL);
+            return false;
+        },
+        30000, 20));
+    script.push_back([] {
+        EXPECT_EQ(floorHeader.boss.phase, BOSS_DOWN);
+        EXPECT_EQ(cockpit.gameOver, 0);
+    });
+    add(Face(0));
+    // The door may be closing: once it has stopped, open it if it is shut.
+    script.push_back(harness.Until(
+        [] { return floorHeader.doors[0].state == DOOR_CLOSED || floorHeader.doors[0].state == DOOR_OPEN; },
+        2000));
+    script.push_back([this] {
+        if (floorHeader.doors[0].state == DOOR_CLOSED) harness.Key(VK_SPACE);
+    });
+    script.push_back(harness.Until([] { return floorHeader.doors[0].state == DOOR_OPEN; }, 2000));
+    add(WalkToColumn(7));
+    script.push_back(At(7, 1));
+    script.push_back([&] {
+        int16_t parts = 0;
+        for (int16_t i = 0; i < robotRecord.partCount; ++i)
+            parts += robotRecord.partPresent[i] != 0;
+        EXPECT_GE(parts * 2, robotRecord.partCount) << "half the parts or more still on";
+        EXPECT_GT(robotRecord.energy, GFX_ONE / 2);
+        EXPECT_EQ(cockpit.gameOver, 0);
+        finished = true;
+        QuitProgram(GetQuestFrame());
+    });
+    harness.Script(script);
+    EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(finished) << "the script did not run to its end";
 }
 

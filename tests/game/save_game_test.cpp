@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,35 @@ TEST_F(SavedGames, AHalfBuiltRobotSavedInTheWorkshopComesBackWithItsClockAndScor
             EXPECT_EQ(workshopFrame.workshopScore, savedScore);
             EXPECT_EQ(workshopFrame.elapsedSeconds, savedSeconds);
             EXPECT_EQ(workshopState.filledCount, 2);
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+// The bonus of a robot completed by play is earned at once; the count-up only shows it being
+// paid. A save made while it counts keeps the whole bonus.
+TEST_F(SavedGames, ASaveMadeDuringTheBonusCountUpKeepsTheWholeBonus) {
+    std::vector<PlatformHarness::Step> steps{
+        [&] {
+            PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+            PostMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 0);
+        },
+        harness.Wait(500),
+        [&] {
+            ASSERT_TRUE(workshopFrame.countUpRunning);
+            EXPECT_LT(workshopFrame.workshopScore, 9200);
+            char title[] = "COUNTING";
+            EXPECT_EQ(WriteSaveSlot(0, title), 0);
+            const std::vector<uint8_t> bytes = ReadBytes(SlotFile(0));
+            ASSERT_EQ(bytes.size(), size_t{WORKSHOP_SAVE_SIZE});
+            WorkshopState state;
+            DecodeWorkshopState(
+                std::span<const uint8_t, WORKSHOP_STATE_SIZE>(bytes.data() + 74, WORKSHOP_STATE_SIZE), state);
+            EXPECT_EQ(state.score, 200 + 100 * 90);
+            // The count-up shown goes on as before.
+            EXPECT_LT(workshopFrame.workshopScore, 9200);
+            EXPECT_TRUE(workshopFrame.countUpRunning);
         },
     };
     EXPECT_EQ(Run(steps), 0);

@@ -132,6 +132,8 @@ Player::Player(testing_support::PlatformHarness& harness, const testing_support:
 
 void Player::ProgramStarts() {
     ++figures.programRuns;
+    Note("the program starts");
+    endAsked_ = false;
     finished_ = false;
     idleAfterFinish_ = 0;
     waitLeftMs_ = 0;
@@ -169,10 +171,13 @@ void Player::Idle() {
         Wait(10);
         return;
     }
-    if (++gameSteps_ > MAX_GAME_STEPS) {
-        ADD_FAILURE() << "a game went on for " << MAX_GAME_STEPS << " steps: the player is stuck";
-    } else {
-        Act();
+    CheckBoxes();
+    if (!::testing::Test::HasFailure()) {
+        if (++gameSteps_ > MAX_GAME_STEPS) {
+            ADD_FAILURE() << "a game went on for " << MAX_GAME_STEPS << " steps: the player is stuck";
+        } else {
+            Act();
+        }
     }
     if (::testing::Test::HasFailure()) {
         std::string recent;
@@ -182,6 +187,14 @@ void Player::Idle() {
         failed_ = true;
         Finish();
     }
+}
+
+// No message box comes up in a sound run: a missing or damaged file, a refused load, a failed
+// save or the leak report at the end says something went wrong.
+void Player::CheckBoxes() {
+    for (; boxesSeen_ < h_.boxes.size(); ++boxesSeen_)
+        ADD_FAILURE() << Where() << "a message box \"" << h_.boxes[boxesSeen_].caption
+                      << "\": " << h_.boxes[boxesSeen_].text;
 }
 
 void Player::Note(const std::string& what) {
@@ -215,6 +228,7 @@ bool Player::WantsToStop() const {
 // A failure ends the program at once, from wherever it is.
 void Player::Finish() {
     finished_ = true;
+    endAsked_ = true;
     done_ = true;
     HWND screen = GetAssWnd() ? GetAssWnd() : FindWindow("GbbWnd", nullptr);
     if (!screen) screen = IsWindow(GetQuestFrame()) ? GetQuestFrame() : FindWindow("MainDlg", nullptr);
@@ -415,6 +429,7 @@ void Player::OnQuit(HWND quit) {
         PressButton(quit, QUIT_NO);
     } else {
         ++figures.creditsShown;
+        endAsked_ = true;
         PressButton(quit, QUIT_YES);
     }
     Wait(10);

@@ -61,6 +61,10 @@ class Player {
     // Whether the run has played what it was asked to (the program then quits for good).
     bool Done() const { return done_; }
     bool Failed() const { return failed_; }
+    // Fails the test for every message box shown since the last look.
+    void CheckBoxes();
+    // Whether the program's end came from the player (quit through the credits, or a failure).
+    bool EndWasAsked() const { return endAsked_; }
 
     Figures figures;
 
@@ -121,9 +125,10 @@ class Player {
     bool trace_;
     uint32_t waitLeftMs_ = 0;
     std::deque<uint32_t> typing_;
-    bool finished_ = false, done_ = false, failed_ = false;
+    bool finished_ = false, done_ = false, failed_ = false, endAsked_ = false;
     int idleAfterFinish_ = 0;
     uint64_t gameSteps_ = 0;
+    size_t boxesSeen_ = 0;
 
     // The balance at the main menu and the robot choice, by whether the animation archive is
     // open (start-up opens it, the end of a workshop closes it).

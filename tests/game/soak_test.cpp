@@ -95,15 +95,13 @@ struct Soak : ::testing::Test {
         const uint64_t startMicros = ClockMicros();
         // The program from its entry, again after each quit through the credits.
         while (!player.Done()) {
-            const size_t boxes = harness.boxes.size();
             ResetForANewRun(savedFolder);
             EXPECT_TRUE(SetCurrentFolder(root.Path().c_str()));
             player.ProgramStarts();
             SetIdleHook([&] { player.Idle(); });
             EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
-            for (size_t i = boxes; i < harness.boxes.size(); ++i)
-                EXPECT_EQ(harness.boxes[i].text.find("Memory not freed"), std::string::npos)
-                    << soak::Where() << harness.boxes[i].text;
+            EXPECT_TRUE(player.EndWasAsked()) << soak::Where() << "the program ended by itself";
+            player.CheckBoxes();
             if (::testing::Test::HasFailure()) break;
         }
         const soak::Figures& f = player.figures;

@@ -709,6 +709,44 @@ TEST_F(Workshop, ARestoredCompleteRobotComesUpCompleteAndASaveOfNoRobotKeepsTheC
     EXPECT_TRUE(harness.boxes.empty());
 }
 
+// The bonus is earned when the robot is completed; the count-up only shows it being paid. A
+// workshop left before the count-up ends (Next, the robot's movie, a load) keeps the whole bonus,
+// and no count-up runs on into the next workshop, where it would pay the old bonus again or pull
+// a loaded score down to the old target.
+TEST_F(Workshop, LeavingDuringTheCountUpPaysTheRestAndTheNextWorkshopKeepsItsOwnScore) {
+    auto steps = Enter(0);
+    steps.push_back(harness.Wait(300 * 1000));
+    steps.push_back([&] {
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        PostMessage(GetAssWnd(), MSG_ADD_SCORE, 1, 0);
+    });
+    steps.push_back(harness.Wait(500));
+    steps.push_back([&] {
+        EXPECT_TRUE(workshopFrame.countUpRunning);
+        EXPECT_LT(workshopFrame.workshopScore, 3200);
+        harness.Click(NEXT_BUTTON.x, NEXT_BUTTON.y);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(GetAssWnd(), nullptr);
+        EXPECT_EQ(workshopFrame.workshopScore, 3200);
+        EXPECT_FALSE(workshopFrame.countUpRunning);
+        // A save of a complete robot with a higher score than the old target is loaded.
+        std::vector<int16_t> all;
+        for (int16_t tag = 2; tag <= 9; ++tag)
+            all.push_back(tag);
+        Restore(0, all, 5000, 30);
+    });
+    steps.push_back(harness.Until([] { return !assemblyView.dancing; }, 60000));
+    steps.push_back(Pass(3000));
+    steps.push_back([&] {
+        EXPECT_EQ(workshopMode, WORKSHOP_COMPLETE);
+        EXPECT_EQ(workshopFrame.workshopScore, 5000);
+        EXPECT_TRUE(IsWindowEnabled(GetAssemblyWindow()));
+    });
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
 }  // namespace
 
 namespace {

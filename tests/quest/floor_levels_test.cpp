@@ -1,6 +1,6 @@
 // The quest's floors on the generated sample data: every floor of every level loads and unloads
-// cleanly again and again, a walk reaches every room of floor 1, and each level's floor 1 looks
-// as it did from its start.
+// cleanly again and again, a walk reaches every room of floor 1, each level's floor 1 looks as it
+// did from its start, and floor 1 of the easiest level leaves a player time to play it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,8 +13,11 @@
 #include "quest/floor_grid.h"
 #include "quest/floor_scene.h"
 #include "quest/floor_walk.h"
+#include "quest/pickups.h"
 #include "quest/quest_scene.h"
+#include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "quest/stingers.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/tracked_heap.h"
 #include "support/platform_harness.h"
@@ -120,6 +123,60 @@ TEST_F(Levels, FloorOneOfEachLevelSeenFromItsStart) {
         // The art is generated and may be touched up: small differences pass.
         EXPECT_EQ(
             gfx_test::CompareWithGoldenFile(view, golden, 24, QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT / 50), "");
+        UnloadQuestWorld();
+    }
+}
+
+// Ticks of the 20 ms quest tick in a minute of play.
+constexpr int MINUTE = 3000;
+
+// The easiest level's first floor, before the robot holds a weapon: its ghosts must leave a robot
+// that stands still at the start alive for minutes, or a new player is killed on the way to the
+// gun. The harder levels' ghosts drain faster.
+TEST_F(Levels, GhostsOfFloorOneLeaveAStandingRobotMinutes) {
+    double minutesToDie[LEVEL_COUNT] = {};
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Start(level, 1);
+        ASSERT_EQ(LoadQuestWorld(), 1);
+        ASSERT_GT(floorHeader.ghostCount, 0);
+        int ticks = 0;
+        for (; ticks < 10 * MINUTE && robotRecord.energy > 0; ++ticks)
+            TickGhosts();
+        minutesToDie[level] = static_cast<double>(ticks) / MINUTE;
+        UnloadQuestWorld();
+    }
+    EXPECT_GE(minutesToDie[0], 3.0);
+    EXPECT_LT(minutesToDie[1], minutesToDie[0]);
+    EXPECT_LT(minutesToDie[2], minutesToDie[1]);
+}
+
+// The battery of every robot lasts minutes of looking round and walking on the easiest level's
+// first floor with the batteries that floor holds: turning on the spot at full rate for two
+// minutes, or three minutes of turning and walking in turn.
+TEST_F(Levels, ABatteryLastsMinutesOfTurningAndWalking) {
+    for (int16_t robot = 0; robot < 3; ++robot) {
+        SCOPED_TRACE("robot " + std::to_string(robot));
+        SetQuestStart(QUEST_START_NEW, robot, 1, StagePath(0).c_str());
+        ASSERT_EQ(ReadRobotRecord(StagePath(0).c_str(), robot), 0);
+        ASSERT_EQ(LoadQuestWorld(), 1);
+        int batteries = 0;
+        for (int16_t i = 0; i < floorHeader.pickupCount; ++i)
+            batteries += static_cast<const PickupRecord*>(GetPointerAt(&floorHeader.pickups, i))->code ==
+                         PICKUP_BATTERY;
+        const int16_t full = robotRecord.battery;
+        for (int t = 0; t < 2 * MINUTE; ++t)
+            TurnAndStepRobot(GFX_ONE, 0);
+        EXPECT_GT(robotRecord.battery, 0) << "turning on the spot";
+        robotRecord.battery = full;
+        // Walking into a wall still drains: the step is what counts, not the way made.
+        for (int t = 0; t < 3 * MINUTE; ++t) {
+            if ((t / 50) % 2)
+                TurnAndStepRobot(GFX_ONE, 0);
+            else
+                TurnAndStepRobot(0, GFX_ONE * 3 / 10);
+        }
+        EXPECT_GT(robotRecord.battery + 10 * batteries, 0) << "turning and walking";
         UnloadQuestWorld();
     }
 }

@@ -232,8 +232,9 @@ void AddWorkshop(Catalog& c) {
              {At(help_places::NEXT, "Next")});
     c.Screen("helpb2", 640, 480, "Workshop help",
              {"The tool box: move, turn three ways, zoom;", "drag in the view with the tool chosen.",
-              "The middle tool puts the view back.", "Arrow keys snap a part lying by its slot.",
-              "The picture below shows the next stage.", "Done? Press Fight!    Click to close."},
+              "Zoom sets the depth a part needs to snap.", "Reset, bottom left, puts the view back.",
+              "Arrow keys snap a part lying by its slot.", "The picture below shows the next stage.",
+              "Done? Press Fight!    Click to close."},
              {});
     c.Screen("Credits", 640, 480, "Credits",
              {"Zandrel", "", "velkor: the game re-created for Linux", "Code, data, pictures and sound",
@@ -253,9 +254,9 @@ void AddQuest(Catalog& c, int16_t r) {
         using namespace cockpit_places;
         c.Screen("cabin", 640, 480, "", {},
                  {At(MENU), At(VIEW), At(LEFT_LAMP), At(RIGHT_LAMP), At(RIGHT_PANEL),
-                  At(BATTERY_DIAL, "", ArtPanelLook::Dial), At(INTEGRITY_BAR), At(SCORE_COUNTER),
-                  At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP), At(DROP), At(USE), At(INVENTORY),
-                  At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"), At(AMMO_CAPTION, "AMMO"),
+                  At(BATTERY_DIAL, "", ArtPanelLook::Dial), At(INTEGRITY_BAR, "", ArtPanelLook::Bar),
+                  At(SCORE_COUNTER), At(AMMO_COUNTER), At(ENERGY_GAUGE), At(SCROLL_UP), At(DROP), At(USE),
+                  At(INVENTORY), At(SCROLL_DOWN), At(SCORE_CAPTION, "SCORE"), At(AMMO_CAPTION, "AMMO"),
                   At(BATTERY_CAPTION, "BATTERY"), At(PARTS_CAPTION, "PARTS")});
         c.all.back().backdrop = ArtBackdrop::Cockpit;
     }

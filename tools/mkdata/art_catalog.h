@@ -43,6 +43,7 @@ enum class ArtPanelLook : uint8_t {
     Caption,  // its label as plain text, naming the control under or beside it
     Track,    // a slider's track: a groove for its thumb and a wedge growing to the loud end
     Dial,     // the battery dial's face: its scale, where the needle shows
+    Bar,      // a lit column: the cockpit's black bar covers the lost share of it from the top
 };
 
 struct ArtPanel {

@@ -273,6 +273,11 @@ void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
             DrawTrack(c, p, theme);
         } else if (p.look == ArtPanelLook::Dial) {
             DrawDial(c, p, theme);
+        } else if (p.look == ArtPanelLook::Bar) {
+            // Lit where the robot's parts are: the cockpit draws its black bar over the lost share.
+            c.Bevel(p.x - 2, p.y - 2, p.width + 4, p.height + 4, Shade(theme, 0.12), false);
+            for (int32_t y = 0; y < p.height; ++y)
+                c.Fill(p.x, p.y + y, p.width, 1, Rgb{static_cast<uint8_t>(200 - y), 220, 70});
         } else if (p.look == ArtPanelLook::Caption) {
             if (captions) c.Text(p.x, p.y, p.width, p.height, p.label, p.height - 3, TEXT_LIGHT);
         } else if (p.label.empty()) {
