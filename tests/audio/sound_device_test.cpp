@@ -2,11 +2,15 @@
 // this (window) thread together.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdlib>
 
 #include "audio/sound_front_end.h"
 #include "audio/sound_player.h"
 #include "audio/wave_fixture.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/mixer.h"
 #include "platform/system/clock.h"
@@ -83,6 +87,52 @@ TEST_F(DeviceTest, GeneratedEffectPlaysToItsEnd) {
     EXPECT_LE(playedMs, lengthMs + 2 * std::min(pieceMs, lengthMs) + 1024 * 1000 / rate + 100);
     ShutdownSound(0);
     std::filesystem::current_path(old);
+}
+
+// Waits on the real clock until done() holds, for at most limitMs.
+template <typename Done>
+bool WaitUntil(Done done, uint32_t limitMs) {
+    const uint32_t start = plat::GetTickCount();
+    while (!done()) {
+        if (plat::GetTickCount() - start > limitMs) return false;
+        plat::ShortWait();
+    }
+    return true;
+}
+
+// A long silence closes the device. When it will not open again at the next sound (another
+// program may hold it by then), that sound is lost, but the one after it tries again and is
+// heard: the output must not be left believing it runs.
+TEST_F(DeviceTest, ASoundAfterAFailedReopenOfTheDeviceTriesAgain) {
+    ASSERT_TRUE(plat::AcquireAudioOutput());
+    std::atomic<bool> sounding{false};
+    const int source = plat::AddMixerSource(
+        [](void* user, float* stereo, uint32_t frames, uint32_t) {
+            if (!static_cast<std::atomic<bool>*>(user)->load()) return false;
+            for (uint32_t i = 0; i < frames * 2; ++i)
+                stereo[i] += 0.25f;
+            return true;
+        },
+        &sounding);
+    plat::WakeAudioOutput();
+    ASSERT_TRUE(WaitUntil([] { return !plat::IsSdlAudioDeviceOpen(); }, 15000)) << "closed in the silence";
+
+    // With the audio system down, no device opens.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sounding = true;
+    plat::WakeAudioOutput();
+    EXPECT_FALSE(plat::IsSdlAudioDeviceOpen());
+    EXPECT_TRUE(plat::IsAudioOutputPaused()) << "still waiting for a device";
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    const uint64_t before = plat::MixedFrameCount();
+    plat::WakeAudioOutput();
+    EXPECT_TRUE(plat::IsSdlAudioDeviceOpen()) << "the next sound opens it";
+    EXPECT_TRUE(WaitUntil([&] { return plat::MixedFrameCount() > before + 4096; }, 15000)) << "and is heard";
+
+    plat::RemoveMixerSource(source);
+    plat::ReleaseAudioOutput();
+    EXPECT_FALSE(plat::IsAudioOutputOpen());
 }
 
 }  // namespace

@@ -110,20 +110,23 @@ bool OpenSdlAudioDevice(uint32_t& rate, AudioFillProc fill) {
     return true;
 }
 
-void ResumeSdlAudioDevice() {
+bool ResumeSdlAudioDevice() {
     std::lock_guard<std::mutex> hold(deviceLock);
-    if (!subsystemUp) return;
-    if (device == 0) {
-        // Closed in a long silence. Should it fail to open now, the sound is lost, as a device
-        // unplugged would lose it; the next sound tries again.
-        OpenDevice();
-        return;
-    }
+    if (!subsystemUp) return false;
+    // Closed in a long silence. Should it fail to open now (another program may have taken the
+    // device meanwhile), this sound is lost, as a device unplugged would lose it.
+    if (device == 0) return OpenDevice();
     // Under the device's own lock, so that a fill pausing it at this moment comes wholly before.
     SDL_LockAudioDevice(device);
     devicePaused.store(false);
     SDL_PauseAudioDevice(device, 0);
     SDL_UnlockAudioDevice(device);
+    return true;
+}
+
+bool IsSdlAudioDeviceOpen() {
+    std::lock_guard<std::mutex> hold(deviceLock);
+    return device != 0;
 }
 
 void CloseSdlAudioDevice() {

@@ -12,8 +12,11 @@ using AudioFillProc = bool (*)(int16_t* out, uint32_t frames, uint32_t rate);
 // Opens the default audio device and starts it; rate receives its frames per second. False
 // when there is no audio device.
 bool OpenSdlAudioDevice(uint32_t& rate, AudioFillProc fill);
-// Starts a device its fill has paused again (opening it again when it was closed).
-void ResumeSdlAudioDevice();
+// Starts a device its fill has paused again (opening it again when it was closed); false when
+// it was closed and does not open.
+bool ResumeSdlAudioDevice();
+// Whether the device is open now: false once a long silence has closed it.
+bool IsSdlAudioDeviceOpen();
 void CloseSdlAudioDevice();
 
 }  // namespace plat

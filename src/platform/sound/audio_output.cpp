@@ -139,7 +139,9 @@ void WakeAudioOutput() {
     wakes.fetch_add(1);
     if (!paused.exchange(false)) return;
     std::lock_guard<std::mutex> hold(outputLock);
-    if (openKind == AudioOutputKind::Device) ResumeSdlAudioDevice();
+    // A device that would not open again stays paused, so that the next sound tries again;
+    // otherwise no wake would ever look at it again and the run would stay silent.
+    if (openKind == AudioOutputKind::Device && !ResumeSdlAudioDevice()) paused.store(true);
 }
 
 bool IsAudioOutputPaused() {
