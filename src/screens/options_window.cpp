@@ -144,12 +144,7 @@ void Command(HWND hwnd, uint16_t id) {
 }  // namespace
 
 void CreateOptionsWindow(HINSTANCE instance, HWND owner) {
-    RECT r{};
-    GetWindowRect(owner, &r);
-    const int32_t width = r.right - r.left, height = r.bottom - r.top;
-    CreateWindow("OptionsWindow", "Zandrel", WS_POPUP | WS_VISIBLE, r.left + width * 216 / 640,
-                 r.top + height * 110 / 480, width * 208 / 640, height * 251 / 480, owner, 0, instance,
-                 nullptr);
+    CreatePopupOnOwner("OptionsWindow", instance, owner, options_places::WINDOW);
 }
 
 LRESULT OptionsWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

@@ -89,12 +89,7 @@ void CreditsTick(HWND hwnd) {
 }  // namespace
 
 void CreateQuitWnd(HINSTANCE instance, HWND owner) {
-    RECT r{};
-    GetWindowRect(owner, &r);
-    const int32_t width = r.right - r.left, height = r.bottom - r.top;
-    CreateWindow("QuitWnd", "Zandrel", WS_POPUP | WS_VISIBLE, r.left + width * 220 / 640,
-                 r.top + height * 200 / 480, width * 200 / 640, height * 150 / 480, owner, 0, instance,
-                 nullptr);
+    CreatePopupOnOwner("QuitWnd", instance, owner, quit_places::WINDOW);
 }
 
 LRESULT QuitWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

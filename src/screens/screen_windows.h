@@ -10,6 +10,10 @@
 // A visible 640 x 480 pop-up of the class, titled with the product name, centred on the main
 // window's rectangle and owned by owner.
 plat::HWND CreateCentredScreen(const char* className, plat::HINSTANCE instance, plat::HWND owner);
+// A visible pop-up of the class, titled with the product name, owned by owner and placed in its
+// owner's window rectangle at a place in design units (the rectangle counting as 640 x 480).
+plat::HWND CreatePopupOnOwner(const char* className, plat::HINSTANCE instance, plat::HWND owner,
+                              const ScreenPlace& place);
 // An owner-drawn OurButton child with the identifier, at a place and size in design units of
 // the current LayoutFrame.
 plat::HWND CreateDesignButton(plat::HWND parent, int32_t id, int32_t x, int32_t y, int32_t width,

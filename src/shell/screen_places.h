@@ -89,6 +89,7 @@ constexpr ScreenPlace QUIT{235, 326, 176, 46};
 // The options pop-up (208 x 251): a slider for the music and one for the effects, each thumb
 // running along its track; the detail buttons only over the cockpit.
 namespace options_places {
+constexpr ScreenPlace WINDOW{216, 110, 208, 251};  // on its owner's 640 x 480
 constexpr ScreenPlace MUSIC_TRACK{39, 52, 127, 35};
 constexpr ScreenPlace EFFECT_TRACK{41, 132, 127, 35};
 constexpr int16_t THUMB_WIDTH = 11, THUMB_HEIGHT = 35;
@@ -141,6 +142,7 @@ constexpr ScreenPlace SLOTS_FULL_OK{73, 126, 74, 25};
 
 // The quit question (200 x 150).
 namespace quit_places {
+constexpr ScreenPlace WINDOW{220, 200, 200, 150};  // on its owner's 640 x 480
 constexpr ScreenPlace YES{47, 110, 48, 25};
 constexpr ScreenPlace NO{105, 110, 48, 25};
 }  // namespace quit_places
