@@ -10,6 +10,7 @@
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
 #include "shell/gfx/view_layer.h"
+#include "shell/screen_places.h"
 
 using namespace plat;
 
@@ -19,10 +20,8 @@ namespace {
 
 constexpr int32_t BIG_WIDTH = 640;
 constexpr int32_t BIG_HEIGHT = 480;
-constexpr int32_t SMALL_X = 160;
-constexpr int32_t SMALL_Y = 116;
-constexpr int32_t SMALL_WIDTH = 320;
-constexpr int32_t SMALL_HEIGHT = 200;
+// The small view is where the cockpit places it.
+constexpr ScreenPlace SMALL = cockpit_places::VIEW;
 
 constexpr GfxFixed SPIN_RISE = 19660;   // 0.3 a frame
 constexpr GfxFixed SPIN_BACK = 16384;   // 0.25 a frame
@@ -105,7 +104,7 @@ void LeaveOverviewMode() {
     const GfxCamera camera = robotRecord.camera;
     o.overviewShown = 0;
     SetQuestViewFullSize(o.fullSizeBeforeOverview);
-    MoveWindow(ViewWindow(), SMALL_X, SMALL_Y, SMALL_WIDTH, SMALL_HEIGHT, true);
+    MoveWindow(ViewWindow(), SMALL.x, SMALL.y, SMALL.width, SMALL.height, true);
     GfxTransformCamera(camera, o.savedCameraMatrix, GFX_REPLACE);
     GfxSetCameraUp(camera, 0, GFX_ONE, 0);
     if (o.savedCameraMatrix) GfxDestroyMatrix(o.savedCameraMatrix);
@@ -176,7 +175,7 @@ void ShowSmallView() {
     OverviewState& o = overview;
     o.bigViewShown = 0;
     SetQuestViewFullSize(o.fullSizeBeforeBigView);
-    MoveWindow(ViewWindow(), SMALL_X, SMALL_Y, SMALL_WIDTH, SMALL_HEIGHT, true);
+    MoveWindow(ViewWindow(), SMALL.x, SMALL.y, SMALL.width, SMALL.height, true);
 }
 
 void DiscardOverview() {
