@@ -72,16 +72,8 @@ struct QuestFight : QuestProgram {
 TEST_F(QuestFight, StingerPartBackBossDownKeyAndTheElevatorDoor) {
     const GfxVector nowhere{};
     GfxVector target{};
-    std::vector<PlatformHarness::Step> script = {
-        [] {
-            DestroyWindow(FindWindow("LogoWnd", nullptr));
-            CreateGameWnd(GetProgramInstance(), GetMainWindow());
-        },
-        harness.Wait(100),
-        [&] { harness.Click(155 + 96 + 70, 43 + 316 + 15); },  // Start on level 0
-        harness.Until([] { return FindWindow("DemoWnd", nullptr) != nullptr; }, 2000),
-        [&] { harness.Key(VK_ESCAPE); },  // past the start movie
-        harness.Until([] { return IsWindowVisible(GetQuestView()); }, 1000),
+    std::vector<PlatformHarness::Step> script = StartLevelZeroQuest();
+    const std::vector<PlatformHarness::Step> fight = {
         [&] {
             // Armed, shielded against the enemies' harm, with the boss made quicker to beat and
             // the floor's own key taken away, so that the one the boss leaves is the only one.
@@ -168,6 +160,7 @@ TEST_F(QuestFight, StingerPartBackBossDownKeyAndTheElevatorDoor) {
             QuitProgram(GetQuestFrame());
         },
     };
+    script.insert(script.end(), fight.begin(), fight.end());
     harness.Script(script);
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(finished) << "the script did not run to its end";

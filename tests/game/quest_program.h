@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/system/files.h"
 #include "platform/window/window.h"
@@ -35,6 +36,22 @@ struct QuestProgram : ::testing::Test {
     int Run() {
         EXPECT_TRUE(plat::SetCurrentFolder(testing_support::TestDataDir().c_str()));
         return WinMain(plat::GetProgramInstance(), nullptr, "", plat::SW_SHOWNORMAL);
+    }
+
+    // The first steps of a script: from the logos to the level choice, Start on level 0, and
+    // past the quest's start movie until the quest view shows.
+    std::vector<testing_support::PlatformHarness::Step> StartLevelZeroQuest() {
+        return {
+            [] {
+                plat::DestroyWindow(plat::FindWindow("LogoWnd", nullptr));
+                CreateGameWnd(plat::GetProgramInstance(), GetMainWindow());
+            },
+            harness.Wait(100),
+            [this] { harness.Click(155 + 96 + 70, 43 + 316 + 15); },  // Start on level 0
+            harness.Until([] { return plat::FindWindow("DemoWnd", nullptr) != nullptr; }, 2000),
+            [this] { harness.Key(plat::VK_ESCAPE); },  // past the start movie
+            harness.Until([] { return plat::IsWindowVisible(GetQuestView()); }, 1000),
+        };
     }
 
     // A click in the middle of one of the cockpit's controls.

@@ -9,6 +9,7 @@
 #include "music.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -25,6 +26,9 @@ constexpr uint16_t DIVISION = 96;  // ticks per quarter note
 constexpr uint32_t EIGHTH = DIVISION / 2;
 constexpr uint32_t SIXTEENTH = DIVISION / 4;
 constexpr int DRUM_CHANNEL = 9;
+// Every part's channel volume is scaled by this (about 6 dB down), so that the songs lie under
+// the sound effects of a fight and leave the mix room below full scale.
+constexpr double MUSIC_LEVEL = 0.7;
 
 struct TempoChange {
     int bar;  // from 0, bars of four quarters
@@ -155,7 +159,8 @@ void Fail(const Song& song, const std::string& why) {
 // The part's events from time 0; false for a line that does not parse.
 bool PartEvents(const Song& song, const PartLine& part, std::vector<TimedEvent>& out) {
     const auto ch = static_cast<uint8_t>(part.channel);
-    out.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 7, static_cast<uint8_t>(part.volume)}});
+    const auto volume = static_cast<uint8_t>(std::lround(part.volume * MUSIC_LEVEL));
+    out.push_back({0, 0, {static_cast<uint8_t>(0xB0 | ch), 7, volume}});
     if (part.channel != DRUM_CHANNEL)
         out.push_back({0, 0, {static_cast<uint8_t>(0xC0 | ch), static_cast<uint8_t>(part.program)}});
     const auto vel = static_cast<uint8_t>(part.velocity);

@@ -42,6 +42,10 @@ struct Recipe {
 using W = Wave;
 constexpr Shape D = Shape::Decay;
 
+// Every recipe's volume is scaled by this: a fight plays a shot, its hit, the boss's attack and
+// steps, a door and the music at once, and their sum must stay below full scale in the mixer.
+constexpr double EFFECT_LEVEL = 0.35;
+
 // Notes for the chimes.
 constexpr double C5 = 523.25, E5 = 659.25, G5 = 783.99, C6 = 1046.5;
 
@@ -202,7 +206,7 @@ std::vector<double> Synthesise(const Recipe& r) {
             double envelope = p.shape == Shape::Decay ? (1 - t) * (1 - t) : 1;
             if (i < attack) envelope *= static_cast<double>(i) / attack;
             if (n - i < release) envelope *= static_cast<double>(n - i) / release;
-            out.push_back(v * envelope * p.volume);
+            out.push_back(v * envelope * p.volume * EFFECT_LEVEL);
         }
     }
     return out;
