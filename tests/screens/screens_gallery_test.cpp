@@ -1,9 +1,9 @@
 // A picture of every screen and pop-up of the game, taken in one headless run of the whole
 // program at two desktop sizes and kept as golden images with a tolerance: the main menu and its
-// pop-ups, the introduction, the robot choice, the workshop, the save and load windows, the level
-// choice, the cockpit with its menu strip, status overlay and overview, game over, the quit
-// question, the credits and the legal page. The pictures are what a reviewer looks at; the test
-// keeps them from changing unnoticed.
+// pop-ups, the quest's three help pages, the introduction, the robot choice, the workshop and its
+// two help pages, the save and load windows, the level choice, the cockpit with its menu strip,
+// status overlay and overview, game over, the quit question, the credits and the legal page. The
+// pictures are what a reviewer looks at; the test keeps them from changing unnoticed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -78,6 +78,12 @@ TEST_P(Gallery, EveryScreenAndPopupLooksAsItDid) {
         [&] { CreateHelpWnd(GetProgramInstance(), GetMainDlg()); },
         harness.Wait(100),
         Shot("help"),
+        [&] { PostMessage(FindWindow("HelpWnd", nullptr), WM_COMMAND, HELP_NEXT, 0); },
+        harness.Wait(100),
+        Shot("help2"),
+        [&] { PostMessage(FindWindow("HelpWnd", nullptr), WM_COMMAND, HELP_NEXT, 0); },
+        harness.Wait(100),
+        Shot("help3"),
         [&] { harness.Key(VK_ESCAPE); },
         harness.Wait(100),
         [&] { ClickControl(GetMainDlg(), MENU_NEW_GAME); },

@@ -1,7 +1,8 @@
 // What every player-facing picture of the generated archive must show: part and stage pictures
 // are drawings of their robot, not flat tiles, with a part's outline exactly its mask; no
-// screen's caption lies under one of the controls the screen puts over its background; the
-// choice screens' buttons lie where a click picks them; the battery needle shows at every level.
+// screen's caption lies under one of the controls the screen puts over its background, and
+// every line of a screen is written whole; the choice screens' buttons lie where a click picks
+// them; the battery needle shows at every level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,10 +165,16 @@ TEST(ArtRules, TheBackdropsAreDetailedAndUnbanded) {
     }
 }
 
-TEST(ArtRules, NoCaptionLiesUnderAControl) {
+// Each palette's theme colour by the palette's name.
+std::map<std::string, Rgb> PaletteThemes() {
     std::map<std::string, Rgb> themes;
     for (const ArtPaletteDesign& d : ArtPalettes())
         themes[d.name] = Rgb{d.red, d.green, d.blue};
+    return themes;
+}
+
+TEST(ArtRules, NoCaptionLiesUnderAControl) {
+    const std::map<std::string, Rgb> themes = PaletteThemes();
     size_t screens = 0;
     for (const ArtBitmap& b : ArtCatalog()) {
         if (b.style != ArtStyle::Screen) continue;
@@ -186,12 +193,40 @@ TEST(ArtRules, NoCaptionLiesUnderAControl) {
                         << "," << p.y;
                 }
             }
-        // Every title and line found a place.
         if (!b.label.empty() || !b.lines.empty()) {
             EXPECT_GT(drawn, 0u) << b.name;
         }
     }
     EXPECT_GT(screens, 40u);
+    ReleaseArtFonts();
+}
+
+// A screen's title and every one of its lines find a place, one below the other: none is dropped
+// for want of room. The lines of a full-screen page (the help, the credits, the legal page) are
+// all written at the page's text size, none shrunk to fit beside a button, so that each stays
+// legible on a 640x480 screen.
+TEST(ArtRules, EveryLineOfAScreenIsWrittenWholeAndInOrder) {
+    const std::map<std::string, Rgb> themes = PaletteThemes();
+    size_t pages = 0;
+    for (const ArtBitmap& b : ArtCatalog()) {
+        if (b.style != ArtStyle::Screen) continue;
+        const std::vector<CaptionPlace> places = ScreenCaptionPlaces(b, themes.at(b.palette));
+        const size_t first = b.label.empty() ? 0 : 1;
+        ASSERT_EQ(places.size(), first + b.lines.size()) << b.name;
+        const bool page = b.width >= 600 && !b.lines.empty();
+        pages += page;
+        int32_t below = 0;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const std::string& text = i < first ? b.label : b.lines[i - first];
+            SCOPED_TRACE(b.name + ": \"" + text + "\"");
+            EXPECT_GE(places[i].top, below) << "no place, or over the line above";
+            below = std::max(below, places[i].bottom);
+            if (page && i >= first) {
+                EXPECT_EQ(places[i].size, LARGE_LINE_SIZE) << "written smaller than the page's text";
+            }
+        }
+    }
+    EXPECT_EQ(pages, 2u + 3u * 3u + 2u);  // workshop help, quest help of each robot, credits, legal
     ReleaseArtFonts();
 }
 
@@ -284,9 +319,7 @@ TEST(ArtRules, EveryChoiceButtonLiesWhereAClickPicksIt) {
 // lets it: at every battery level a good length of it must cross the mask, over a light face.
 TEST(ArtRules, TheBatteryNeedleShowsAtEveryLevelOnALightFace) {
     using namespace cockpit_places;
-    std::map<std::string, Rgb> themes;
-    for (const ArtPaletteDesign& d : ArtPalettes())
-        themes[d.name] = Rgb{d.red, d.green, d.blue};
+    const std::map<std::string, Rgb> themes = PaletteThemes();
     for (int robot = 0; robot < 3; ++robot) {
         const std::string digit = std::to_string(robot);
         const Picture& mask = Archive().at("fuelmsk" + digit);

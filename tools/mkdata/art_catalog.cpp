@@ -225,24 +225,39 @@ void AddWorkshop(Catalog& c) {
                 "assslcn1", "assslcn2", "asssvwnd", "asssgex",  "assdelpr", "asslyes1",
                 "asslyes2", "asslno1",  "asslno2",  "asscntcr", "assqtwnd"};
     AddSkinScreens(c, n, false);
-    c.Screen("helpb1", 640, 480, "Workshop help",
-             {"Build the robot before the clock runs out.", "Parts shows the shelf: double-click a part",
-              "to put it in the tray.", "Build shows the robot: double-click a part",
-              "in the tray to hold it, then drag it", "onto its slot. It snaps in when it fits."},
-             {At(help_places::NEXT, "Next")});
-    c.Screen("helpb2", 640, 480, "Workshop help",
-             {"The tool box: move, turn three ways, zoom;", "drag in the view with the tool chosen.",
-              "Zoom sets the depth a part needs to snap.", "Reset, bottom left, puts the view back.",
-              "Arrow keys snap a part lying by its slot.", "The picture below shows the next stage.",
-              "Done? Press Fight!    Click to close."},
-             {});
+    // The help teaches building by hand: each line is what the workshop does.
+    c.Screen(
+        "helpb1", 640, 480, "Workshop help",
+        {"Build your robot part by part. The clock counts up;",
+         "finish before it turns red for a time bonus.", "Parts shows the shelf: double-click a part there",
+         "to put it in the tray, the column of four boxes.",
+         "On the shelf, drag up to bring the far parts nearer,",
+         "down to send them back. Build shows the robot.", "Double-click a part in the tray to hold it: it",
+         "appears beside the robot. The picture at the right",
+         "shows this stage; only its outlined parts fit now.", "Then choose a tool in the tool box",
+         "and drag the part with it.", "Click a tool again to put it down."},
+        {At(help_places::NEXT, "Next")});
+    c.Screen(
+        "helpb2", 640, 480, "Workshop help",
+        {"Press on the part, then drag. Move: the part goes",
+         "across the view. Zoom: drag down to bring it nearer,", "up to push it back. X, Y and Z turn it.",
+         "On the robot the same tools move or turn all of it:",
+         "turn it to see from the side how deep a part lies.",
+         "The Scout's parts come at their slot's depth.", "A part snaps in with a chime when it lies almost",
+         "exactly in its slot: drag slowly over the last bit.",
+         "Fitted parts block the way. The arrow keys test the",
+         "fit again where the part lies. Double-click the part",
+         "to put it back in the tray. Reset puts the robot back.",
+         "Robot whole? Press Fight! to go on. Click to close."},
+        {});
     c.Screen("Credits", 640, 480, "Credits",
-             {"Zandrel", "", "velkor: the game re-created for Linux", "Code, data, pictures and sound",
-              "by the velkor project", "", "Thank you for playing."},
+             {"Zandrel", "velkor: a 3D robot game for Linux", "", "Its own code, data, pictures and sound,",
+              "made by the velkor project.", "", "Thank you for playing."},
              {});
     c.Screen("legal", 640, 480, "Legal",
-             {"velkor is an independent re-creation.", "Its sample data set was drawn by its builder",
-              "and may be copied and changed freely.", "", "All names are fictitious."},
+             {"velkor is a 3D robot game for Linux with", "its own code, data, pictures and sound.",
+              "Its sample data set is made by its builder", "and may be copied and changed freely.", "",
+              "All names in the game are fictitious.", "", "The game ends in a few seconds."},
              {});
 }
 
@@ -302,14 +317,28 @@ void AddQuest(Catalog& c, int16_t r) {
     c.Button("cslr1", "cslr2", "", 45, 15, "Low");
     c.Button("cshr1", "cshr2", "", 45, 15, "High");
     const Lines pages[3] = {
-        {"Arrow keys: walk and turn. Shift: sidestep.", "Hold the left mouse button to steer",
-         "from the middle of the view.", "Ctrl or the right button: fire.", "1, 2, 3, 4: choose a weapon."},
-        {"Space: open the door ahead; double-click", "a door to open it. Cards open locked doors.",
-         "Tab: the robot's state. C or Q: look down", "on the floor. B: big or small view. P: pause.",
-         "Take what lies about; Use or Drop it below."},
-        {"Watch energy, integrity and the battery.", "Beat the boss of each floor for its prize.",
-         "At the top edge, the menu: save, load,", "help, options, quit, next level.",
-         "Find the way down all five floors.", "Click to close."}};
+        {"Up and Down walk; Left and Right turn.", "Shift with Left or Right steps sideways.",
+         "Or hold the left mouse button in the view and", "move the pointer away from its middle: left or",
+         "right turns, up walks on, down walks back. Hold", "Shift as you press the button to step sideways.",
+         "Ctrl or the right mouse button fires.", "Walk over a weapon to take it; 1, 2, 3 and 4",
+         "then choose among the weapons you have.", "The sight is bright over an enemy.",
+         "T: the sight stops or starts tracking.", "P: pause, and P again to go on."},
+        {"Space opens the door in the sight; a double-click,",
+         "or the middle button, opens the door clicked on.",
+         "A locked door needs the access card, the elevator",
+         "door its key: aim at the door, then use the item.",
+         "Walk over things to take them: items go to the", "list under the view. Click one, then Use it, or",
+         "Drop it for good; the small arrows scroll the list.",
+         "Hold Tab: your robot, and the parts it has lost.", "Hold C or Q: the rooms you have been in, seen",
+         "from above; C shows your robot, Q an arrow.", "B: the view over the whole screen, or back."},
+        {"Energy (bottom left): flames and ghosts drain it.", "Parts (the bar at the left): the boss knocks",
+         "parts off and stingers carry them away; take them",
+         "back from the floor, where a stinger shot down", "drops its part. Battery (the dial): walking and",
+         "turning use it. When one of the three runs out,", "the game is over. Rising water and a falling",
+         "ceiling end it too: the Air and Space items stop them.",
+         "Ammo (top) turns yellow, then red, as it runs low.",
+         "Move the pointer to the top edge for the menu;", "its Next leaves this quest for the level choice.",
+         "Get through all five floors. Click to close."}};
     for (int p = 0; p < 3; ++p) {
         Panels next;
         if (p < 2) next.push_back(At(help_places::NEXT, "Next"));

@@ -17,6 +17,8 @@ constexpr Rgb TEXT_LIGHT{245, 240, 225};
 constexpr Rgb TEXT_DARK{20, 20, 20};
 constexpr uint8_t MASK_INSIDE = 0;     // black
 constexpr uint8_t MASK_OUTSIDE = 255;  // white
+// The space between the lines of a full-screen page.
+constexpr int32_t LARGE_LINE_GAP = 4;
 
 struct Diamond {
     int32_t cx, cy;
@@ -95,10 +97,10 @@ std::pair<int32_t, int32_t> FreeSpan(const ArtBitmap& b, int32_t top, int32_t h,
 }
 
 // Writes the caption at the first height from y down where it fits beside the panels, at its
-// size or, where only a smaller one fits, down to half of it; returns the height below it (y
+// size or, where only a smaller one fits, down to half of it; returns where it went (a top of -1
 // when it finds no place).
-int32_t PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, const std::string& text,
-                     Rgb ink) {
+CaptionPlace PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, const std::string& text,
+                          Rgb ink) {
     constexpr int32_t MARGIN = 4;
     const int32_t least = std::max(size / 2, 12);
     for (int32_t top = y; top + least + 6 <= b.height - MARGIN; top += 2) {
@@ -108,10 +110,10 @@ int32_t PlaceCaption(Canvas& c, const ArtBitmap& b, int32_t y, int32_t size, con
             const auto [left, right] = FreeSpan(b, top, h, MARGIN);
             if (right - left < c.TextWidth(text, s) + 4) continue;
             c.Text(left, top, right - left, h, text, s, ink);
-            return top + h;
+            return CaptionPlace{top, top + h, s};
         }
     }
-    return y;
+    return CaptionPlace{};
 }
 
 // The whole robot rendered into the box, over what is there.
@@ -263,7 +265,8 @@ void DrawDial(Canvas& c, const ArtPanel& p, Rgb theme) {
     c.Text(p.x + p.width - 16, p.y + p.height - 16, 14, 14, "F", 11, Rgb{60, 190, 80});
 }
 
-void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
+// Returns where the title and the lines went, in that order.
+std::vector<CaptionPlace> DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
     const int32_t w = c.width(), h = c.height();
     DrawBackdrop(c, b, theme);
     c.Fill(0, 0, w, 3, Shade(theme, 1.2));
@@ -289,17 +292,23 @@ void DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, bool captions) {
                        TEXT_LIGHT);
         }
     }
-    if (!captions) return;
+    std::vector<CaptionPlace> places;
+    if (!captions) return places;
     const bool large = w >= 600;
     int32_t y = large ? 24 : 8;
     if (!b.label.empty()) {
         // A title that finds no room below the top margin may take the frame's top edge.
-        int32_t below = PlaceCaption(c, b, y, large ? 44 : 18, b.label, Shade(theme, 1.5));
-        if (below == y) below = PlaceCaption(c, b, 4, large ? 44 : 18, b.label, Shade(theme, 1.5));
-        y = std::max(y, below) + (large ? 24 : 4);
+        CaptionPlace title = PlaceCaption(c, b, y, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        if (title.top < 0) title = PlaceCaption(c, b, 4, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        places.push_back(title);
+        y = std::max(y, title.bottom) + (large ? 14 : 4);
     }
-    for (const std::string& line : b.lines)
-        y = PlaceCaption(c, b, y, large ? 22 : 13, line, TEXT_LIGHT) + (large ? 8 : 0);
+    for (const std::string& line : b.lines) {
+        const CaptionPlace place = PlaceCaption(c, b, y, large ? LARGE_LINE_SIZE : 13, line, TEXT_LIGHT);
+        places.push_back(place);
+        if (place.top >= 0) y = place.bottom + (large ? LARGE_LINE_GAP : 0);
+    }
+    return places;
 }
 
 // An arrow pointing up or down, filling the box's middle: a head and a stem.
@@ -527,6 +536,11 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& b, const std::array<Rgb, 256
 }  // namespace mkdata
 
 namespace mkdata {
+
+std::vector<CaptionPlace> ScreenCaptionPlaces(const ArtBitmap& b, Rgb theme) {
+    Canvas c(b.width, b.height);
+    return DrawScreen(c, b, theme, true);
+}
 
 std::vector<bool> ScreenCaptionPixels(const ArtBitmap& b, const std::array<Rgb, 256>& palette, Rgb theme) {
     Canvas with(b.width, b.height), without(b.width, b.height);

@@ -21,6 +21,18 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& bitmap, const std::array<Rgb
 // so that a click on a button picks its choice whatever was chosen before.
 std::vector<ArtPanel> ChoiceButtons(const ArtBitmap& bitmap);
 
+// The text size of the lines of a full-screen page (help, credits, legal).
+constexpr int32_t LARGE_LINE_SIZE = 22;
+
+// Where a screen's title and each of its lines were written: the rows they take and the text
+// size; a top of -1 where one found no place.
+struct CaptionPlace {
+    int32_t top = -1;
+    int32_t bottom = 0;
+    int32_t size = 0;
+};
+std::vector<CaptionPlace> ScreenCaptionPlaces(const ArtBitmap& bitmap, Rgb theme);
+
 // A screen's captions (its title, its lines, the labels of its labelled panels): true where
 // drawing them changes the picture.
 std::vector<bool> ScreenCaptionPixels(const ArtBitmap& bitmap, const std::array<Rgb, 256>& palette,
