@@ -52,7 +52,7 @@ void DrainBattery(GfxFixed turn, GfxFixed step) {
 }
 
 // One tested step with the slide along a wall: the whole step, else its part along x alone,
-// else its part along z alone, else none. False when the robot did not move.
+// else its part along z alone, else none. False when all three were refused.
 bool SlideCamera(const GfxVector& direction, GfxFixed d) {
     const GfxCamera camera = robotRecord.camera;
     GfxVector old{};
@@ -158,8 +158,8 @@ void MoveCameraWithSlide(const GfxVector& direction, GfxFixed d) {
     // The mover tests only where a step ends, so a step must not reach past a whole cell: one of
     // half a unit or less cannot carry the robot over a wall cell or a closed door's cell. A
     // longer one (the mouse's strafe goes up to 4.75 units a tick) is taken in equal pieces of
-    // at most that, each tested and slid on its own; the first piece that cannot move at all
-    // ends it, since the rest would meet the same wall.
+    // at most that, each tested and slid on its own; a piece refused in all three tries ends
+    // it, since the rest would meet the same wall.
     const int64_t whole = d;
     const int64_t pieces =
         std::max<int64_t>(1, (std::abs(whole) + LONGEST_TESTED_STEP - 1) / LONGEST_TESTED_STEP);
