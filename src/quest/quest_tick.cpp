@@ -1,6 +1,8 @@
 // The 20 ms tick that runs the whole quest in one fixed order, and the robot's movement step
 // with its battery drain, step sounds and sliding along walls.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "audio/sound_front_end.h"
 #include "quest/floor_boss.h"
@@ -29,6 +31,7 @@ using namespace plat;
 namespace {
 
 constexpr int16_t DEEP_WATER = 970;
+constexpr int64_t LONGEST_TESTED_STEP = GFX_ONE / 2;
 
 GfxFixed ToFixed(float rate) {
     return static_cast<GfxFixed>(std::trunc(rate * 65536.0f));
@@ -46,6 +49,34 @@ void DrainBattery(GfxFixed turn, GfxFixed step) {
     robot.battery -= 1;
     if (robot.battery <= 0) PostMessage(questView.cockpitWindow, MSG_GAME_OVER, 0, 0);
     PostMessage(questView.cockpitWindow, MSG_SET_BATTERY, robot.battery >= 100 ? 100 : robot.battery, 0);
+}
+
+// One tested step with the slide along a wall: the whole step, else its part along x alone,
+// else its part along z alone, else none. False when all three were refused.
+bool SlideCamera(const GfxVector& direction, GfxFixed d) {
+    const GfxCamera camera = robotRecord.camera;
+    GfxVector old{};
+    GfxGetCameraPosition(camera, &old);
+    const GfxFixed dx = GfxFixedMultiply(direction.x, d);
+    const GfxFixed dz = GfxFixedMultiply(direction.z, d);
+    auto blockedNow = [&] {
+        GfxVector p{};
+        GfxGetCameraPosition(camera, &p);
+        int16_t blocked = 0;
+        CheckRobotStep(p, &blocked);
+        return blocked != 0;
+    };
+    GfxMoveCamera(camera, dx, 0, dz);
+    if (!blockedNow()) return true;
+    // Along x alone, then along z alone: a step at an angle into a wall keeps its part along it.
+    GfxSetCameraPosition(camera, old.x, old.y, old.z);
+    GfxMoveCamera(camera, dx, 0, 0);
+    if (!blockedNow()) return true;
+    GfxSetCameraPosition(camera, old.x, GFX_ONE, old.z);
+    GfxMoveCamera(camera, 0, 0, dz);
+    if (!blockedNow()) return true;
+    GfxSetCameraPosition(camera, old.x, GFX_ONE, old.z);
+    return false;
 }
 
 }  // namespace
@@ -124,26 +155,18 @@ void StrafeRobot(GfxFixed amount) {
 }
 
 void MoveCameraWithSlide(const GfxVector& direction, GfxFixed d) {
-    const GfxCamera camera = robotRecord.camera;
-    GfxVector old{};
-    GfxGetCameraPosition(camera, &old);
-    const GfxFixed dx = GfxFixedMultiply(direction.x, d);
-    const GfxFixed dz = GfxFixedMultiply(direction.z, d);
-    auto blockedNow = [&] {
-        GfxVector p{};
-        GfxGetCameraPosition(camera, &p);
-        int16_t blocked = 0;
-        CheckRobotStep(p, &blocked);
-        return blocked != 0;
-    };
-    GfxMoveCamera(camera, dx, 0, dz);
-    if (!blockedNow()) return;
-    // Along x alone, then along z alone: a step at an angle into a wall keeps its part along it.
-    GfxSetCameraPosition(camera, old.x, old.y, old.z);
-    GfxMoveCamera(camera, dx, 0, 0);
-    if (!blockedNow()) return;
-    GfxSetCameraPosition(camera, old.x, GFX_ONE, old.z);
-    GfxMoveCamera(camera, 0, 0, dz);
-    if (!blockedNow()) return;
-    GfxSetCameraPosition(camera, old.x, GFX_ONE, old.z);
+    // The mover tests only where a step ends, so a step must not reach past a whole cell: one of
+    // half a unit or less cannot carry the robot over a wall cell or a closed door's cell. A
+    // longer one (the mouse's strafe goes up to 4.75 units a tick) is taken in equal pieces of
+    // at most that, each tested and slid on its own; a piece refused in all three tries ends
+    // it, since the rest would meet the same wall.
+    const int64_t whole = d;
+    const int64_t pieces =
+        std::max<int64_t>(1, (std::abs(whole) + LONGEST_TESTED_STEP - 1) / LONGEST_TESTED_STEP);
+    GfxFixed done = 0;
+    for (int64_t i = 1; i <= pieces; ++i) {
+        const auto upTo = static_cast<GfxFixed>(whole * i / pieces);
+        if (!SlideCamera(direction, upTo - done)) return;
+        done = upTo;
+    }
 }

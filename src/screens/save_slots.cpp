@@ -31,7 +31,8 @@ namespace {
 
 constexpr const char* PRODUCT_NAME = "Zandrel";
 constexpr const char* LEVEL_TAG = "LEVL";
-constexpr int LEVEL_SIZE = 2;
+constexpr int LEVEL_SIZE = 2;            // the quest level alone, as the first saves have it
+constexpr int LEVEL_AND_SCORE_SIZE = 6;  // then the workshop score
 constexpr int16_t QUEST_LEVEL_COUNT = 3;
 
 // At most 31 characters of from, and the terminator, into a title buffer.
@@ -53,14 +54,17 @@ bool WriteHeader(const SlotHeader& header, std::FILE* file) {
     return WriteChunk("SLHD", SLOT_HEADER_SIZE, 0, 1, bytes.data(), file) == 0;
 }
 
-// The quest level, which the quest's own records do not hold, in a chunk of its own after the
-// floor: it takes a directory slot the floor leaves free, so readers that look only for the
-// quest's chunks never notice it.
+// What the quest's own records do not hold, in a chunk of its own after the floor: the quest
+// level, and the workshop score that every later floor starts from. It takes a directory slot
+// the floor leaves free, so readers that look only for the quest's chunks never notice it.
 bool WriteQuestLevel(std::FILE* file) {
     const int32_t level = GetQuestLevel();
-    const std::array<uint8_t, LEVEL_SIZE> bytes{static_cast<uint8_t>(level),
-                                                static_cast<uint8_t>(level >> 8)};
-    return WriteChunk(LEVEL_TAG, LEVEL_SIZE, 0, 1, bytes.data(), file) == 0;
+    const int32_t score = GetWorkshopScore();
+    std::array<uint8_t, LEVEL_AND_SCORE_SIZE> bytes{static_cast<uint8_t>(level),
+                                                    static_cast<uint8_t>(level >> 8)};
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<size_t>(LEVEL_SIZE + i)] = static_cast<uint8_t>(score >> (8 * i));
+    return WriteChunk(LEVEL_TAG, LEVEL_AND_SCORE_SIZE, 0, 1, bytes.data(), file) == 0;
 }
 
 bool WriteQuestSave(const SlotHeader& header, std::FILE* file) {
@@ -106,6 +110,8 @@ struct QuestSaveCheck {
     int32_t score = 0;
     bool hasLevel = false;
     int16_t level = 0;
+    bool hasWorkshopScore = false;  // saves made before it was kept have none
+    int32_t workshopScore = 0;
 };
 
 const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
@@ -122,13 +128,21 @@ const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
     FreeFloorRecords(floor);
     if (why) return why;
 
-    if (GetChunkLength(LEVEL_TAG, file) >= 0) {
-        if (ReadRecordChunk(LEVEL_TAG, LEVEL_SIZE, 0, 1, bytes, file) != 0)
+    if (const int64_t length = GetChunkLength(LEVEL_TAG, file); length >= 0) {
+        const int size = length >= LEVEL_AND_SCORE_SIZE ? LEVEL_AND_SCORE_SIZE : LEVEL_SIZE;
+        if (ReadRecordChunk(LEVEL_TAG, static_cast<int16_t>(size), 0, 1, bytes, file) != 0)
             return "the quest level is damaged";
         const auto level = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
         if (level < 0 || level >= QUEST_LEVEL_COUNT) return "the quest level is out of range";
         out.hasLevel = true;
         out.level = level;
+        if (size == LEVEL_AND_SCORE_SIZE) {
+            const auto score = static_cast<int32_t>(uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 |
+                                                    uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 24);
+            if (score < 0) return "the workshop score is out of range";
+            out.hasWorkshopScore = true;
+            out.workshopScore = score;
+        }
     }
     out.score = robot.score;
     return nullptr;
@@ -310,6 +324,9 @@ int16_t LoadSaveSlot(int16_t slot) {
         SetQuestStart(QUEST_START_SAVED, 0, 1, path.c_str());
         if (check.hasLevel) SetQuestLevel(check.level);
         HWND main = ReplaceCurrentScreen(mode);
+        // Every floor change starts the quest score from the workshop's: the run goes on from
+        // the workshop score the game had when it was saved.
+        if (check.hasWorkshopScore) SetWorkshopScore(check.workshopScore);
         CreateQuestFrame(InstanceOf(main), main);
         // The quest world starts every robot from the workshop's score; a saved game goes on
         // with its own.

@@ -1,8 +1,8 @@
 // The nine saved-game slots: one file each in the SAVELOAD folder, "zd0.sav" to "zd8.sav",
 // used from 0 upwards without a gap. A save is a chunk file titled by its "SLHD" header; a
 // workshop save holds the workshop state ("ASHD"), a quest save the quest's global tables
-// ("GLBL"), the robot record ("TROM"), the current floor written as floor 1 and the quest level
-// ("LEVL", which readers that do not know it pass over).
+// ("GLBL"), the robot record ("TROM"), the current floor written as floor 1, and the quest level
+// with the workshop score ("LEVL", which readers that do not know it pass over).
 //
 // Workshop save, always 186 bytes:
 //   0    "CHDR", u32 16            2 directory slots
@@ -12,7 +12,8 @@
 //
 // Quest save: "CHDR" with 13 directory slots (u32 104); "SLHD" at 112, "GLBL" at 154, "TROM"
 // at 2370, the floor header "F1  " at 3036, the rest of the floor in the order the floor writer
-// gives, then "LEVL" (one i16, 0 to 2).
+// gives, then "LEVL" (an i16, the quest level 0 to 2, and an i32, the workshop score that later
+// floors start from; the first saves hold the level alone).
 //
 // A save is written whole under a temporary name in the folder and renamed over the slot only
 // when every byte is on the disk, so a failure at any step keeps the old save. A load reads and

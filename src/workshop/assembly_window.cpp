@@ -29,6 +29,13 @@ namespace {
 constexpr GfxFixed MOVE_STEP = 3276;  // 0.05: the largest move of the held part tested at once
 constexpr float ZOOM_STEP = 0.05f;
 constexpr size_t CODE_BUFFER_SIZE = 256;
+// What the tools play while they drag.
+constexpr const char* MOVE_SOUND = "move.wav";
+constexpr const char* ZOOM_SOUND = "Zoom1.wav";
+constexpr const char* TURN_X_SOUND = "Xaxis.wav";
+constexpr const char* TURN_Y_SOUND = "Yaxis.wav";
+constexpr const char* TURN_Z_SOUND = "Zaxis.wav";
+constexpr const char* TOOL_SOUNDS[] = {MOVE_SOUND, ZOOM_SOUND, TURN_X_SOUND, TURN_Y_SOUND, TURN_Z_SOUND};
 
 ViewContext& View() {
     return GetView(VIEW_ASSEMBLY);
@@ -50,7 +57,7 @@ GfxFixed FloatToFixed(float value) {
 // camera. The robot goes in one step; the held part in steps of at most 0.05 along x and y,
 // each tested, its depth unchanged.
 int16_t DragMove(int32_t x, int32_t y) {
-    PlayUnlessPlaying("move.wav");
+    PlayUnlessPlaying(MOVE_SOUND);
     GfxVector target;
     GfxVector position;
     ProjectCursorOnPlane(assemblyView.pickedModel, View().camera, x, y, &target);
@@ -67,7 +74,7 @@ int16_t DragMove(int32_t x, int32_t y) {
 }
 
 int16_t DragZoom(float dy) {
-    PlayUnlessPlaying("Zoom1.wav");
+    PlayUnlessPlaying(ZOOM_SOUND);
     if (GetSelectionKind() == SELECTION_ROBOT) return MoveSelection(0, 0, FloatToFixed(dy / 20.0f));
     const float amount = dy / 300.0f;
     const int32_t n = std::max(1, std::abs(static_cast<int32_t>(amount / ZOOM_STEP)));
@@ -226,7 +233,14 @@ void BeginAssemblyDrag(plat::HWND window, int32_t x, int32_t y) {
 }
 
 void EndAssemblyDrag() {
-    StopEffect(nullptr);
+    // The release silences the drag. When the drag's last snap finished the robot, the dance
+    // has begun with its music: only the tools' sounds stop then, and the music plays on.
+    if (assemblyView.dancing) {
+        for (const char* sound : TOOL_SOUNDS)
+            StopEffect(sound);
+    } else {
+        StopEffect(nullptr);
+    }
     assemblyWindow.dragging = 0;
     RestoreSelectionKind();
     plat::ReleaseCapture();
@@ -253,15 +267,15 @@ int16_t DragWithTool(plat::HWND window, int32_t x, int32_t y) {
             result = DragZoom(dy);
             break;
         case TOOL_ROTATE_X:
-            PlayUnlessPlaying("Xaxis.wav");
+            PlayUnlessPlaying(TURN_X_SOUND);
             result = DragTurn(TOOL_ROTATE_X, dy / 3.0f);
             break;
         case TOOL_ROTATE_Y:
-            PlayUnlessPlaying("Yaxis.wav");
+            PlayUnlessPlaying(TURN_Y_SOUND);
             result = DragTurn(TOOL_ROTATE_Y, dx / 3.0f);
             break;
         case TOOL_ROTATE_Z:
-            PlayUnlessPlaying("Zaxis.wav");
+            PlayUnlessPlaying(TURN_Z_SOUND);
             result = DragTurn(TOOL_ROTATE_Z, dx / -3.0f);
             break;
         default:

@@ -473,6 +473,8 @@ int16_t CreateWorkshop(HINSTANCE instance, HWND owner, int restore) {
             PlaceNextPart(1, workshopState.filledTags[i]);
         s.elapsedSeconds = workshopState.elapsedSeconds;
         s.workshopScore = std::max(workshopState.score, 0);
+        // The frame was painted with the score from before the load.
+        if (IsWindow(hwnd)) ShowScore();
     } else {
         s.elapsedSeconds = 0;
     }

@@ -14,11 +14,14 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/colour.h"
 #include "platform/system/files.h"
+#include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_records.h"
 #include "quest/quest_scene.h"
+#include "quest/quest_view.h"
+#include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
@@ -90,7 +93,13 @@ struct SavedGamesOn : ::testing::Test {
     // From the logo screen straight to the robot choice, then robot 1's workshop, the steps,
     // and the end of the program from the workshop.
     int Run(std::vector<PlatformHarness::Step> steps) {
-        std::vector<PlatformHarness::Step> all{
+        std::vector<PlatformHarness::Step> all = IntoTheWorkshop();
+        all.insert(all.end(), steps.begin(), steps.end());
+        all.push_back([] { QuitProgram(GetAssWnd()); });
+        return RunProgram(all);
+    }
+    std::vector<PlatformHarness::Step> IntoTheWorkshop() {
+        return {
             [] {
                 DestroyWindow(FindWindow("LogoWnd", nullptr));
                 CreateGbbWnd(GetProgramInstance(), GetMainWindow());
@@ -99,10 +108,11 @@ struct SavedGamesOn : ::testing::Test {
             [this] { Press(Scaled(GBB_OK)); },
             harness.Wait(10),
         };
-        all.insert(all.end(), steps.begin(), steps.end());
-        all.push_back([] { QuitProgram(GetAssWnd()); });
-        all.push_back([] { ADD_FAILURE() << "the program did not quit"; });
-        harness.Script(all);
+    }
+    // The program from its start with the steps, the last of which ends it.
+    int RunProgram(std::vector<PlatformHarness::Step> steps) {
+        steps.push_back([] { ADD_FAILURE() << "the program did not quit"; });
+        harness.Script(steps);
         EXPECT_TRUE(SetCurrentFolder(root.Path().c_str()));
         return WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL);
     }
@@ -220,6 +230,127 @@ TEST_F(SavedGames, ASaveMadeDuringTheBonusCountUpKeepsTheWholeBonus) {
     };
     EXPECT_EQ(Run(steps), 0);
     EXPECT_TRUE(harness.boxes.empty());
+}
+
+// The score box's pixels, row by row.
+std::vector<COLORREF> ScoreBox(const PlatformHarness& harness) {
+    constexpr RECT box{472, 150, 625, 185};  // the workshop's score at 640 x 480
+    std::vector<COLORREF> pixels;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        for (int32_t x = box.left; x < box.right; ++x)
+            pixels.push_back(harness.Pixel(x, y));
+    return pixels;
+}
+
+// A workshop save of 800 points loaded over a workshop of 1000: the box shows the loaded score
+// at once, as a full repaint would draw it, not the one from before the load.
+TEST_F(SavedGames, AfterAWorkshopLoadTheScoreBoxShowsTheLoadedScore) {
+    std::vector<COLORREF> before;
+    std::vector<PlatformHarness::Step> steps{
+        [] {
+            for (int i = 0; i < 8; ++i)
+                PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        },
+        harness.Wait(10),
+        [] {
+            char title[] = "EIGHT HUNDRED";
+            ASSERT_EQ(WriteSaveSlot(0, title), 0);
+            for (int i = 0; i < 2; ++i)
+                PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        },
+        harness.Wait(10),
+        [&] {
+            ASSERT_EQ(workshopFrame.workshopScore, 1000);
+            before = ScoreBox(harness);
+            ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_WORKSHOP);
+        },
+        harness.Wait(10),
+        [&] {
+            EXPECT_EQ(workshopFrame.workshopScore, 800);
+            const std::vector<COLORREF> shown = ScoreBox(harness);
+            EXPECT_NE(shown, before) << "the box still shows 01000";
+            InvalidateRect(GetAssWnd(), nullptr, true);
+            UpdateWindow(GetAssWnd());
+            EXPECT_EQ(shown, ScoreBox(harness)) << "the box differs from a full repaint of 00800";
+        },
+    };
+    EXPECT_EQ(Run(steps), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+// A quest saved on floor 2 with a workshop score of 300 behind it, loaded in a fresh run (its
+// workshop score 0): the loaded floor goes on with the robot's own score, and the next floor
+// starts from 300, as it would have in the game that was saved.
+TEST_F(SavedGames, AQuestLoadedInAFreshRunStartsItsNextFloorFromTheSavedWorkshopScore) {
+    ResetQuestLevel();
+    auto questShown = [this] { return harness.Until([] { return IsWindowVisible(GetQuestView()); }, 3000); };
+    const std::vector<PlatformHarness::Step> inTheQuest{
+        [] {
+            for (int i = 0; i < 3; ++i)
+                PostMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+        },
+        harness.Wait(10),
+        // Into the quest on floor 2, as the level choice starts it on floor 1.
+        [] {
+            ASSERT_EQ(GetWorkshopScore(), 300);
+            DestroyWindow(GetAssWnd());
+            std::string path;
+            ASSERT_EQ(GetStageFilePath(0, path), 0);
+            SetQuestStart(QUEST_START_NEW, GetRobotIndex(), 2, path.c_str());
+            CreateQuestFrame(GetProgramInstance(), GetMainWindow());
+        },
+        questShown(),
+        [] {
+            EXPECT_EQ(robotRecord.score, 300);
+            AddScore(40);
+            EXPECT_EQ(cockpit.score, 340);
+            char title[] = "FLOOR TWO";
+            ASSERT_EQ(WriteSaveSlot(0, title), 0);
+        },
+        [] { QuitProgram(GetQuestFrame()); },
+    };
+    std::vector<PlatformHarness::Step> played = IntoTheWorkshop();
+    played.insert(played.end(), inTheQuest.begin(), inTheQuest.end());
+    EXPECT_EQ(RunProgram(played), 0);
+
+    // A new run of the program: nothing of the first one is left.
+    SetCurrentFolder(savedFolder.c_str());
+    ResetShellState();
+    ResetWorkshopFrameState();
+    ResetCockpitState();
+    ResetQuestViewState();
+    ResetQuestLevel();
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
+    std::vector<PlatformHarness::Step> loaded{
+        [] {
+            DestroyWindow(FindWindow("LogoWnd", nullptr));
+            ASSERT_EQ(GetWorkshopScore(), 0);
+            ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+        },
+        questShown(),
+        [] {
+            EXPECT_EQ(floorHeader.floorNumber, 2);
+            EXPECT_EQ(robotRecord.score, 340);
+            EXPECT_EQ(cockpit.score, 340);
+            EXPECT_EQ(GetWorkshopScore(), 300);
+            ASSERT_EQ(GoToFloor(3), 0);
+        },
+        questShown(),
+        [] {
+            EXPECT_EQ(floorHeader.floorNumber, 3);
+            EXPECT_EQ(robotRecord.score, 300);
+            EXPECT_EQ(cockpit.score, 300);
+        },
+        [] { QuitProgram(GetQuestFrame()); },
+    };
+    EXPECT_EQ(RunProgram(loaded), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+    ResetCockpitState();
+    ResetQuestViewState();
+    ResetQuestLevel();
+    robotRecord = RobotRecord{};
+    globalTables = GlobalTables{};
 }
 
 // Loads through the load window from the running workshop: a save of kind 2 is a workshop save;

@@ -180,6 +180,24 @@ struct QuestView : ::testing::Test {
         r.drainStep = 10;
     }
 
+    // The robot at the middle of cell (x, z) of the floor already built, looking along -z.
+    void PlaceRobotOnFloor(double x, int z) {
+        RobotRecord& r = robotRecord;
+        r = RobotRecord{};
+        r.camera = GfxCreateCamera(640, 480, 0);
+        r.cellX = static_cast<int16_t>(x);
+        r.cellZ = static_cast<int16_t>(z);
+        MapCell& cell = floorHeader.map[static_cast<size_t>(r.cellZ * floorHeader.width + r.cellX)];
+        r.savedCellByte = cell.occupancy;
+        floorHeader.currentRoom = cell.occupancy;
+        cell.occupancy = CELL_WALL;
+        r.position = GfxVector{GfxRealToFixed(x), GFX_ONE, GfxRealToFixed(-(z + 0.5))};
+        GfxSetCameraPosition(r.camera, &r.position);
+        GfxSetCameraLookAt(r.camera, 0, 0, -GFX_ONE);
+        r.battery = 100;
+        r.drainStep = 10;
+    }
+
     GfxVector Position() const {
         GfxVector p{};
         GfxGetCameraPosition(robotRecord.camera, &p);
@@ -443,6 +461,132 @@ TEST_F(QuestView, AStepAtAnAngleIntoAWallSlidesAlongItAndACornerStopsTheRobot) {
     EXPECT_EQ(Position().z, corner.z);
     EXPECT_EQ(robotRecord.cellX, 1);
     EXPECT_EQ(robotRecord.cellZ, 1);
+}
+
+// A floor of three lanes (rows 1, 3 and 5) between walls, each cut at column 4 by a barrier: a
+// wall cell, card door 0 or elevator door 1, both closed. Room 0 lies left of it (columns 1 to
+// 3), room 1 right of it (columns 5 to 14).
+enum class Barrier { Wall, CardDoor, ElevatorDoor, OpenDoor };
+
+void BuildLanes() {
+    FloorHeader& f = floorHeader;
+    f.width = 16;
+    f.height = 7;
+    f.map.assign(16 * 7, MapCell{});
+    for (int row : {1, 3, 5})
+        for (int x = 1; x < 15; ++x)
+            f.map[static_cast<size_t>(row * 16 + x)].occupancy = x < 4 ? 0 : 1;
+    f.map[1 * 16 + 4].occupancy = CELL_WALL;
+    f.map[3 * 16 + 4].occupancy = DOOR_CELL_BASE + 0;
+    f.map[5 * 16 + 4].occupancy = DOOR_CELL_BASE + 1;
+    f.roomCount = 2;
+    f.rooms.assign(2, RoomRecord{});
+    f.doorCount = 2;
+    f.doors.assign(2, DoorRecord{});
+    f.doors[0].cellX = 4;
+    f.doors[0].cellZ = 3;
+    f.doors[1].cellX = 4;
+    f.doors[1].cellZ = 5;
+    f.doors[1].roomB = f.doors[0].roomB = 1;
+    f.cardDoors[0] = 0;
+    f.elevatorDoor = 1;
+}
+
+// Every way of strafing, by the keys and by the mouse far from the view's centre (on a wide
+// desktop, or beyond the window under capture), in both directions, against each barrier: the
+// robot comes up to it and never stands on it or beyond it. Long strides keep their speed in
+// the open, and an open door lets them through.
+TEST_F(QuestView, NoStrafeCrossesAWallOrAClosedDoor) {
+    ASSERT_TRUE(OpenGraphicsLibrary());
+    HWND view = CreateWindowEx(0, "QuestTestWindow", "", WS_POPUP | WS_VISIBLE, 160, 116, 320, 200, nullptr,
+                               0, nullptr, nullptr);
+    struct Way {
+        const char* name;
+        int32_t pointerOffset;  // from the view's centre, right positive; 0: the keys
+    };
+    const Way ways[] = {{"keys", 0},
+                        {"mouse 250 px", 250},
+                        {"mouse 440 px", 440},
+                        {"mouse 700 px", 700},
+                        {"mouse 1900 px (wide desktop)", 1900},
+                        {"mouse 3000 px (beyond the window)", 3000}};
+    const std::pair<Barrier, int> barriers[] = {
+        {Barrier::Wall, 1}, {Barrier::CardDoor, 3}, {Barrier::ElevatorDoor, 5}, {Barrier::OpenDoor, 3}};
+    for (const Way& way : ways) {
+        for (const auto& [barrier, lane] : barriers) {
+            for (const bool rightwards : {true, false}) {
+                SCOPED_TRACE(std::string(way.name) + (rightwards ? ", to the right" : ", to the left") +
+                             ", lane " + std::to_string(lane) +
+                             (barrier == Barrier::OpenDoor ? " (door open)" : ""));
+                GfxDestroyCamera(robotRecord.camera);
+                ResetQuestViewState();
+                FreeFloor();
+                floorHeader = FloorHeader{};
+                BuildLanes();
+                if (barrier == Barrier::OpenDoor) floorHeader.doors[0].state = DOOR_OPEN;
+                const double startX = rightwards ? 2.5 : 6.5;
+                PlaceRobotOnFloor(startX, lane);
+                if (way.pointerOffset == 0) {
+                    Key(VK_SHIFT, 1);
+                    Key(rightwards ? VK_RIGHT : VK_LEFT, 1);
+                } else {
+                    questView.steeringCentre = POINT{320, 216};
+                    questView.shiftHeld = 1;
+                    BeginMouseSteering(view, 160, 100);
+                    const int32_t x = 160 + (rightwards ? way.pointerOffset : -way.pointerOffset);
+                    SteerWithMouse(view, static_cast<int16_t>(x), 100);
+                    ASSERT_EQ(questView.moveMode, MOVE_STRAFE);
+                }
+                for (int tick = 0; tick < 40; ++tick) {
+                    ApplyMovement();
+                    const double x = Position().x / FIXED;
+                    if (barrier == Barrier::OpenDoor) continue;
+                    // The centre stays off the barrier's column; beside a wall the whole
+                    // square does.
+                    const double reach = barrier == Barrier::Wall ? 0.2 : 0.0;
+                    if (rightwards) {
+                        ASSERT_LT(x + reach, 4.0) << "tick " << tick;
+                    } else {
+                        ASSERT_GE(x - reach, 5.0) << "tick " << tick;
+                    }
+                    ASSERT_EQ(robotRecord.cellZ, lane);
+                }
+                if (way.pointerOffset == 0) {
+                    Key(rightwards ? VK_RIGHT : VK_LEFT, 0);
+                    Key(VK_SHIFT, 0);
+                } else {
+                    EndMouseSteering();
+                }
+                const double x = Position().x / FIXED;
+                if (barrier == Barrier::OpenDoor) {
+                    // Through the open door, either way.
+                    EXPECT_TRUE(rightwards ? x >= 5.0 : x < 4.0) << x;
+                    continue;
+                }
+                // Up against the barrier: within one half-unit piece of where it stops.
+                EXPECT_EQ(robotRecord.cellX, rightwards ? 3 : 5);
+                EXPECT_GT(rightwards ? x : -x, rightwards ? 3.8 - 0.5 - 0.2 : -(5.2 + 0.5));
+            }
+        }
+    }
+    // In the open a long stride is not cut short: 700 px off the centre is 1.75 units a tick.
+    GfxDestroyCamera(robotRecord.camera);
+    ResetQuestViewState();
+    FreeFloor();
+    floorHeader = FloorHeader{};
+    BuildLanes();
+    PlaceRobotOnFloor(6.5, 3);
+    questView.steeringCentre = POINT{320, 216};
+    questView.shiftHeld = 1;
+    BeginMouseSteering(view, 160, 100);
+    SteerWithMouse(view, 160 + 700, 100);
+    const GfxVector before = Position();
+    ApplyMovement();
+    EXPECT_NEAR((Position().x - before.x) / FIXED, 1.75, 0.001);
+    EXPECT_EQ(Position().z, before.z);
+    EXPECT_EQ(robotRecord.cellX, 8);
+    EndMouseSteering();
+    DestroyWindow(view);
 }
 
 TEST_F(QuestView, MouseSteeringFollowsThePointerFromTheCentreWithinItsLimits) {

@@ -19,9 +19,9 @@
 #include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
 #include "save_fixture.h"
-#include "quest/level_choice.h"
 #include "shell/shell_state.h"
 #include "support/test_paths.h"
+#include "workshop/workshop_frame.h"
 
 using namespace plat;
 using testing_support::ReadBytes;
@@ -135,7 +135,9 @@ TEST_F(SaveSlots, FilledSlotsAreTheShownChildrenInTagOrderPassingOverMissingOnes
 TEST_F(SaveSlots, AQuestSaveHoldsItsChunksInOrderAtTheirOffsetsWithTheLevelLast) {
     StartQuest();
     OpenScreen(SCREEN_QUEST);
+    SetWorkshopScore(70000);
     SaveQuest(0, "FLOOR THREE");
+    SetWorkshopScore(0);
     const std::vector<uint8_t> b = ReadBytes(SlotFile(0));
     ASSERT_GT(b.size(), 3044u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "CHDR");
@@ -158,9 +160,10 @@ TEST_F(SaveSlots, AQuestSaveHoldsItsChunksInOrderAtTheirOffsetsWithTheLevelLast)
     EXPECT_EQ(b[120] | b[121] << 8, SAVE_KIND_QUEST);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[122])), "FLOOR THREE");
     const uint32_t level = ChunkOffset(b, "LEVL");
-    EXPECT_EQ(U32At(b, level + 4), 2u);
+    EXPECT_EQ(U32At(b, level + 4), 6u);
     EXPECT_EQ(b[level + 8] | b[level + 9] << 8, 2);
-    EXPECT_EQ(level + 10, b.size());  // the level is the last thing in the file
+    EXPECT_EQ(U32At(b, level + 10), 70000u);  // the workshop score
+    EXPECT_EQ(level + 14, b.size());          // the last thing in the file
 }
 
 // ---- Round trips through the slot functions ------------------------------------------------
@@ -396,6 +399,8 @@ TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
     damages.push_back({"quest robot off the map", [=] { return changed(quest, trom + 2, 500); }});
     damages.push_back({"quest 30000 rooms", [=] { return changed(quest, header + 28, 30000); }});
     damages.push_back({"quest level 5", [=] { return changed(quest, level, 5); }});
+    damages.push_back(
+        {"quest workshop score -1", [=] { return changed(changed(quest, level + 2, -1), level + 4, -1); }});
     damages.push_back({"foreign text", [] {
                            const std::string t = "this is not a saved game\n";
                            return std::vector<uint8_t>(t.begin(), t.end());
@@ -430,6 +435,21 @@ TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
         EXPECT_EQ(harness.boxes[0].caption, "Zandrel");
         EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos) << harness.boxes[0].text;
     }
+    // A save whose level chunk holds the level alone, as the first ones did, loads at its level
+    // and leaves the run's workshop score.
+    SetWorkshopScore(555);
+    std::vector<uint8_t> levelAlone = truncated(quest, level + 2);
+    PutI16(levelAlone, level - 4, 2);  // the chunk's length
+    WriteBytes(SlotFile(0), levelAlone);
+    harness.boxes.clear();
+    EXPECT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+    EXPECT_EQ(GetQuestLevel(), 2);
+    EXPECT_EQ(GetWorkshopScore(), 555);
+    EXPECT_TRUE(harness.boxes.empty());
+    SetWorkshopScore(0);
+    SetQuestLevel(1);
+    screen = OpenScreen(SCREEN_QUEST);
+
     // An old save without the level chunk still loads, at the level chosen last.
     std::vector<uint8_t> old = quest;
     for (size_t i = 8; i < 112; i += 8) {

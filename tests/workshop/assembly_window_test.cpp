@@ -242,6 +242,49 @@ TEST(AssemblyDance, TheLastAutomaticFillWaitsForItsSoundNotForTheDances) {
     plat::SetAudioOutputKind(plat::AudioOutputKind::Automatic);
 }
 
+// The last two parts brought in by drags: the button's release after an ordinary snap silences
+// every sound, as after any drag; the release after the snap that finishes the robot leaves the
+// dance's music, which plays to its end while the robot dances.
+TEST(AssemblyDance, TheReleaseAfterTheLastSnapLeavesTheDanceMusicPlaying) {
+    AssemblyScreen screen(0);
+    plat::SetAudioOutputKind(plat::AudioOutputKind::Recording);
+    ASSERT_EQ(InitSound(nullptr, 0), 1);
+    autoPlace = 1;
+    for (int16_t i = 2; i + 1 < Tables().slotCount; ++i)
+        screen.Key(VK_AUTO_PLACE);
+    std::vector<int16_t> left;
+    for (int16_t tag = 2; tag <= Tables().slotCount; ++tag)
+        if (!screen.SlotFilled(tag)) left.push_back(tag);
+    ASSERT_EQ(left.size(), 2u);
+    auto dragIn = [&](int16_t tag) {
+        const int16_t type = GetSlotPartType(tag);
+        screen.tray[type] += 1;
+        screen.TakeFromTray(type);
+        screen.Tool(MSG_TOOL_ZOOM);
+        screen.ZoomHeldPartTo(FRONT_DEPTH);
+        const GfxVector slot = screen.SlotCentre(tag);
+        screen.Tool(MSG_TOOL_MOVE);
+        screen.DragHeldPartTo(slot.x, slot.y);
+        screen.Tool(MSG_TOOL_ZOOM);
+        return screen.ZoomHeldPartTo(slot.z);  // snaps on a move, then the button comes up
+    };
+    ASSERT_EQ(dragIn(left[0]), FIT_SNAPPED);
+    EXPECT_EQ(assemblyView.dancing, 0);
+    EXPECT_EQ(IsEffectPlaying(nullptr), 0);  // "match.wav" and the tool's sound stopped
+
+    ASSERT_EQ(dragIn(left[1]), FIT_SNAPPED);
+    ASSERT_EQ(assemblyView.dancing, 1);
+    EXPECT_EQ(assemblyWindow.dragging, 0);
+    EXPECT_EQ(IsEffectPlaying("dance.wav"), 1);
+    screen.harness.RunFor(1250);  // "dance.wav" lasts 1.35 s, the dance 3 s
+    EXPECT_EQ(IsEffectPlaying("dance.wav"), 1);
+    screen.harness.RunFor(750);                  // the output's buffer ahead of the clock, and more
+    EXPECT_EQ(IsEffectPlaying("dance.wav"), 0);  // ended by itself, while the robot dances on
+    EXPECT_EQ(assemblyView.dancing, 1);
+    ShutdownSound(0);
+    plat::SetAudioOutputKind(plat::AudioOutputKind::Automatic);
+}
+
 TEST(AssemblyTray, ADoubleClickOnTheHeldPartPutsItBackIntoTheTray) {
     AssemblyScreen screen(0);
     screen.tray[3] = 1;
