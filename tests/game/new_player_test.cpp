@@ -119,7 +119,7 @@ struct Glance {
 struct Outcome {
     bool floor2 = false, beaten = false;
     double minutesToFloor2 = 0, minutes = 0;
-    int shots = 0, hits = 0;
+    int shots[3] = {}, hits[3] = {};  // at the boss, stingers, ghosts
     std::string end;
 };
 
@@ -175,7 +175,7 @@ class NewPlayer {
         if (Elapsed() > GAME_LIMIT_MS) return Finish("out of time");
         if (shotPending_) {
             // A shot that hit scored.
-            outcome_.hits += robotRecord.score != scoreBeforeShot_;
+            outcome_.hits[shotKind_] += robotRecord.score != scoreBeforeShot_;
             shotPending_ = false;
         }
         if (!started_) {
@@ -353,7 +353,8 @@ class NewPlayer {
         scoreBeforeShot_ = robotRecord.score;
         shotPending_ = true;
         h_.Key(VK_CONTROL);
-        ++outcome_.shots;
+        ++outcome_.shots[target->kind];
+        shotKind_ = target->kind;
         aimDrawn_ = false;
         Wait(150);
         return true;
@@ -537,6 +538,7 @@ class NewPlayer {
     double aimError_ = 0;
     bool shotPending_ = false;
     int32_t scoreBeforeShot_ = 0;
+    int shotKind_ = 0;
     Outcome outcome_;
 };
 
@@ -553,9 +555,12 @@ TEST_F(NewPlayerGames, MostGamesOfANewPlayerGetThroughFloorsOneAndTwoOfLevelZero
         SetIdleHook([&] { player.Idle(); });
         EXPECT_EQ(Run(), 0);
         const Outcome& o = player.Result();
-        std::printf("new player: seed %llu: %s after %.1f min; floor 2 %s%.1f min; %d shots, %d hit\n",
-                    static_cast<unsigned long long>(seed), o.end.c_str(), o.minutes,
-                    o.floor2 ? "after " : "never ", o.minutesToFloor2, o.shots, o.hits);
+        std::printf(
+            "new player: seed %llu: %s after %.1f min; floor 2 %s%.1f min; hits/shots: boss %d/%d, stingers "
+            "%d/%d, "
+            "ghosts %d/%d\n",
+            static_cast<unsigned long long>(seed), o.end.c_str(), o.minutes, o.floor2 ? "after " : "never ",
+            o.minutesToFloor2, o.hits[0], o.shots[0], o.hits[1], o.shots[1], o.hits[2], o.shots[2]);
         beaten += o.beaten;
         reached2 += o.floor2;
         if (o.floor2) minutesTo2 += o.minutesToFloor2;
