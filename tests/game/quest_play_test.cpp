@@ -98,6 +98,63 @@ struct QuestPlay : QuestProgram {
     std::vector<PlatformHarness::Step> OpenDoorAhead() {
         return {[this] { harness.Key(VK_SPACE); }, harness.Wait(300)};
     }
+    // The boss, once awake, shot down through the door it waits behind: the player turns to it
+    // (at eye height), opens the door when it is shut and fires whenever the gun is ready.
+    std::vector<PlatformHarness::Step> ShootBossDown(size_t door) {
+        return {harness.Until([] { return floorHeader.boss.awake != 0; }, 2000),
+                harness.Until(
+                    [this, door] {
+                        const BossRecord& boss = floorHeader.boss;
+                        if (boss.phase != BOSS_ACTIVE) return true;
+                        const GfxVector eye = Position();
+                        const GfxVector p{boss.position.x, eye.y, boss.position.z};
+                        GfxPointCameraAt(robotRecord.camera, &p);
+                        if (floorHeader.doors[door].state == DOOR_CLOSED)
+                            harness.Key(VK_SPACE);
+                        else if (floorHeader.doors[door].state == DOOR_OPEN && boss.animState != BOSS_HIT &&
+                                 !robotRecord.weapons[0].firing)
+                            harness.Key(VK_CONTROL);
+                        return false;
+                    },
+                    30000, 20),
+                [this] {
+                    EXPECT_EQ(floorHeader.boss.phase, BOSS_DOWN);
+                    EXPECT_EQ(cockpit.gameOver, 0);
+                    // The player looks east again, so that the walk's turns line up with the map.
+                    const GfxVector eye = Position();
+                    const GfxVector east{eye.x + GFX_ONE, eye.y, eye.z};
+                    GfxPointCameraAt(robotRecord.camera, &east);
+                }};
+    }
+    // The door ahead, which may be closing: once it has stopped, opened again if it is shut.
+    std::vector<PlatformHarness::Step> DoorOpenAgain(size_t door) {
+        return {harness.Until(
+                    [door] {
+                        return floorHeader.doors[door].state == DOOR_CLOSED ||
+                               floorHeader.doors[door].state == DOOR_OPEN;
+                    },
+                    2000),
+                [this, door] {
+                    if (floorHeader.doors[door].state == DOOR_CLOSED) harness.Key(VK_SPACE);
+                },
+                harness.Until([door] { return floorHeader.doors[door].state == DOOR_OPEN; }, 2000)};
+    }
+    // The gun that lies behind the start, taken on floor 1 of level 0; the robot faces east again.
+    std::vector<PlatformHarness::Step> TakeTheGun() {
+        std::vector<PlatformHarness::Step> steps;
+        auto add = [&](std::vector<PlatformHarness::Step> more) {
+            steps.insert(steps.end(), more.begin(), more.end());
+        };
+        add(Face(2));
+        add(WalkToColumn(1));
+        steps.push_back(At(1, 2));
+        steps.push_back([] {
+            EXPECT_EQ(robotRecord.weapons[0].owned, 1);
+            EXPECT_EQ(robotRecord.currentWeapon, 0);
+        });
+        add(Face(0));
+        return steps;
+    }
     // Level 0 from the level choice, past the start movie, to the quest view on floor 1.
     std::vector<PlatformHarness::Step> StartLevelZero() {
         return {OpenLevelChoice(),
@@ -183,12 +240,12 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
     // Floor 1's own way to the next floor, as the sample data lays it out (cells as drawn in its
-    // map, placed by door 0 at (5, 1)): from the start (2, 2) in room a to the access card at
-    // (4, 3), up to door 0 and through it into room b, round the boss and the water at (8, 1) to
-    // (9, 3), the card at the card door (9, 4), through room d past the elevator key at (9, 6) to
-    // (6, 6), the key at the elevator door (5, 6), through room c to (2, 6), and south onto the
-    // next-floor mark (2, 7). The robot walks only along the rows and columns, facing east,
-    // north, west or south.
+    // map, placed by door 0 at (5, 1)): from the start (2, 2) in room a to the gun behind it at
+    // (1, 2) and the access card at (4, 3), up to door 0 and through it into room b, where the
+    // boss is not, to (9, 3), the card at the card door (9, 4), the boss that waits in room d shot
+    // down through that door, through room d past the elevator key at (9, 6) to (6, 6), the key
+    // at the elevator door (5, 6), through room c to (2, 6), and south onto the next-floor mark
+    // (2, 7). The robot walks only along the rows and columns, facing east, north, west or south.
     script.push_back(MapOrigin());
     auto face = [&](int direction) { add(Face(direction)); };
     auto walkToColumn = [&](int column) { add(WalkToColumn(column)); };
@@ -217,6 +274,7 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     auto openDoorAhead = [&] { add(OpenDoorAhead()); };
 
     at(2, 2);
+    add(TakeTheGun());
     walkToColumn(4);
     face(3);
     walkToRow(3);
@@ -235,10 +293,16 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     face(3);
     walkToRow(3);
     at(9, 3);
-    script.push_back([&] { EXPECT_EQ(floorHeader.cardDoors[0], 1); });
+    script.push_back([&] {
+        EXPECT_EQ(floorHeader.boss.awake, 0) << "the boss is not behind the first door";
+        EXPECT_EQ(floorHeader.cardDoors[0], 1);
+    });
     useItem(ITEM_ACCESS_CARD);
     script.push_back([&] { EXPECT_NE(floorHeader.cardDoors[0], 1); });
     openDoorAhead();
+    add(ShootBossDown(1));
+    face(3);
+    add(DoorOpenAgain(1));
     walkToRow(6);
     at(9, 6);
     script.push_back([&] { EXPECT_TRUE(holds(ITEM_ELEVATOR_KEY)); });
@@ -325,59 +389,40 @@ TEST_F(QuestPlay, AnEmptyBatteryEndsTheGameAndOkLeadsToTheMainMenu) {
 }
 
 // A new player's way past floor 1's boss on the easiest level, with no help: the gun that lies
-// behind the start, door 0 opened, the boss shot down where it comes to bar the doorway, and the
-// walk on into room b while it is down, the robot whole enough to play on.
+// behind the start, door 0 opened on room b where the boss is not, the card door opened on room d
+// where it waits, the boss shot down through that doorway, and the walk on to the elevator key
+// while it is down, the robot whole enough to play on.
 TEST_F(QuestPlay, OnLevelZeroTheGunBehindTheStartGetsTheRobotPastTheBoss) {
     std::vector<PlatformHarness::Step> script = StartLevelZero();
     auto add = [&](std::vector<PlatformHarness::Step> steps) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
-    add(Face(2));
-    add(WalkToColumn(1));
-    script.push_back(At(1, 2));
-    script.push_back([] {
-        EXPECT_EQ(robotRecord.weapons[0].owned, 1);
-        EXPECT_EQ(robotRecord.currentWeapon, 0);
-    });
-    add(Face(0));
+    add(TakeTheGun());
     add(WalkToColumn(4));
     add(Face(1));
     add(WalkToRow(1));
     add(Face(0));
     add(OpenDoorAhead());
-    script.push_back(harness.Until([] { return floorHeader.boss.awake != 0; }, 2000));
-    // The boss comes for the robot and waits behind the door once it has closed again: the player
-    // turns to it (at eye height), opens the door and fires whenever the gun is ready.
-    script.push_back(harness.Until(
-        [this] {
-            const BossRecord& boss = floorHeader.boss;
-            if (boss.phase != BOSS_ACTIVE) return true;
-            const GfxVector eye = Position();
-            const GfxVector p{boss.position.x, eye.y, boss.position.z};
-            GfxPointCameraAt(robotRecord.camera, &p);
-            if (floorHeader.doors[0].state == DOOR_CLOSED)
-                harness.Key(VK_SPACE);
-            else if (floorHeader.doors[0].state == DOOR_OPEN && boss.animState != BOSS_HIT &&
-                     !robotRecord.weapons[0].firing)
-                harness.Key(VK_CONTROL);
-            return false;
-        },
-        30000, 20));
-    script.push_back([] {
-        EXPECT_EQ(floorHeader.boss.phase, BOSS_DOWN);
-        EXPECT_EQ(cockpit.gameOver, 0);
-    });
-    add(Face(0));
-    // The door may be closing: once it has stopped, open it if it is shut.
-    script.push_back(harness.Until(
-        [] { return floorHeader.doors[0].state == DOOR_CLOSED || floorHeader.doors[0].state == DOOR_OPEN; },
-        2000));
-    script.push_back([this] {
-        if (floorHeader.doors[0].state == DOOR_CLOSED) harness.Key(VK_SPACE);
-    });
-    script.push_back(harness.Until([] { return floorHeader.doors[0].state == DOOR_OPEN; }, 2000));
     add(WalkToColumn(7));
     script.push_back(At(7, 1));
+    add(Face(3));
+    add(WalkToRow(2));
+    add(Face(0));
+    add(WalkToColumn(9));
+    add(Face(3));
+    add(WalkToRow(3));
+    script.push_back(At(9, 3));
+    script.push_back([this] {
+        EXPECT_EQ(floorHeader.boss.awake, 0) << "room b holds no boss";
+        // The card door is unlocked here: the walk to the next floor takes the card to it.
+        floorHeader.cardDoors[0] = -1;
+    });
+    add(OpenDoorAhead());
+    add(ShootBossDown(1));
+    add(Face(3));
+    add(DoorOpenAgain(1));
+    add(WalkToRow(6));
+    script.push_back(At(9, 6));
     script.push_back([&] {
         int16_t parts = 0;
         for (int16_t i = 0; i < robotRecord.partCount; ++i)
@@ -385,6 +430,7 @@ TEST_F(QuestPlay, OnLevelZeroTheGunBehindTheStartGetsTheRobotPastTheBoss) {
         EXPECT_GE(parts * 2, robotRecord.partCount) << "half the parts or more still on";
         EXPECT_GT(robotRecord.energy, GFX_ONE / 2);
         EXPECT_EQ(cockpit.gameOver, 0);
+        EXPECT_EQ(floorHeader.boss.phase, BOSS_DOWN);
         finished = true;
         QuitProgram(GetQuestFrame());
     });

@@ -3,6 +3,7 @@
 // did from its start, and floor 1 of the easiest level leaves a player time to play it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -149,6 +150,60 @@ TEST_F(Levels, GhostsOfFloorOneLeaveAStandingRobotMinutes) {
     EXPECT_GE(minutesToDie[0], 3.0);
     EXPECT_LT(minutesToDie[1], minutesToDie[0]);
     EXPECT_LT(minutesToDie[2], minutesToDie[1]);
+}
+
+// Each floor of a harder level is harder than the same floor of the easier one: a boss with more
+// hit points that attacks more often and takes at least as many parts and deaths, at least as
+// many ghosts and stingers, and no more batteries or ammunition lying about. The figures are
+// printed as a table.
+TEST_F(Levels, EachFloorGrowsHarderFromLevelToLevel) {
+    struct Figures {
+        int32_t hitPoints, attackInterval, partsPerAttack, deathsNeeded, ghosts, stingers, batteries, ammo;
+    };
+    Figures figures[LEVEL_COUNT][FLOOR_COUNT] = {};
+    std::printf("level floor | boss hp  interval parts deaths | ghosts stingers | batteries ammo\n");
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        for (int16_t n = 1; n <= FLOOR_COUNT; ++n) {
+            SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
+            std::FILE* file = std::fopen(StagePath(level).c_str(), "rb");
+            ASSERT_NE(file, nullptr);
+            FloorHeader floor;
+            ASSERT_EQ(ReadFloorChunks(file, n, floor), 0);
+            std::fclose(file);
+            Figures& f = figures[level][n - 1];
+            f = {floor.boss.hitPoints,
+                 floor.boss.attackInterval,
+                 floor.boss.partsPerAttack,
+                 floor.boss.deathsNeeded,
+                 floor.ghostCount,
+                 floor.stingers.count,
+                 0,
+                 0};
+            for (int16_t i = 0; i < floor.pickups.count; ++i) {
+                const int16_t code = static_cast<const PickupRecord*>(GetPointerAt(&floor.pickups, i))->code;
+                f.batteries += code == PICKUP_BATTERY;
+                f.ammo += code >= PICKUP_AMMO_FIRST && code <= PICKUP_AMMO_LAST;
+            }
+            FreeFloorRecords(floor);
+            std::printf("%5d %5d | %7d %8d %5d %6d | %6d %8d | %9d %4d\n", level, n, f.hitPoints,
+                        f.attackInterval, f.partsPerAttack, f.deathsNeeded, f.ghosts, f.stingers, f.batteries,
+                        f.ammo);
+        }
+    }
+    for (int level = 1; level < LEVEL_COUNT; ++level) {
+        for (int n = 0; n < FLOOR_COUNT; ++n) {
+            SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n + 1));
+            const Figures& easier = figures[level - 1][n];
+            const Figures& f = figures[level][n];
+            EXPECT_GT(f.hitPoints, easier.hitPoints);
+            EXPECT_LT(f.attackInterval, easier.attackInterval);
+            EXPECT_GE(f.partsPerAttack, easier.partsPerAttack);
+            EXPECT_GE(f.deathsNeeded, easier.deathsNeeded);
+            EXPECT_GT(f.ghosts + f.stingers, easier.ghosts + easier.stingers);
+            EXPECT_LE(f.batteries, easier.batteries);
+            EXPECT_LE(f.ammo, easier.ammo);
+        }
+    }
 }
 
 // The battery of every robot lasts minutes of looking round and walking on the easiest level's
