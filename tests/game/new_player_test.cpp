@@ -544,8 +544,21 @@ class NewPlayer {
 
 using NewPlayerGames = QuestProgram;
 
+// The sanitizer build runs several times slower: by default it plays fewer games.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t DEFAULT_SEEDS = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr uint64_t DEFAULT_SEEDS = 3;
+#else
+constexpr uint64_t DEFAULT_SEEDS = 5;
+#endif
+#else
+constexpr uint64_t DEFAULT_SEEDS = 5;
+#endif
+
 TEST_F(NewPlayerGames, MostGamesOfANewPlayerGetThroughFloorsOneAndTwoOfLevelZero) {
-    const uint64_t seeds = EnvNumber("VELKOR_NEW_PLAYER_SEEDS", 5);
+    const uint64_t seeds = EnvNumber("VELKOR_NEW_PLAYER_SEEDS", DEFAULT_SEEDS);
     const uint64_t first = EnvNumber("VELKOR_NEW_PLAYER_FIRST_SEED", 1);
     uint64_t beaten = 0, reached2 = 0;
     double minutesTo2 = 0;
