@@ -1,6 +1,7 @@
 #include "gfx3d/gfx_triangle.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -41,6 +42,34 @@ inline uint32_t ShadeRgb(uint32_t rgb, uint32_t d, uint32_t s) {
     g += s << 8;
     if (g > 0xFF00u) g = 0xFF00u;
     return rb | g;
+}
+
+// Images through the palette are dithered to the six levels of the colour cube that the
+// program's palettes hold (0, 51, ..., 255 in each channel): each channel goes to the level
+// below or above it, chosen by comparing the remainder with a threshold from a 4 x 4 ordered
+// pattern, and the pixel then takes the palette colour nearest to that cube colour. A shade
+// between the palette's colours so shows as a mix of the cube colours around it, with its
+// hue, as on the 16-bit screen it shows as itself; taken straight to the nearest colour, the
+// dim shades of a lit surface would all fall on the few greys near black. A cube colour stays
+// as it is.
+constexpr int32_t CUBE_STEP = 51;
+constexpr std::array<std::array<int32_t, 4>, 4> DITHER = [] {
+    constexpr int32_t ORDER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    std::array<std::array<int32_t, 4>, 4> thresholds{};
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            thresholds[y][x] = (2 * ORDER[y][x] + 1) * CUBE_STEP / 32;  // 1 to 49
+    return thresholds;
+}();
+// (v * CUBE_DIVIDE) >> 16 is v / CUBE_STEP for every v up to 255 + 49.
+constexpr uint32_t CUBE_DIVIDE = 1286;
+
+// The cube colour a pixel of colour rgb with this threshold shows.
+inline uint32_t DitherRgb(uint32_t rgb, int32_t threshold) {
+    const auto level = [threshold](uint32_t c) {
+        return (((c + static_cast<uint32_t>(threshold)) * CUBE_DIVIDE) >> 16) * CUBE_STEP;
+    };
+    return (level((rgb >> 16) & 255) << 16) | (level((rgb >> 8) & 255) << 8) | level(rgb & 255);
 }
 
 // src * a + dst * (1 - a) for a = alpha / 256, rounded.
@@ -150,8 +179,10 @@ inline uint32_t Texel(const SpanSetup& s, int64_t u, int64_t v) {
     }
 }
 
+// Pixel i of segment k, at x of an image row whose dither offsets are dither.
 template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
-inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row, float* depth, int32_t x) {
+inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row, float* depth, int32_t x,
+                  const std::array<int32_t, 4>& dither) {
     const float iz = std::min(k.iz + static_cast<float>(i) * k.izStep, s.nearestIz);
     if (!(iz > depth[x])) return;
     uint32_t rgb = s.base;
@@ -169,11 +200,10 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
     } else {
         depth[x] = iz;
     }
-    const uint16_t c = GfxPackRgb(rgb);
     if constexpr (DEPTH == 16)
-        reinterpret_cast<uint16_t*>(row)[x] = c;
+        reinterpret_cast<uint16_t*>(row)[x] = GfxPackRgb(rgb);
     else
-        row[x] = s.nearest[c];
+        row[x] = s.nearest[GfxPackRgb(DitherRgb(rgb, dither[x & 3]))];
 }
 
 // Walks the segments of a triangle's spans: each Next() gives the next segment k, of n
@@ -189,7 +219,8 @@ class SegmentWalk {
         x += n;
         if (x >= xEnd_) {
             if (span_ == end_) return false;
-            row = rows_.pixels + static_cast<ptrdiff_t>(span_->y) * rows_.pitch;
+            y = span_->y;
+            row = rows_.pixels + static_cast<ptrdiff_t>(y) * rows_.pitch;
             depth = rows_.depth + static_cast<ptrdiff_t>(span_->y) * rows_.depthPitch;
             g_ = span_->g;
             z_ = 1.0f / g_.iz;
@@ -205,7 +236,7 @@ class SegmentWalk {
     Segment k{};
     uint8_t* row = nullptr;
     float* depth = nullptr;
-    int32_t x = 0, n = 0;
+    int32_t x = 0, n = 0, y = 0;
 
   private:
     const SpanSetup& setup_;
@@ -223,7 +254,7 @@ void FillRows(const SpanSetup& s, const Span* spans, int32_t count, const Attrib
               const Rows& rows) {
     for (SegmentWalk w(s, spans, count, step, rows); w.Next<TEXTURED, LIT>();)
         for (int32_t i = 0; i < w.n; ++i)
-            Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, w.k, i, w.row, w.depth, w.x + i);
+            Pixel<DEPTH, TEXTURED, POW2, LIT, BLEND>(s, w.k, i, w.row, w.depth, w.x + i, DITHER[w.y & 3]);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -293,11 +324,34 @@ struct WideLanes {
     __m256i u, v, d, s;
 };
 
+// The dither thresholds of eight pixels from x of image row y.
+GFX_WIDE inline __m256i DitherLanes(int32_t x, int32_t y) {
+    const std::array<int32_t, 4>& row = DITHER[static_cast<size_t>(y & 3)];
+    return _mm256_setr_epi32(row[x & 3], row[(x + 1) & 3], row[(x + 2) & 3], row[(x + 3) & 3], row[x & 3],
+                             row[(x + 1) & 3], row[(x + 2) & 3], row[(x + 3) & 3]);
+}
+
+// The cube level of each lane's channel c (0 to 255) with its threshold.
+GFX_WIDE inline __m256i CubeLevelWide(__m256i c, __m256i threshold) {
+    return _mm256_mullo_epi32(
+        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(c, threshold), Splat(CUBE_DIVIDE)), 16),
+        Splat(CUBE_STEP));
+}
+
+// DitherRgb lane by lane.
+GFX_WIDE inline __m256i DitherWide(__m256i rgb, __m256i threshold) {
+    const __m256i r = CubeLevelWide(_mm256_and_si256(_mm256_srli_epi32(rgb, 16), Splat(255)), threshold);
+    const __m256i g = CubeLevelWide(_mm256_and_si256(_mm256_srli_epi32(rgb, 8), Splat(255)), threshold);
+    const __m256i b = CubeLevelWide(_mm256_and_si256(rgb, Splat(255)), threshold);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+}
+
 // Pixels i to i + 7 of a segment, of which those in the mask `valid` are in the span:
-// `pixels` and `depth` point at pixel i's colour and depth; `lanes` holds pixel i's values.
+// `pixels` and `depth` point at pixel i's colour and depth; `lanes` holds pixel i's values;
+// `dither` the thresholds of the eight pixels (images through the palette).
 template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
 GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 index, const WideLanes& lanes,
-                               uint8_t* pixels, float* depth, __m256i valid) {
+                               uint8_t* pixels, float* depth, __m256i valid, __m256i dither) {
     // min(nearest, iz) gives iz when either is NaN, as std::min(iz, nearest) does.
     const __m256 iz =
         _mm256_min_ps(_mm256_set1_ps(s.nearestIz),
@@ -332,11 +386,12 @@ GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 inde
     } else {
         _mm256_maskstore_ps(depth, keep, iz);
     }
-    const __m256i c = Pack565Wide(rgb);
     __m128i* out = reinterpret_cast<__m128i*>(pixels);
     if constexpr (DEPTH == 16) {
+        const __m256i c = Pack565Wide(rgb);
         _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
     } else {
+        const __m256i c = Pack565Wide(DitherWide(rgb, dither));
         // Four bytes read at each entry (the table has room past its end); the first is the
         // index.
         const __m256i index8 = _mm256_and_si256(
@@ -370,6 +425,9 @@ GFX_WIDE void WideRows(const SpanSetup& s, const Span* spans, int32_t count, con
         uint8_t* row = w.row;
         float* depth = w.depth;
         WideLanes lanes{};
+        // The groups start eight pixels apart, so all of them have the offsets of the first.
+        __m256i dither = _mm256_setzero_si256();
+        if constexpr (DEPTH == 8) dither = DitherLanes(x, w.y);
         if constexpr (TEXTURED) {
             lanes.u = LaneValues(static_cast<int32_t>(k.u), k.du);
             lanes.v = LaneValues(static_cast<int32_t>(k.v), k.dv);
@@ -382,7 +440,7 @@ GFX_WIDE void WideRows(const SpanSetup& s, const Span* spans, int32_t count, con
         for (; i + 8 <= n; i += 8) {
             WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
                 s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes,
-                row + (x + i) * BYTES, depth + x + i, all);
+                row + (x + i) * BYTES, depth + x + i, all, dither);
             lanes = {AddSteps(lanes.u, k.du, 8), AddSteps(lanes.v, k.dv, 8), AddSteps(lanes.d, k.dd, 8),
                      AddSteps(lanes.s, k.ds, 8)};
         }
@@ -400,7 +458,7 @@ GFX_WIDE void WideRows(const SpanSetup& s, const Span* spans, int32_t count, con
                 _mm256_cmpgt_epi32(_mm256_set1_epi32(m), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             WideGroup<DEPTH, TEXTURED, LIT, BLEND>(
                 s, k, _mm256_add_ps(first, _mm256_set1_ps(static_cast<float>(i))), lanes, colours, nearBy,
-                valid);
+                valid, dither);
             for (int32_t j = 0; j < m; ++j)
                 depth[x + i + j] = nearBy[j];
             for (int32_t j = 0; j < m * BYTES; ++j)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx3d/gfx_colour.h"
 #include "gfx3d/gfx_occlusion.h"
 #include "gfx3d/gfx_triangle.h"
 #include "gfx_golden.h"
@@ -62,6 +63,26 @@ class RenderTest : public LibraryTest, public testing::WithParamInterface<bool> 
         return m;
     }
 
+    // Reopens the library on a palette device whose free entries hold the program's 6 x 6 x 6
+    // colour cube from entry 10, with the first light again.
+    void OpenPaletteDevice() {
+        GfxCloseLibrary();
+        GfxSetDisplayDepth(8);
+        ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
+        GfxSetDisplayDepth(16);
+        GfxSetSearchPath(folder.Path().c_str(), GFX_PATH_REPLACE);
+        scene = GfxCreateScene();
+        GfxAddLightToScene(scene, GfxCreateLight(1, F(0.3), F(-0.5), F(-1), F(0.8)));
+        std::vector<GfxPaletteEntry> entries;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    entries.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
+                                       static_cast<uint8_t>(b * 51), 0});
+        ASSERT_EQ(GfxSetPaletteEntries(10, 216, entries.data(), 0), 1);
+        EXPECT_EQ(GfxSetPaletteEntries(100, 216, entries.data(), 0), 0);  // past the end
+    }
+
     void LitTexturedScene() {
         Cube(0.45, 0, -3, 35, 25);
         Cone(-0.7, -0.3, -3.5, GFX_LIGHTING_SMOOTH);
@@ -84,31 +105,53 @@ TEST_P(RenderTest, LitAndTextured16) {
 }
 
 TEST_P(RenderTest, LitAndTextured8ThroughThePalette) {
-    GfxCloseLibrary();
-    GfxSetDisplayDepth(8);
-    ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
-    GfxSetDisplayDepth(16);
+    OpenPaletteDevice();
     int16_t palette = 0;
     GfxGetDeviceInfo(GFX_INFO_PALETTE, &palette, 2);
     EXPECT_NE(palette, 0);
-    GfxSetSearchPath(folder.Path().c_str(), GFX_PATH_REPLACE);
-    scene = GfxCreateScene();
-    GfxAddLightToScene(scene, GfxCreateLight(1, F(0.3), F(-0.5), F(-1), F(0.8)));
-    // A palette of the program's: a 6 x 6 x 6 colour cube from entry 10.
-    std::vector<GfxPaletteEntry> entries;
-    for (int r = 0; r < 6; ++r)
-        for (int g = 0; g < 6; ++g)
-            for (int b = 0; b < 6; ++b)
-                entries.push_back({static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 51),
-                                   static_cast<uint8_t>(b * 51), 0});
-    ASSERT_EQ(GfxSetPaletteEntries(10, 216, entries.data(), 0), 1);
-    EXPECT_EQ(GfxSetPaletteEntries(100, 216, entries.data(), 0), 0);  // past the end
     LitTexturedScene();
     GfxCamera cam = MakeCamera(160, 120, 0.3);
     Render(cam, scene);
     const GfxImage* img = GfxGetCameraImage(cam);
     ASSERT_EQ(img->depth, 8);
     EXPECT_EQ(CompareWithGolden(*img, "lit_textured_8"), "");
+}
+
+// A dimly lit surface between the palette's colours (a floor in a dark corridor) shows on a
+// palette device with the colour it has at 16 bits, in the mean over a few pixels: the dither
+// mixes the colours around it, where the nearest colour alone would be one grey for all of it.
+TEST_P(RenderTest, DimShadesKeepTheirColourThroughThePalette) {
+    struct Mean {
+        double r = 0, g = 0, b = 0;
+    };
+    const auto meanOfMiddle = [](const GfxImage& img) {
+        Mean m;
+        int32_t count = 0;
+        for (int32_t y = img.height / 2 - 8; y < img.height / 2 + 8; ++y) {
+            for (int32_t x = img.width / 2 - 8; x < img.width / 2 + 8; ++x, ++count) {
+                const uint32_t rgb = GfxGetPixel(img, x, y);
+                m.r += (rgb >> 16) & 255;
+                m.g += (rgb >> 8) & 255;
+                m.b += rgb & 255;
+            }
+        }
+        return Mean{m.r / count, m.g / count, m.b / count};
+    };
+    const auto dimBlueFloor = [&] {
+        Square(0.14, 0.18, 0.3, 1, 0, 0, -2);
+        GfxCamera cam = MakeCamera(64, 48, 0.3);
+        Render(cam, scene);
+        return meanOfMiddle(*GfxGetCameraImage(cam));
+    };
+    const Mean trueColour = dimBlueFloor();
+    ASSERT_GT(trueColour.b, trueColour.r + 15);
+    ASSERT_LT(trueColour.b, 100);
+    OpenPaletteDevice();
+    GfxAddLightToScene(scene, GfxCreateLight(1, F(-1), 0, 0, F(0.3)));
+    const Mean palette = dimBlueFloor();
+    EXPECT_NEAR(palette.r, trueColour.r, 8);
+    EXPECT_NEAR(palette.g, trueColour.g, 8);
+    EXPECT_NEAR(palette.b, trueColour.b, 8);
 }
 
 TEST_P(RenderTest, MaskedSpriteFacesTheCamera) {
@@ -323,13 +366,7 @@ TEST_P(RenderTest, SameSceneSamePixels) {
 
 // Translucent, masked, lit and textured polygons through the palette, filled both ways.
 TEST_P(RenderTest, PalettedImagesAreTheSameFilledEitherWay) {
-    GfxCloseLibrary();
-    GfxSetDisplayDepth(8);
-    ASSERT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);
-    GfxSetDisplayDepth(16);
-    GfxSetSearchPath(folder.Path().c_str(), GFX_PATH_REPLACE);
-    scene = GfxCreateScene();
-    GfxAddLightToScene(scene, GfxCreateLight(1, F(0.3), F(-0.5), F(-1), F(0.8)));
+    OpenPaletteDevice();
     LitTexturedScene();
     Square(0.9, 0.1, 0.1, 0.5, 0.2, 0.1, -2.5);
     GfxModel sprite = GfxCreateSpriteModel(GfxLoadNamedTexture("ghost"));

@@ -112,6 +112,33 @@ TEST_P(GdiCallsTest, RealisingAPaletteChangesWhatAnEightBitDesktopShows) {
     EXPECT_FALSE(CreatePalette(&bad));
 }
 
+// A second program run in one process gets a new desktop; the palette realised on the first
+// must not keep the second's realisation from reaching what its desktop shows.
+TEST_P(GdiCallsTest, ANewDesktopStartsWithAFreshSystemPalette) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const LOGPALETTE lp = testing_support::GameLikeLogPalette();
+    HPALETTE palette = CreatePalette(&lp);
+    ASSERT_TRUE(palette);
+    SelectPalette(dc, palette, false);
+    RealizePalette(dc);
+    InitDesktop(64, 48, GetParam());
+    PALETTEENTRY e{};
+    ASSERT_EQ(GetSystemPaletteEntries(dc, 100, 1, &e), 1u);
+    EXPECT_EQ(e, (PALETTEENTRY{0, 0, 0, 0})) << "entry 100 of the new system palette is not free";
+    EXPECT_GT(RealizePalette(dc), 0u);
+    const PALETTEENTRY& want = lp.palPalEntry[100];
+    ASSERT_EQ(GetSystemPaletteEntries(dc, 100, 1, &e), 1u);
+    EXPECT_EQ(e, (PALETTEENTRY{want.peRed, want.peGreen, want.peBlue, 0}));
+    if (GetParam() == 8) {
+        const PaletteEntry& shown = GetDesktopSurface().palette[100];
+        EXPECT_EQ((RgbColour{shown.red, shown.green, shown.blue}),
+                  (RgbColour{want.peRed, want.peGreen, want.peBlue}));
+    }
+    SelectPalette(dc, DefaultPaletteObject(), false);
+    DeleteDC(dc);
+    EXPECT_TRUE(DeleteObject(palette));
+}
+
 TEST_P(GdiCallsTest, ArchiveBitmapStretchedThroughContextsMatchesItsGolden) {
     const int32_t bits = GetParam();
     MemoryCanvas target(1025, 769);

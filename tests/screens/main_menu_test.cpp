@@ -2,7 +2,11 @@
 // commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
+
+#include "golden_image.h"
+#include "support/test_paths.h"
 
 #include "program_run.h"
 #include "screens/main_menu.h"
@@ -117,7 +121,26 @@ TEST_F(PaletteScreen, TheMenuLooksAsOnATrueColourScreen) {
         harness.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 100),
         [&] { harness.MouseMove(20, 20); },
         harness.Wait(10),
-        [&] { EXPECT_TRUE(MatchesGoldenScreen("main_menu", 24, 640 * 480 / 100)); },
+        [&] {
+            EXPECT_TRUE(MatchesGoldenScreen("main_menu", 24, 640 * 480 / 100));
+            // The buttons' rounded corners show the background through the masks, as at 16
+            // bits: the masks' white must stay the index of all ones.
+            testing_support::RgbImage golden;
+            ASSERT_TRUE(testing_support::ReadPng(
+                testing_support::SourceDir() + "/tests/screens/golden/main_menu.png", golden));
+            for (const Spot& s : BUTTON_SPOTS) {
+                for (int32_t y = s.y; y < s.y + 10; ++y) {
+                    for (int32_t x = s.x; x < s.x + 10; ++x) {
+                        const COLORREF c = harness.Pixel(x, y);
+                        const uint8_t* want = &golden.rgb[(size_t(y) * golden.width + x) * 3];
+                        ASSERT_LE(std::abs(GetRValue(c) - want[0]) + std::abs(GetGValue(c) - want[1]) +
+                                      std::abs(GetBValue(c) - want[2]),
+                                  90)
+                            << "at (" << x << ", " << y << ")";
+                    }
+                }
+            }
+        },
         [] { QuitProgram(nullptr); },
     };
     harness.Script(steps);

@@ -1,9 +1,10 @@
 // A picture of every screen and pop-up of the game, taken in one headless run of the whole
-// program at two desktop sizes and kept as golden images with a tolerance: the main menu and its
-// pop-ups, the quest's three help pages, the introduction, the robot choice, the workshop and its
-// two help pages, the save and load windows, the level choice, the cockpit with its menu strip,
-// status overlay and overview, game over, the quit question, the credits and the legal page. The
-// pictures are what a reviewer looks at; the test keeps them from changing unnoticed.
+// program at two desktop sizes at 16 bits and two on a 256-colour screen, kept as golden images
+// with a tolerance: the main menu and its pop-ups, the quest's three help pages, the
+// introduction, the robot choice, the workshop and its two help pages, the save and load windows,
+// the level choice, the cockpit with its menu strip, status overlay and overview, game over, the
+// quit question, the credits and the legal page. The pictures are what a reviewer looks at; the
+// test keeps them from changing unnoticed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -37,20 +38,25 @@ namespace {
 
 struct DesktopSize {
     int32_t width, height;
+    int32_t bitsPerPixel = 16;
+    // "640x480", and "800x600x8" for a 256-colour desktop.
+    std::string Name() const {
+        return std::to_string(width) + "x" + std::to_string(height) +
+               (bitsPerPixel == 8 ? "x" + std::to_string(bitsPerPixel) : "");
+    }
 };
 
 class Gallery : public screens_test::GameRun, public ::testing::WithParamInterface<DesktopSize> {
   public:
     // Each run draws the game's random numbers (the dance of the finished robot) from the start
     // of the sequence, whichever size ran before it.
-    Gallery() : GameRun(GetParam().width, GetParam().height) { GameSrand(1); }
+    Gallery() : GameRun(GetParam().width, GetParam().height, GetParam().bitsPerPixel) { GameSrand(1); }
 
   protected:
     // A step that compares the desktop with the gallery's picture of that name at this size.
     Step Shot(const std::string& name) {
         return [this, name] {
-            const std::string file = "gallery/" + std::to_string(GetParam().width) + "x" +
-                                     std::to_string(GetParam().height) + "_" + name;
+            const std::string file = "gallery/" + GetParam().Name() + "_" + name;
             EXPECT_EQ(testing_support::CompareScreenWithGolden(harness, file), "");
         };
     }
@@ -204,11 +210,11 @@ TEST_P(Gallery, EveryScreenAndPopupLooksAsItDid) {
     EXPECT_TRUE(harness.boxes.empty()) << (harness.boxes.empty() ? "" : harness.boxes[0].text);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoDesktops, Gallery,
-                         ::testing::Values(DesktopSize{640, 480}, DesktopSize{1024, 768}),
-                         [](const ::testing::TestParamInfo<DesktopSize>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+// Two sizes at 16 bits, and two on a 256-colour screen, where every screen realises its
+// palette and must look as it does at 16 bits as far as the palette can show it.
+INSTANTIATE_TEST_SUITE_P(Desktops, Gallery,
+                         ::testing::Values(DesktopSize{640, 480}, DesktopSize{1024, 768},
+                                           DesktopSize{640, 480, 8}, DesktopSize{800, 600, 8}),
+                         [](const ::testing::TestParamInfo<DesktopSize>& info) { return info.param.Name(); });
 
 }  // namespace

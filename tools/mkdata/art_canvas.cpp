@@ -74,6 +74,18 @@ std::array<Rgb, 256> MakeArtPalette(Rgb theme) {
         p[i++] = Rgb{grey, grey, grey};
     for (int k = 0; k < RAMP_STEPS; ++k)
         p[i++] = Shade(theme, RAMP_FIRST + k * RAMP_STEP);
+    // On a 256-colour screen a bitmap's colour becomes the first palette entry that holds it. A
+    // reserved entry equal to static white would take the masks' white, and masks work only
+    // with white as the index of all ones (entry 255): so no reserved entry repeats a static
+    // colour with a full channel. One step below full is the same colour on a 16-bit screen.
+    for (int k = 10; k < 246; ++k) {
+        const bool repeatsStatic = std::any_of(system.begin(), system.end(), [&](const PaletteEntry& e) {
+            return e.red == p[k].r && e.green == p[k].g && e.blue == p[k].b;
+        });
+        if (!repeatsStatic) continue;
+        for (uint8_t* c : {&p[k].r, &p[k].g, &p[k].b})
+            if (*c == 255) *c = 254;
+    }
     return p;
 }
 

@@ -22,7 +22,8 @@ struct Rgb {
 Rgb Shade(Rgb c, double f);
 
 // 256 archive colours: the 20 static colours in 0-9 and 246-255, a 6x6x6 cube in 10-225, the
-// greys between the cube's in 226-233 and a ramp of the theme colour in 234-245.
+// greys between the cube's in 226-233 and a ramp of the theme colour in 234-245. No entry of
+// 10-245 repeats white or another full static colour (those are one step below full).
 std::array<Rgb, 256> MakeArtPalette(Rgb theme);
 
 // The theme colour shaded by f (as Shade), ordered-dithered at (x, y) between the two steps of

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/palette.h"
+
 namespace plat {
 namespace {
 
@@ -56,6 +58,10 @@ bool ParseDisplaySpec(const char* text, int32_t& width, int32_t& height, int32_t
 
 void InitDesktop(int32_t width, int32_t height, int32_t bitsPerPixel) {
     InitSurface(desktop, width, height, bitsPerPixel);
+    // A new display starts with a fresh system palette, whatever an earlier one in this process
+    // realised: the desktop shows the system palette only when a realisation changes it, so
+    // colours left behind would never reach the new desktop.
+    ResetSystemPalette();
     desktop.palette = StandardSystemPalette();
     MarkDesktopChanged();
 }

@@ -34,6 +34,7 @@ std::array<PaletteEntry, 256> StandardSystemPalette();
 Surface& GetDesktopSurface();
 // Parses "WxHxD"; false (and nothing changed) for anything else or sizes outside 1..8192.
 bool ParseDisplaySpec(const char* text, int32_t& width, int32_t& height, int32_t& bitsPerPixel);
+// A new desktop (cleared) with a fresh system palette: the static colours, the others free.
 void InitDesktop(int32_t width, int32_t height, int32_t bitsPerPixel);
 void InitDesktopFromEnvironment();
 
