@@ -1,6 +1,8 @@
 // The overview of the visited rooms and the two sizes of the quest view.
 #include "quest/overview.h"
 
+#include <algorithm>
+
 #include "platform/gdi/device_context.h"
 #include "platform/system/clock.h"
 #include "platform/window/window.h"
@@ -27,9 +29,12 @@ constexpr GfxFixed SPIN_RISE = 19660;   // 0.3 a frame
 constexpr GfxFixed SPIN_BACK = 16384;   // 0.25 a frame
 constexpr uint32_t SPIN_FRAME_MS = 20;  // each frame of the flight is seen for a tick's length
 constexpr GfxFixed MAP_TILT = 90 * GFX_ONE;
+// Where the map camera stands when the floor has no rooms to frame: over the middle of an
+// 80 x 80 map, high enough to take it all in.
 constexpr GfxFixed MAP_X = 40 * GFX_ONE;
 constexpr GfxFixed MAP_HEIGHT = 65 * GFX_ONE;
 constexpr GfxFixed MAP_Z = -40 * GFX_ONE;
+constexpr double MAP_MARGIN = 1.0;                   // units left round the rooms in the map's picture
 constexpr GfxFixed MARKER_DROP = GFX_ONE / 4;        // below the eye
 constexpr GfxFixed MARKER_SQUASH = GFX_ONE * 3 / 4;  // of its height
 constexpr int32_t ROBOT_FRAME_TAG = 1;
@@ -68,6 +73,9 @@ void AddOverviewMarker(const GfxVector& position, int32_t key) {
     } else {
         o.marker = GfxDuplicateModel(robotRecord.model);
         GfxSetModelState(GfxFindChildModel(o.marker, ROBOT_FRAME_TAG), GFX_HIDDEN);
+        // The copy takes the robot's joint matrix too, which the status overlay's spin has
+        // turned: the marker faces by the matrix below alone.
+        GfxTransformModelJoint(o.marker, GfxSetMatrixIdentity(GetScratchMatrixB()), GFX_REPLACE);
     }
     if (!o.marker) return;
     const GfxMatrix m = GetScratchMatrixA();
@@ -93,10 +101,43 @@ void SpinOverviewCamera() {
     }
 }
 
+// The world box of every room of the floor, visited or not, so that the map keeps its place
+// and scale as rooms are entered; false when no room has any geometry.
+bool FloorRoomsBox(GfxVector& lo, GfxVector& hi) {
+    const FloorHeader& f = floorHeader;
+    bool any = false;
+    for (int16_t r = 0; r < f.roomCount && static_cast<size_t>(r) < f.rooms.size(); ++r) {
+        GfxVector a{}, b{};
+        const GfxModel model = f.rooms[static_cast<size_t>(r)].model;
+        // A model without geometry gives its bare origin as its box.
+        if (!GfxGetModelBounds(model, &a, &b) || (a.x == b.x && a.z == b.z)) continue;
+        lo = any ? GfxVector{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
+        hi = any ? GfxVector{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)} : b;
+        any = true;
+    }
+    return any;
+}
+
+// Straight down on the middle of the floor's rooms, from the height at which they fill the
+// picture with a unit to spare all round. The picture's height runs along x (the camera looked
+// along -x before the tilt), its width along z. For rooms filling an 80 x 80 map this is near
+// (40, 65, -40); a smaller floor is seen as near as its size allows, so that its layout reads.
 void PlaceMapCamera() {
     const GfxCamera camera = robotRecord.camera;
     GfxTiltCamera(camera, MAP_TILT);
-    GfxSetCameraPosition(camera, MAP_X, MAP_HEIGHT, MAP_Z);
+    GfxVector lo{}, hi{};
+    GfxFixed across = 0, along = 0;
+    GfxGetCameraViewWindow(camera, &across, &along);
+    if (!FloorRoomsBox(lo, hi) || across <= 0 || along <= 0) {
+        GfxSetCameraPosition(camera, MAP_X, MAP_HEIGHT, MAP_Z);
+        return;
+    }
+    const double halfX = (hi.x - lo.x) / 2.0 / GFX_ONE + MAP_MARGIN;
+    const double halfZ = (hi.z - lo.z) / 2.0 / GFX_ONE + MAP_MARGIN;
+    // Fitted at the top of the walls, the nearest the camera, so that they too stay in.
+    const double aboveWalls = std::max(halfX * GFX_ONE / along, halfZ * GFX_ONE / across);
+    GfxSetCameraPosition(camera, lo.x + (hi.x - lo.x) / 2, hi.y + GfxRealToFixed(aboveWalls),
+                         lo.z + (hi.z - lo.z) / 2);
 }
 
 void LeaveOverviewMode() {
@@ -156,7 +197,10 @@ void EndOverview() {
     // C released after Q (or Q after C) ends the one overview twice: the second has nothing
     // left to restore, and its saved matrix is gone.
     if (!o.overviewShown) return;
-    o.fullSizeBeforeBigView = IsQuestViewFullSize();
+    // The view size shown next takes back the detail the player chose, not the overview's full
+    // size: the small view the one in force before the overview, the big view the one it saved
+    // when it was first shown.
+    if (!o.bigViewShown) o.fullSizeBeforeBigView = o.fullSizeBeforeOverview;
     if (o.marker) GfxDestroyModel(o.marker);
     o.marker = {};
     LeaveOverviewMode();
@@ -165,8 +209,9 @@ void EndOverview() {
 
 void ShowBigView() {
     OverviewState& o = overview;
+    // Shown again after an overview, the big view keeps the choice it saved the first time.
+    if (!o.bigViewShown) o.fullSizeBeforeBigView = IsQuestViewFullSize();
     o.bigViewShown = 1;
-    o.fullSizeBeforeBigView = IsQuestViewFullSize();
     SetQuestViewFullSize(0);
     MoveWindow(ViewWindow(), 0, 0, BIG_WIDTH, BIG_HEIGHT, true);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gfx3d/gfx3d.h"
+#include "overview_map.h"
 #include "platform/gdi/gdi_object.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
@@ -88,8 +89,8 @@ struct ViewsOnFixtureFloor : ::testing::Test {
         files.WriteModel("TEXTURES/arrow.rwx",
                          world_fixture::Clump(0,
                                               "  Color 1 0.85 0\n  LightSampling None\n"
-                                              "  Vertex 0 0 2.5\n  Vertex 1.6 0 -1.5\n  Vertex 0 0 -0.5\n"
-                                              "  Vertex -1.6 0 -1.5\n  Triangle 1 2 3\n  Triangle 1 3 4\n"));
+                                              "  Vertex 0 0 0.6\n  Vertex 0.4 0 -0.4\n  Vertex 0 0 -0.15\n"
+                                              "  Vertex -0.4 0 -0.4\n  Triangle 1 2 3\n  Triangle 1 3 4\n"));
         SetQuestStart(QUEST_START_NEW, 0, 1, files.StagePath().c_str());
         ASSERT_EQ(ReadRobotRecord(files.StagePath().c_str(), 0), 0);
         robotRecord.partPresent[2] = 0;  // the legs are lost: the missing-part look
@@ -142,6 +143,7 @@ TEST_F(ViewsOnFixtureFloor, TheMapOverviewShowsTheVisitedRoomsFromAboveWithTheAr
     BeginOverview(OVERVIEW_KEY_MAP);
     ASSERT_TRUE(overview.marker);
     RenderOverview();
+    overview_map::ExpectVisitedRoomsOnMap(harness, harness.Pixel(0, 0));
     ExpectGolden("fixture_overview_q");
     EndOverview();
 }

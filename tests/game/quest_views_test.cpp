@@ -6,6 +6,7 @@
 // still flies and hands the keys back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "gfx3d/gfx3d.h"
 #include "gfx3d/gfx_objects.h"
+#include "overview_map.h"
 #include "platform/system/clock.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
@@ -186,9 +188,8 @@ TEST_F(QuestViews, KeyCFliesTwelveFramesUpAndAwayAndReleasingRestoresCameraAndVi
         EXPECT_FALSE(GfxLookup<GfxModelObj>(marker));
         EXPECT_FALSE(overview.savedCameraMatrix);
         ExpectPlace(ViewPlace(), 160, 116, 320, 200);
-        // The overview ends at full size, which the small view then keeps.
-        EXPECT_EQ(overview.fullSizeBeforeBigView, 1);
-        EXPECT_EQ(IsQuestViewFullSize(), 1);
+        // The overview ends with the low detail of the start, which the small view keeps.
+        EXPECT_EQ(IsQuestViewFullSize(), 0);
         const CameraPose after = Pose();
         EXPECT_EQ(after.position.x, before.position.x);
         EXPECT_EQ(after.position.y, before.position.y);
@@ -205,8 +206,8 @@ TEST_F(QuestViews, KeyCFliesTwelveFramesUpAndAwayAndReleasingRestoresCameraAndVi
         GfxDestroyMatrix(matrixBefore);
         int32_t x = 0, y = 0, w = 0, h = 0;
         GfxGetCameraViewport(robotRecord.camera, &x, &y, &w, &h);
-        EXPECT_EQ(w, 320);
-        EXPECT_EQ(h, 200);
+        EXPECT_EQ(w, 160);
+        EXPECT_EQ(h, 100);
     });
     Run();
 }
@@ -262,11 +263,20 @@ TEST_F(QuestViews, KeyQLooksDownFromAboveWithTheArrowOverVisitedRoomsOnly) {
     Wait(100);
     Then([&] {
         ASSERT_EQ(IsOverviewShown(), 1);
+        // Straight down on the middle of the floor's rooms, near enough that every cell of them
+        // lies in the picture and the visited room fills its cells; the others stay unseen.
         const CameraPose now = Pose();
-        EXPECT_EQ(now.position.x, 40 * GFX_ONE);
-        EXPECT_EQ(now.position.y, 65 * GFX_ONE);
-        EXPECT_EQ(now.position.z, -40 * GFX_ONE);
         ExpectNear(now.lookAt, GfxVector{0, -GFX_ONE, 0}, 64, "straight down");
+        GfxVector lo{}, hi{};
+        for (size_t r = 0; r < floorHeader.rooms.size(); ++r) {
+            GfxVector a{}, b{};
+            GfxGetModelBounds(floorHeader.rooms[r].model, &a, &b);
+            lo = r ? GfxVector{std::min(lo.x, a.x), 0, std::min(lo.z, a.z)} : a;
+            hi = r ? GfxVector{std::max(hi.x, b.x), 0, std::max(hi.z, b.z)} : b;
+        }
+        EXPECT_NEAR(now.position.x, (lo.x + hi.x) / 2, 2);
+        EXPECT_NEAR(now.position.z, (lo.z + hi.z) / 2, 2);
+        overview_map::ExpectVisitedRoomsOnMap(harness, harness.Pixel(0, 0));
         // The arrow is its own model, not a copy of the robot.
         ASSERT_TRUE(overview.marker);
         EXPECT_FALSE(GfxFindChildModel(overview.marker, 1));
@@ -593,6 +603,82 @@ TEST_F(QuestViews, ReleasingCAfterQEndsTheOneOverviewOnceAndANewFloorStartsWitho
         EXPECT_EQ(IsOverviewShown(), 1);
         SendMessage(GetQuestView(), WM_KEYUP, 'C', 0);
         EXPECT_EQ(IsOverviewShown(), 0);
+    });
+    Run();
+}
+
+// The way the model's front (+z) points in the world, flattened and made unit.
+GfxVector FrontOf(GfxModel model) {
+    const GfxMatrix world = GfxCreateMatrix();
+    GfxGetModelWorldMatrix(model, world);
+    const GfxVector front{0, 0, GFX_ONE}, origin{};
+    GfxVector tip{}, base{};
+    GfxTransformVector(&tip, &front, world);
+    GfxTransformVector(&base, &origin, world);
+    GfxDestroyMatrix(world);
+    const double x = tip.x - base.x, z = tip.z - base.z, length = std::hypot(x, z);
+    return {static_cast<GfxFixed>(x / length * FIXED), 0, static_cast<GfxFixed>(z / length * FIXED)};
+}
+
+// The overlay's spin turns the robot's model, which the C overview copies: the copy still faces
+// the way the robot looks.
+TEST_F(QuestViews, TheRobotOfTheCircleOverviewFacesTheWayTheRobotLooksAfterTheOverlaySpunIt) {
+    StartQuest();
+    Then([&] {
+        harness.KeyDown(VK_TAB);
+        harness.RunUntilIdle();
+        for (int tick = 0; tick < 26; ++tick)
+            SendMessage(TromStatusWindow(), WM_TIMER, STATUS_SPIN_TIMER, 0);
+        harness.KeyUp(VK_TAB);
+        harness.RunUntilIdle();
+        EXPECT_NEAR(SpinDegrees(), 91.0, 0.1);
+    });
+    Wait(60);
+    Then([&] {
+        GfxVector look{};
+        GfxGetCameraLookAt(robotRecord.camera, &look);
+        const double flat = std::hypot(look.x, look.z);
+        SendMessage(GetQuestView(), WM_KEYDOWN, 'C', 0);
+        ASSERT_TRUE(overview.marker);
+        const GfxVector front = FrontOf(overview.marker);
+        EXPECT_NEAR(front.x / FIXED, look.x / flat, 0.01);
+        EXPECT_NEAR(front.z / FIXED, look.z / flat, 0.01);
+        SendMessage(GetQuestView(), WM_KEYUP, 'C', 0);
+    });
+    Run();
+}
+
+// The detail chosen in the options (the quest camera at the view's full size or half of it)
+// outlasts the overviews, which render at full size: in the small view, and in the big view
+// once the B key brings the small view back.
+TEST_F(QuestViews, AnOverviewKeepsTheDetailThePlayerChose) {
+    StartQuest();
+    Then([&] {
+        HWND view = GetQuestView();
+        for (const int32_t key : {'C', 'Q'}) {
+            for (const int32_t detail : {0, 1}) {
+                SCOPED_TRACE(std::string(1, static_cast<char>(key)) + " detail " + std::to_string(detail));
+                SetQuestViewFullSize(detail);
+                SendMessage(view, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+                EXPECT_EQ(IsQuestViewFullSize(), 1);
+                SendMessage(view, WM_KEYUP, static_cast<WPARAM>(key), 0);
+                EXPECT_EQ(IsQuestViewFullSize(), detail);
+                int32_t x = 0, y = 0, w = 0, h = 0;
+                GfxGetCameraViewport(robotRecord.camera, &x, &y, &w, &h);
+                EXPECT_EQ(w, detail ? 320 : 160);
+                EXPECT_EQ(h, detail ? 200 : 100);
+                // From the big view, and back to the small one.
+                SendMessage(view, WM_KEYDOWN, 'B', 0);
+                ASSERT_EQ(IsBigViewShown(), 1);
+                SendMessage(view, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+                SendMessage(view, WM_KEYUP, static_cast<WPARAM>(key), 0);
+                EXPECT_EQ(IsBigViewShown(), 1);
+                EXPECT_EQ(IsQuestViewFullSize(), 0);  // the big view renders at half size
+                SendMessage(view, WM_KEYDOWN, 'B', 0);
+                ASSERT_EQ(IsBigViewShown(), 0);
+                EXPECT_EQ(IsQuestViewFullSize(), detail);
+            }
+        }
     });
     Run();
 }

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "gfx3d/gfx3d.h"
+#include "gfx3d/gfx_colour.h"
 #include "gfx3d/gfx_objects.h"
 #include "gfx_golden.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
+#include "quest/floor_hazards.h"
 #include "quest/floor_scene.h"
 #include "quest/floor_walk.h"
 #include "quest/pickups.h"
@@ -105,25 +107,96 @@ TEST_F(Levels, AWalkReachesEveryRoomOfFloorOneThroughItsDoors) {
     }
 }
 
+// The quest camera's view of the scene at the quest view's full size.
+GfxImage RenderFullView() {
+    const GfxCamera camera = robotRecord.camera;
+    GfxSetCameraViewport(camera, 0, 0, QUEST_VIEW_WIDTH, QUEST_VIEW_HEIGHT);
+    GfxBeginCameraUpdate(camera, nullptr);
+    GfxClearCamera(camera);
+    GfxRenderScene(globalTables.scene);
+    GfxEndCameraUpdate(camera);
+    GfxImage view = *GfxGetCameraImage(camera);
+    view.width = QUEST_VIEW_WIDTH;
+    view.height = QUEST_VIEW_HEIGHT;
+    return view;
+}
+
 TEST_F(Levels, FloorOneOfEachLevelSeenFromItsStart) {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         Start(level, 1);
         ASSERT_EQ(LoadQuestWorld(), 1);
-        const GfxCamera camera = robotRecord.camera;
-        GfxSetCameraViewport(camera, 0, 0, QUEST_VIEW_WIDTH, QUEST_VIEW_HEIGHT);
-        GfxBeginCameraUpdate(camera, nullptr);
-        GfxClearCamera(camera);
-        GfxRenderScene(globalTables.scene);
-        GfxEndCameraUpdate(camera);
-        GfxImage view = *GfxGetCameraImage(camera);
-        view.width = QUEST_VIEW_WIDTH;
-        view.height = QUEST_VIEW_HEIGHT;
+        const GfxImage view = RenderFullView();
         const std::string golden = testing_support::SourceDir() + "/tests/quest/golden/level" +
                                    std::to_string(level) + "_floor1.png";
         // The art is generated and may be touched up: small differences pass.
         EXPECT_EQ(
             gfx_test::CompareWithGoldenFile(view, golden, 24, QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT / 50), "");
+        UnloadQuestWorld();
+    }
+}
+
+// The rooms' walls, floors and ceilings (their textures "wall", "flr" and "ceil" of the
+// floor's theme) with the look given: how many there are and how many have it.
+struct RoomLook {
+    int polygons = 0, withLook = 0;
+};
+
+void CountRoomLook(const GfxModelObj* m, int32_t lightingMode, GfxFixed diffuse, RoomLook& look) {
+    for (const GfxPolygonObj* p : m->polygons) {
+        const GfxTextureObj* t = p->material ? p->material->texture : nullptr;
+        if (!t ||
+            (t->name.rfind("wall", 0) != 0 && t->name.rfind("flr", 0) != 0 && t->name.rfind("ceil", 0) != 0))
+            continue;
+        ++look.polygons;
+        look.withLook += p->material->lightingMode == lightingMode &&
+                         p->material->textureMode == GFX_TEXTURE_LIT && p->material->diffuse == diffuse;
+    }
+    for (const GfxModelObj* child : m->children)
+        CountRoomLook(child, lightingMode, diffuse, look);
+}
+
+RoomLook RoomsWithLook(int32_t lightingMode, GfxFixed diffuse) {
+    RoomLook look;
+    for (const RoomRecord& room : floorHeader.rooms)
+        CountRoomLook(GfxLookup<GfxModelObj>(room.model), lightingMode, diffuse, look);
+    return look;
+}
+
+double MeanBrightnessOfView() {
+    const GfxImage im = RenderFullView();
+    double sum = 0;
+    for (int32_t y = 0; y < QUEST_VIEW_HEIGHT; ++y) {
+        for (int32_t x = 0; x < QUEST_VIEW_WIDTH; ++x) {
+            const uint32_t c = GfxGetPixel(im, x, y);
+            sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
+        }
+    }
+    return sum / (3.0 * QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT);
+}
+
+// The darkness on the generated floors: the lights go out and every room's walls, floor and
+// ceiling take the dimmed look (smooth lighting, texture lit, diffuse 0.8), so that the view
+// goes dark; the lights back on give them flat lighting again and keep the diffuse.
+TEST_F(Levels, TheDarknessDimsTheWallsFloorsAndCeilingsOfEveryRoom) {
+    constexpr GfxFixed FLOOR_DIFFUSE = GFX_ONE / 2, DIMMED_DIFFUSE = 52428;
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Start(level, 2);
+        ASSERT_EQ(LoadQuestWorld(), 1);
+        const RoomLook normal = RoomsWithLook(GFX_LIGHTING_FLAT, FLOOR_DIFFUSE);
+        EXPECT_GT(normal.polygons, 0);
+        EXPECT_EQ(normal.withLook, normal.polygons);
+        const double lit = MeanBrightnessOfView();
+        LightsOff();
+        const RoomLook dimmed = RoomsWithLook(GFX_LIGHTING_SMOOTH, DIMMED_DIFFUSE);
+        EXPECT_EQ(dimmed.polygons, normal.polygons);
+        EXPECT_EQ(dimmed.withLook, dimmed.polygons) << "walls, floors or ceilings missed by the darkness";
+        EXPECT_LT(MeanBrightnessOfView(), lit * 0.5);
+        LightsOn();
+        const RoomLook back = RoomsWithLook(GFX_LIGHTING_FLAT, DIMMED_DIFFUSE);
+        EXPECT_EQ(back.withLook, back.polygons);
+        EXPECT_GT(MeanBrightnessOfView(), lit * 0.9);
         UnloadQuestWorld();
     }
 }

@@ -483,8 +483,8 @@ TEST_F(QuestArt, EveryFloorShowsFromItsStart) {
                 GfxSetCameraLookAt(camera_, f.boss.position.x - from.x, 0, f.boss.position.z - from.z);
                 EXPECT_GT(Render(name + "_boss"), 0.99);
             }
-            // The overview map looks straight down from high above column 40, row 40: the
-            // floor lies in its middle.
+            // Seen straight down from high above column 40, row 40 (the middle of the 80 x 80
+            // floor), the drawn map lies in the middle.
             GfxSetCameraLookAt(camera_, -GFX_ONE, 0, 0);
             GfxTiltCamera(camera_, 90 * GFX_ONE);
             GfxSetCameraPosition(camera_, 40 * GFX_ONE, 65 * GFX_ONE, -40 * GFX_ONE);

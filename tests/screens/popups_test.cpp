@@ -223,12 +223,12 @@ TEST_F(Popups, WorkshopHelpHasTwoPagesAndEscapeClosesOnAnyPage) {
 TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
     HWND options = nullptr;
     const int32_t LOW_X = OX + 15 + 22, HIGH_X = OX + 149 + 22, DETAIL_Y = OY + 177 + 7;
-    // The two detail pictures seen for each state of the quest view's full-size flag: they
-    // depend on the flag alone, so the same flag shows the same pictures and the other flag
-    // turns both over. (The flag is the quest view's; where the view still stands in with a
-    // fixed answer, the clicks change nothing and the pictures stay.)
+    // Each click sets the quest view's full-size flag (low detail 0, high detail 1). The two
+    // detail pictures seen for each state of the flag depend on the flag alone, so the same
+    // flag shows the same pictures and the other flag turns both over.
     std::vector<COLORREF> seen[2][2];
-    auto checkPictures = [&] {
+    auto checkPictures = [&](int16_t chosen) {
+        EXPECT_EQ(IsQuestViewFullSize(), chosen);
         const int flag = IsQuestViewFullSize() ? 1 : 0;
         const std::vector<COLORREF> now[2] = {Grab(harness, OX + 15, OY + 177, 45, 15),
                                               Grab(harness, OX + 149, OY + 177, 45, 15)};
@@ -257,26 +257,34 @@ TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
                       [&] {
                           ASSERT_NE(GetDlgItem(options, OPTIONS_LOW_DETAIL), nullptr);
                           ASSERT_NE(GetDlgItem(options, OPTIONS_HIGH_DETAIL), nullptr);
-                          checkPictures();
+                          checkPictures(1);
                           harness.Click(LOW_X, DETAIL_Y);
                       },
                       harness.Wait(10),
                       [&] {
-                          checkPictures();
+                          checkPictures(0);
+                          harness.Click(LOW_X, DETAIL_Y);  // chosen again: stays so
+                      },
+                      harness.Wait(10),
+                      [&] {
+                          checkPictures(0);
                           harness.Click(HIGH_X, DETAIL_Y);
                       },
                       harness.Wait(10),
                       [&] {
-                          checkPictures();
+                          checkPictures(1);
                           harness.Click(HIGH_X, DETAIL_Y);  // chosen again: stays so
                       },
                       harness.Wait(10),
                       [&] {
-                          checkPictures();
+                          checkPictures(1);
                           harness.Click(OX + 67 + 37, OY + 195 + 12);
                       },
                       harness.Wait(10),
-                      [&] { EXPECT_FALSE(IsWindow(options)); },
+                      [&] {
+                          EXPECT_FALSE(IsWindow(options));
+                          SetQuestViewFullSize(0);  // the start's low detail, for the tests after
+                      },
                       [] { QuitProgram(nullptr); },
                   });
     harness.Script(steps);

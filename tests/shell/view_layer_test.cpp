@@ -270,7 +270,8 @@ MarkerScene MakeMarkerScene(int32_t width, int32_t height, plat::HWND window) {
     s.camera = GfxCreateCamera(width, height, 0);
     s.marker = ReadModelFile("arrow.rwx");
     GfxAddModelToScene(s.scene, s.marker);
-    GfxSetCameraPosition(s.camera, F(0.3), F(10), F(0.5));
+    // The marker is a cell long: the camera stands near enough for it to fill the picture.
+    GfxSetCameraPosition(s.camera, F(0.075), F(2.5), F(0.125));
     GfxSetCameraLookAt(s.camera, 0, -GFX_ONE, 0);
     GfxSetCameraUp(s.camera, 0, 0, -GFX_ONE);
     GfxSetCameraViewWindow(s.camera, F(0.2679), F(0.2679) * height / width);

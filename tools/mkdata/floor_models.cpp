@@ -1,5 +1,8 @@
 // The floor models, built from the floors' maps as drawn: one child per room (tag 100 + r) with
 // its floor, ceiling and walls, and per door a panel (tag 300 + d) and a frame (tag 500 + d).
+// A room's floor, ceiling, walls and pictures hang in a child of the room's clump, not on the
+// room itself: the darkness dims the rooms' children, and the quest hangs the room's sprites
+// beside it.
 // One map cell is one unit; cell (x, z) spans x..x + 1 and -z..-(z + 1), the floor at y = 0.
 //
 // A room's floor, ceiling and walls are one-sided, facing into the room: from inside the room
@@ -273,7 +276,7 @@ std::string FloorModelScript(const FloorHeader& f, const FloorLook& look) {
         << "ModelBegin\nClumpBegin\n  Surface " << AMBIENT << ' ' << DIFFUSE << " 0\n";
     for (int r = 0; r < f.roomCount; ++r) {
         out << "  ClumpBegin\n    Tag " << ROOM_TAG_BASE + r << "\n    # room " << static_cast<char>('a' + r)
-            << '\n';
+            << "\n    ClumpBegin\n";
         ClumpWriter w(out);
         w.OneSided(true);
         AddFlats(w, g, r, look.theme);
@@ -281,7 +284,7 @@ std::string FloorModelScript(const FloorHeader& f, const FloorLook& look) {
         w.OneSided(false);
         for (const WallPicture& p : look.pictures)
             if (g.IsRoom(p.x, p.z, r)) AddPicture(w, g, p);
-        out << "  ClumpEnd\n";
+        out << "    ClumpEnd\n  ClumpEnd\n";
     }
     for (int d = 0; d < f.doorCount; ++d) {
         const DoorRecord& door = f.doors[static_cast<size_t>(d)];

@@ -22,8 +22,8 @@ namespace {
 constexpr int FINAL_FLOOR = 5;
 constexpr int FINAL_DOOR = 96;
 constexpr uint8_t NO_TRIGGER = 255;  // any code other than the four acts as none
-// The overview map looks straight down on column 40, row 40: a smaller map is set there with
-// its middle on that cell, walls all round it.
+// A map smaller than the floor's 80 x 80 cells is set with its middle on column 40, row 40,
+// walls all round it (the middle of the floor, as for a map that fills it).
 constexpr int OVERVIEW_CENTRE = 40;
 
 struct DoorMark {
