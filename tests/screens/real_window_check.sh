@@ -24,6 +24,18 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
+# The sanitizer build: the system libraries' own leaks are passed over (tests/lsan.supp), and the
+# window is drawn by SDL's software renderer. The OpenGL one brings in Mesa's driver, which is
+# unloaded before the leak check and so leaves two blocks that nothing names any more.
+if ldd "$velkor" 2>/dev/null | grep -q libasan; then
+  supp="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+  case "${LSAN_OPTIONS:-}" in
+    *suppressions=*) ;;
+    *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$supp" ;;
+  esac
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+fi
+
 (cd "$data" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$velkor") &
 game=$!
 
