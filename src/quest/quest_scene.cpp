@@ -11,6 +11,7 @@
 #include "gfx3d/gfx3d.h"
 #include "platform/gdi/colour.h"
 #include "platform/gdi/gdi_draw_calls.h"
+#include "platform/system/files.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
 #include "quest/floor_scene.h"
@@ -42,7 +43,7 @@ std::string missingFile;
 // that fails on what a file holds rather than on a file it reads names the stage data file.
 int16_t FailQuestWorldLoad(const std::string& stageFile) {
     NoteMissingFile(stageFile.c_str());
-    const std::string text = "Missing or damaged file: " + missingFile;
+    const std::string text = "Missing or damaged file: " + plat::DisplayPath(missingFile);
     std::fprintf(stderr, "velkor: %s\n", text.c_str());
     plat::MessageBox(nullptr, text.c_str(), "ERROR", plat::MB_ICONERROR | plat::MB_OK);
     return 0;

@@ -257,7 +257,7 @@ GfxModel LoadAnimation(const char* name) {
         if (std::strcmp(archive.names[i], name) == 0) found = i;
     if (found < 0) {
         const std::string text = std::string("Animation not found: ") + name;
-        plat::MessageBox(nullptr, text.c_str(), archive.path.c_str(), plat::MB_OK);
+        plat::MessageBox(nullptr, text.c_str(), plat::DisplayPath(archive.path).c_str(), plat::MB_OK);
         return {};
     }
     int16_t frameCount = 0, partCount = 0;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "audio/sound_front_end.h"
+#include "platform/system/files.h"
+#include "platform/window/window.h"
 #include "shell/animation_archive.h"
 #include "shell/game_random.h"
 #include "shell/gfx/view_layer.h"
@@ -84,7 +86,14 @@ int CreateAssemblyView() {
     std::string path;
     if (GetResourcePath(path) != 0) return 0;
     path += "\\resource.002";
-    LoadPartsDatabase(path.c_str(), GetRobotIndex());  // a missing database leaves no parts to take
+    if (!LoadPartsDatabase(path.c_str(), GetRobotIndex())) {
+        // Without its database the workshop would have no parts, and the robot could never be
+        // built: the file is named, as a missing or damaged archive is, and the view is refused.
+        std::fprintf(stderr, "velkor: %s\n", GetPartsDatabaseFailure().c_str());
+        const std::string text = "Missing or damaged file: " + plat::DisplayPath(path);
+        plat::MessageBox(nullptr, text.c_str(), "ERROR", plat::MB_ICONERROR | plat::MB_OK);
+        return 0;
+    }
 
     CopySystemPalette();
     CheckColourDepth(VIEW_ASSEMBLY);

@@ -59,7 +59,8 @@ struct PickRay {
 };
 
 // 1 when built; 0 when it cannot be (no RESOURCE folder, camera, scene, matrix or robot model),
-// with everything made so far destroyed.
+// with everything made so far destroyed. A parts database that is missing or damaged is named
+// in a box and on standard error, and the view is not built.
 int CreateAssemblyView();
 // Stops a running dance, releases the parts database and destroys the 3D objects of both
 // workshop views; both become not ready and nothing is held.

@@ -1,6 +1,8 @@
 #include "workshop/parts_database.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/system/files.h"
 #include "shell/tracked_heap.h"
@@ -10,6 +12,8 @@
 PartsDatabase partsDatabase;
 
 namespace {
+
+std::string loadFailure;  // why the last load failed; empty after a load
 
 // Every polygon costs a tracked block for its vertices; these keep one robot's database well
 // inside the tracked heap's table, whatever a damaged file claims.
@@ -220,19 +224,33 @@ bool ReadSection(PartsFile& f, int16_t robotIndex, PartsDatabase& db) {
 
 int16_t LoadPartsDatabase(const char* path, int16_t robotIndex) {
     FreePartsDatabase();  // a reload never keeps the meshes of the last one
+    loadFailure.clear();
     PartsFile f;
-    if (!path || !OpenPartsDatabase(f, path)) return 0;
+    if (!path || !OpenPartsDatabase(f, path)) {
+        loadFailure = "cannot open the parts database " + plat::DisplayPath(path ? path : "") + ": " +
+                      std::strerror(path ? errno : ENOENT);
+        return 0;
+    }
     const bool loaded = robotIndex >= 0 && robotIndex <= 2 && ReadSection(f, robotIndex, partsDatabase);
     ClosePartsDatabase(f);
     if (!loaded) {
         FreePartsDatabase();
         for (int16_t& count : partInventory.available)
             count = 0;
+        const std::string robot = "robot " + std::to_string(robotIndex);
+        loadFailure = "the parts database " + plat::DisplayPath(path) +
+                      (robotIndex >= 0 && robotIndex <= 2
+                           ? " is damaged: it is cut short or holds a value out of range for " + robot
+                           : " has no " + robot);
         return 0;
     }
     for (int k = 0; k <= partsDatabase.tables.partTypeCount; ++k)
         partInventory.available[k] = partsDatabase.tables.initialStock[k];
     return 1;
+}
+
+const std::string& GetPartsDatabaseFailure() {
+    return loadFailure;
 }
 
 void FreePartTypeMeshes() {

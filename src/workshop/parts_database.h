@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "workshop/collision_mesh.h"
 
@@ -61,6 +62,8 @@ extern PartsDatabase partsDatabase;
 // left as they were) or when the robot or its section is damaged: any count, tag, offset or size
 // out of range, or a short file (then every available count is 0).
 int16_t LoadPartsDatabase(const char* path, int16_t robotIndex);
+// Why the last load failed, in words that name the file; empty after a load.
+const std::string& GetPartsDatabaseFailure();
 // Releases every mesh, the working copies included; afterwards every count is zero.
 void FreePartsDatabase();
 void FreePartTypeMeshes();

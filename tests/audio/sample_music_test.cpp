@@ -12,6 +12,7 @@
 #include "platform/sound/audio_output.h"
 #include "platform/sound/midi_synth.h"
 #include "platform/system/clock.h"
+#include "support/temp_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -96,18 +97,44 @@ TEST_F(SampleMusicTest, ASongSoundsLoopsAndStops) {
     EXPECT_FALSE(plat::IsAudioOutputPaused());
 }
 
-TEST_F(SampleMusicTest, WithoutTheSoundFontMusicIsSilentAndStillRuns) {
-    CloseMidiPlayer();
-    plat::SetMidiSoundFontPath("/nonexistent/none.sf2");
-    ASSERT_EQ(OpenMidiPlayer(nullptr), 0);
-    EXPECT_FALSE(plat::IsMidiSynthLoaded());
-    const MidiSettings loop = {MIDI_LOOP_FOREVER, 1, 2, 4096, 4096, -1};
-    ASSERT_EQ(PlayMidiFile(SongPath("floor2.mid").c_str(), &loop), 0);
-    plat::TakeRecordedAudio();
-    plat::AdvanceVirtualClock(3000000);
-    EXPECT_EQ(PeakOf(plat::TakeRecordedAudio()), 0);
-    EXPECT_EQ(SetMidiMasterVolume(40), 0);
-    EXPECT_EQ(StopMidiFile(), 0);
+// A SoundFont that cannot be used: one line on standard error names it (and nothing of the
+// synthesiser's own), once however often the music starts, and the music runs silent.
+TEST_F(SampleMusicTest, WithoutAUsableSoundFontOneLineSaysMusicIsOffAndTheMusicRunsSilent) {
+    testing_support::TempFolder t;
+    t.Write("empty.sf2", "");
+    std::string garbage = "RIFF";
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>(i * 7 + 3);
+    t.Write("garbage.sf2", garbage);
+    const struct {
+        std::string font;
+        const char* why;
+    } cases[] = {
+        {t / "missing.sf2", "it is missing"},
+        {t / "empty.sf2", "it is empty"},
+        {t / "garbage.sf2", "it is damaged or not a SoundFont"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        CloseMidiPlayer();
+        plat::SetMidiSoundFontPath(c.font.c_str());
+        ::testing::internal::CaptureStderr();
+        for (int start = 0; start < 2; ++start) {
+            ASSERT_EQ(OpenMidiPlayer(nullptr), 0);
+            EXPECT_FALSE(plat::IsMidiSynthLoaded());
+            const MidiSettings loop = {MIDI_LOOP_FOREVER, 1, 2, 4096, 4096, -1};
+            ASSERT_EQ(PlayMidiFile(SongPath("floor2.mid").c_str(), &loop), 0);
+            plat::TakeRecordedAudio();
+            plat::AdvanceVirtualClock(3000000);
+            EXPECT_EQ(PeakOf(plat::TakeRecordedAudio()), 0);
+            EXPECT_EQ(SetMidiMasterVolume(40), 0);
+            EXPECT_EQ(StopMidiFile(), 0);
+            CloseMidiPlayer();
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "velkor: music is off: cannot use the SoundFont " + c.font + ": " + c.why + "\n");
+    }
+    ASSERT_EQ(OpenMidiPlayer(nullptr), 0);  // for TearDown
 }
 
 }  // namespace

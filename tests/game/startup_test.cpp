@@ -1,12 +1,18 @@
 // The whole program's start-up and shut-down, headless, from its entry.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gdi/gdi_object.h"
 #include "platform/system/files.h"
@@ -234,6 +240,102 @@ TEST_F(Program, TerminationSignalsEndThroughTheNormalShutDown) {
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself run as a child process in folder, with the display variables of this
+// process taken away and the given ones (NAME=value) set instead; standard error is kept. The
+// wait is bounded: a child still running at the bound is killed, so a test never hangs on it.
+struct ChildRun {
+    bool ended = false;  // by itself, before the bound
+    int status = -1;     // its exit status when it ended
+    std::string err;
+};
+
+ChildRun RunProgramProcess(const std::string& folder, const std::vector<std::string>& set) {
+    TempFolder out;
+    const std::string errFile = out / "stderr";
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") &&
+            !v.starts_with("SDL_VIDEODRIVER="))
+            vars.emplace_back(v);
+    }
+    vars.insert(vars.end(), set.begin(), set.end());
+    std::vector<char*> envp;
+    for (std::string& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(VELKOR_PROGRAM), nullptr};
+
+    ChildRun run;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec.
+        const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+        execve(VELKOR_PROGRAM, argv, envp.data());
+        _exit(127);
+    }
+    EXPECT_GT(child, 0);
+    if (child <= 0) return run;
+    int status = 0;
+    // A minute at most (the sanitizer build starts slowly); a program that ends as it should
+    // takes a fraction of a second.
+    for (int i = 0; i < 6000 && !run.ended; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            run.ended = true;
+        } else {
+            usleep(10000);
+        }
+    }
+    if (!run.ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    if (run.ended && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    std::ifstream in(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// With no display to open and none asked for, SDL would fall back to a driver that shows
+// nothing and the game would run unseen until killed: the program stops at once and says why.
+// The screenless drivers still run when asked for by name (then, in a folder without settings,
+// start-up goes on to name the missing settings file).
+TEST(NoDisplay, TheProgramStopsAndSaysSoUnlessAScreenlessDriverIsAskedFor) {
+    TempFolder empty;
+    const struct {
+        const char* what;
+        std::vector<std::string> set;
+        std::string folder;
+        const char* line;  // expected on standard error
+    } cases[] = {
+        {"no display variable",
+         {},
+         testing_support::TestDataDir(),
+         "no display to open a window on: DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"a display that is not there",
+         {"DISPLAY=:4739"},
+         testing_support::TestDataDir(),
+         "no display to open a window on: cannot open DISPLAY=:4739"},
+        {"the dummy driver asked for", {"SDL_VIDEODRIVER=dummy"}, empty.Path(), "zandrel.ini"},
+        {"the offscreen driver asked for", {"SDL_VIDEODRIVER=offscreen"}, empty.Path(), "zandrel.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildRun run = RunProgramProcess(c.folder, c.set);
+        ASSERT_TRUE(run.ended) << "still running at the bound: " << run.err;
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+        if (c.folder == empty.Path()) {
+            EXPECT_EQ(run.err.find("no display"), std::string::npos) << run.err;
+        }
     }
 }
 

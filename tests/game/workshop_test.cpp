@@ -2,6 +2,7 @@
 // driven by mouse clicks through the real window procedures from the robot choice on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -769,6 +770,74 @@ TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther
     EXPECT_EQ(FindWindow("PartsWindow", nullptr), nullptr);
     EXPECT_NE(GetScreenMode(), SCREEN_WORKSHOP);
     EXPECT_TRUE(GfxState().objects.empty());
+}
+
+// A parts database that is missing or damaged would give a workshop with no parts, where the
+// robot can never be built: the file is named in a box and on standard error, and the program
+// ends without a workshop.
+TEST_F(Workshop, AMissingOrDamagedPartsDatabaseIsNamedAndNoWorkshopOpens) {
+    const auto writeInt32 = [](const std::string& path, long offset, int32_t value) {
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                                  static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+        std::fseek(f, offset, SEEK_SET);
+        std::fwrite(bytes, 1, 4, f);
+        std::fclose(f);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+        const char* line;  // on standard error, after the path
+    } cases[] = {
+        {"cut short inside the first robot's section",
+         [](const std::string& file) { std::filesystem::resize_file(file, 40); }, " is damaged: "},
+        {"a section offset past the end", [&](const std::string& file) { writeInt32(file, 0, 0x7FFFFFFF); },
+         " is damaged: "},
+        {"a part type count out of range",
+         [&](const std::string& file) {
+             std::FILE* f = std::fopen(file.c_str(), "rb");
+             ASSERT_NE(f, nullptr);
+             uint8_t offset[4] = {};
+             ASSERT_EQ(std::fread(offset, 1, 4, f), 4u);
+             std::fclose(f);
+             writeInt32(file, offset[0] | offset[1] << 8 | offset[2] << 16 | offset[3] << 24, 0x7FFF7FFF);
+         },
+         " is damaged: "},
+        {"empty", [](const std::string& file) { std::filesystem::resize_file(file, 0); }, " is damaged: "},
+        {"missing", [](const std::string& file) { std::filesystem::remove(file); },
+         ": No such file or directory"},
+    };
+    const std::string data = testing_support::TestDataDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempFolder t;
+        for (const char* folder : {"SOUNDS", "FLOORS", "MOVIES", "SAVELOAD", "TEXTURES"})
+            std::filesystem::create_directory_symlink(data + "/" + folder, t / folder);
+        std::filesystem::copy(data + "/RESOURCE", t / "RESOURCE");
+        const std::string file = t / "RESOURCE/resource.002";
+        c.damage(file);
+        t.Write("zandrel.ini",
+                "[Installation]\nFullInstallation=1\nCDPath=" + t.Path() + "\nHDPath=" + t.Path() + "\n");
+        harness.boxes.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(Enter(0), t.Path()), 0);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("velkor: "), std::string::npos) << err;
+        EXPECT_NE(err.find(file + c.line), std::string::npos) << err;
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        // The path is shown with one kind of separator.
+        EXPECT_EQ(harness.boxes[0].text, "Missing or damaged file: " + file);
+        EXPECT_EQ(harness.boxes[0].caption, "ERROR");
+        EXPECT_EQ(harness.boxes[0].flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(GetAssWnd(), nullptr);
+        EXPECT_EQ(FindWindow("PartsWindow", nullptr), nullptr);
+        EXPECT_NE(GetScreenMode(), SCREEN_WORKSHOP);
+        EXPECT_EQ(GetPartTypeCount(), 0);
+        EXPECT_TRUE(GfxState().objects.empty());
+        ResetShellState();
+        ResetWorkshopFrameState();
+    }
 }
 
 }  // namespace

@@ -256,6 +256,11 @@ TEST_F(QuestWorld, AFloorModelWithoutAPartOfTheFloorFailsTheBuild) {
 }
 
 TEST_F(QuestWorld, APickUpWithoutAModelFailsTheBuildAndNamesTheStageFile) {
+    // The stage file's path as the game builds it, "\\" before the folder's names; the box shows
+    // it with one kind of separator.
+    std::string gamePath = files.StagePath();
+    gamePath.replace(gamePath.rfind("/RESOURCE/"), 10, "\\RESOURCE\\");
+    SetQuestStart(QUEST_START_NEW, 0, 1, gamePath.c_str());
     for (int16_t code : {int16_t{11}, int16_t{72}, int16_t{21 + 5}}) {  // no texture; no texture; no part 5
         SCOPED_TRACE(code);
         FloorHeader f;
@@ -266,7 +271,7 @@ TEST_F(QuestWorld, APickUpWithoutAModelFailsTheBuildAndNamesTheStageFile) {
         harness.boxes.clear();
         ASSERT_EQ(LoadQuestWorld(), 0);
         ASSERT_EQ(harness.boxes.size(), 1u);
-        EXPECT_NE(harness.boxes[0].text.find("resource.008"), std::string::npos);
+        EXPECT_EQ(harness.boxes[0].text, "Missing or damaged file: " + files.StagePath());
         UnloadQuestWorld();
         EXPECT_TRUE(WorldHandlesClear());
     }

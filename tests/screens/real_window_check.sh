@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real X window (Xvfb): it reaches the main menu after the logo movies, and while
-# the menu waits for input the process uses next to no processor time. Skipped (status 77)
-# where Xvfb or ImageMagick is missing.
+# the menu waits for input the process uses next to no processor time; SIGTERM then ends it
+# with status 0. Skipped (status 77) where Xvfb or ImageMagick is missing.
 #   real_window_check.sh <velkor binary> <data folder> <golden main menu png>
 set -u
 velkor=$1 data=$2 golden=$3
@@ -23,6 +23,18 @@ xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+
+# The sanitizer build: the system libraries' own leaks are passed over (tests/lsan.supp), and the
+# window is drawn by SDL's software renderer. The OpenGL one brings in Mesa's driver, which is
+# unloaded before the leak check and so leaves two blocks that nothing names any more.
+if ldd "$velkor" 2>/dev/null | grep -q libasan; then
+  supp="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+  case "${LSAN_OPTIONS:-}" in
+    *suppressions=*) ;;
+    *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$supp" ;;
+  esac
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+fi
 
 (cd "$data" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy exec "$velkor") &
 game=$!
@@ -50,3 +62,15 @@ echo "the menu used $used ticks of $((3 * hz)) in three seconds"
 # At most 2% of one processor.
 [ $((used * 100)) -le $((3 * hz * 2)) ] || { echo "the waiting menu keeps the processor busy"; exit 1; }
 echo "the main menu showed in a real window and waited without using the processor"
+
+# SIGTERM ends the game through its normal shut-down, with status 0: in the sanitizer build that
+# holds only when nothing of the program's own leaks (the system libraries a real window brings
+# in are passed over by tests/lsan.supp, which the asan preset names in LSAN_OPTIONS).
+kill -TERM "$game"
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$game" 2>/dev/null && { echo "the game did not end on SIGTERM"; exit 1; }
+wait "$game"
+status=$?
+game=
+[ "$status" = 0 ] || { echo "the game ended with status $status on SIGTERM"; exit 1; }
+echo "the game ended with status 0 on SIGTERM"

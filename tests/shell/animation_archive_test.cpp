@@ -160,7 +160,7 @@ TEST_F(AnimationArchiveTest, NamesAreMatchedExactlyWithCase) {
     }
     // Each miss shows a box captioned with the archive's path.
     ASSERT_EQ(captions.size(), 4u);
-    EXPECT_EQ(captions[0], t.Path() + "\\RESOURCE\\resource.006");
+    EXPECT_EQ(captions[0], t.Path() + "/RESOURCE/resource.006");  // one kind of separator
     EXPECT_TRUE(LoadAnimation("r1anim"));
     EXPECT_EQ(GetAnimationFrameCount(), 3);
     FreeAnimation();

@@ -224,7 +224,7 @@ TEST(AssemblyView, AViewWhoseRobotCannotBeReadLeavesNothingBehind) {
     plat::DestroyWindow(screen.view);
     ASSERT_EQ(IsViewReady(VIEW_ASSEMBLY), 0);
     GetView(VIEW_ASSEMBLY).window = screen.frame;
-    SetRobotIndex(7);
+    GfxSetSearchPath("/nonexistent", GFX_PATH_REPLACE);  // the robot's model is nowhere
     EXPECT_EQ(CreateAssemblyView(), 0);
     EXPECT_FALSE(GetView(VIEW_ASSEMBLY).scene);
     EXPECT_FALSE(GetView(VIEW_ASSEMBLY).camera);

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/cursor_images.h"
@@ -267,6 +270,40 @@ void DesktopToWindow(int32_t x, int32_t y, int& wx, int& wy) {
     SDL_RenderLogicalToWindow(renderer, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
 }
 
+// SDL's drivers that show nothing.
+bool IsScreenlessDriver(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (a name, or names separated by commas) names driver.
+bool IsDriverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    const std::string_view names(asked);
+    const size_t length = std::strlen(driver);
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find(',', start);
+        if (end == std::string_view::npos) end = names.size();
+        if (end - start == length && SDL_strncasecmp(asked + start, driver, length) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string NoDisplayReason() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x;
+    const bool hasWayland = wayland && *wayland;
+    if (!hasX && !hasWayland) return "DISPLAY and WAYLAND_DISPLAY are not set";
+    std::string reason = "cannot open ";
+    if (hasX) reason += std::string("DISPLAY=") + x;
+    if (hasX && hasWayland) reason += " or ";
+    if (hasWayland) reason += std::string("WAYLAND_DISPLAY=") + wayland;
+    return reason;
+}
+
 }  // namespace
 
 bool StartSdlDisplay(const char* title) {
@@ -277,6 +314,17 @@ bool StartSdlDisplay(const char* title) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool screenless = IsScreenlessDriver(driver);
+    if (screenless && !IsDriverAskedFor(driver)) {
+        // SDL found no screen and fell back to a driver that shows nothing: the program would
+        // run where nobody can see it, until killed.
+        std::fprintf(stderr,
+                     "velkor: no display to open a window on: %s (SDL_VIDEODRIVER=dummy runs without one)\n",
+                     NoDisplayReason().c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     const Surface& d = GetDesktopSurface();
@@ -305,8 +353,7 @@ bool StartSdlDisplay(const char* title) {
     b.present = SdlPresent;
     b.toggleFullScreen = ToggleFullScreen;
     b.showCursor = ShowCursorShape;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    b.headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    b.headless = screenless;
     ownWait = b.headless;
     SetDisplayBackend(b);
     ShowCursorShape(CursorPicture::Arrow);

@@ -12,7 +12,9 @@
 namespace plat {
 
 // Starts SDL's video, opens the window titled title at the desktop's size and installs itself
-// as the window manager's display. False (with the reason on standard error) when SDL fails.
+// as the window manager's display. False (with the reason on standard error) when SDL fails,
+// or when there is no display and SDL would fall back to a driver that shows nothing: the
+// dummy and offscreen drivers run only when SDL_VIDEODRIVER names them.
 bool StartSdlDisplay(const char* title);
 void StopSdlDisplay();
 bool IsSdlDisplayStarted();

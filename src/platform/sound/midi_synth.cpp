@@ -1,7 +1,11 @@
 #include "platform/sound/midi_synth.h"
 
 #include <fluidsynth.h>
+#if VELKOR_HAVE_GLIB
+#include <glib.h>
+#endif
 
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -48,6 +52,7 @@ struct Synth {
 std::mutex usersLock;
 std::mutex synthLock;
 std::string soundFontPath = DEFAULT_SOUNDFONT;
+std::string reportedFont;  // the last SoundFont said to be unusable
 Synth current;
 std::vector<float> scratch;
 int users = 0;
@@ -68,15 +73,59 @@ bool MixSynth(void*, float* out, uint32_t frames, uint32_t rate) {
 
 void Quiet(int, const char*, void*) {}
 
+#if VELKOR_HAVE_GLIB
+void QuietGlib(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+#endif
+
+// Reads the SoundFont into the synthesiser. A file that FluidSynth's own loader refuses goes on
+// to the instrument-patch library (on Debian), whose checks write GLib "CRITICAL" lines: those
+// of this load are passed over like the synthesiser's own.
+bool LoadSoundFont(fluid_synth_t* synth, const std::string& font) {
+#if VELKOR_HAVE_GLIB
+    const guint quiet = g_log_set_handler(
+        nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR), QuietGlib, nullptr);
+#endif
+    const bool loaded = fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED;
+#if VELKOR_HAVE_GLIB
+    g_log_remove_handler(nullptr, quiet);
+#endif
+    return loaded;
+}
+
+// Why the file at font cannot be a SoundFont, before the synthesiser reads it; empty when it may be.
+std::string SoundFontFileProblem(const std::string& font) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(font, ec);
+    if (!std::filesystem::exists(status)) return "it is missing";
+    if (!std::filesystem::is_regular_file(status)) return "it is not a file";
+    if (std::filesystem::file_size(font, ec) == 0 && !ec) return "it is empty";
+    return {};
+}
+
+// Music is off for want of its SoundFont: one line says so, once for each file (usersLock is held).
+void ReportUnusableSoundFont(const std::string& font, const std::string& why) {
+    if (font == reportedFont) return;
+    reportedFont = font;
+    std::fprintf(stderr, "velkor: music is off: cannot use the SoundFont %s: %s\n", font.c_str(),
+                 why.c_str());
+}
+
 // Loads a synthesiser at rate from the SoundFont; false (and nothing loaded) when it cannot.
+// Without an audio output (rate 0) the SoundFont is not read.
 bool LoadSynth(Synth& s, uint32_t rate, const std::string& font) {
+    // The synthesiser's own log lines stay out of the program's output: what matters is said once,
+    // by ReportUnusableSoundFont.
     static std::once_flag logsOff;
     std::call_once(logsOff, [] {
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
             fluid_set_log_function(level, Quiet, nullptr);
     });
-    std::error_code ec;
-    if (rate == 0 || !std::filesystem::is_regular_file(font, ec)) return false;
+    if (rate == 0) return false;
+    const std::string problem = SoundFontFileProblem(font);
+    if (!problem.empty()) {
+        ReportUnusableSoundFont(font, problem);
+        return false;
+    }
     s.settings = new_fluid_settings();
     if (s.settings == nullptr) return false;
     // No effects: the same notes give the same samples, and silence is exact silence.
@@ -92,11 +141,12 @@ bool LoadSynth(Synth& s, uint32_t rate, const std::string& font) {
     const int threadsBefore = omp_get_max_threads();
     omp_set_num_threads(1);
 #endif
-    const bool loaded = s.synth != nullptr && fluid_synth_sfload(s.synth, font.c_str(), 1) != FLUID_FAILED;
+    const bool loaded = s.synth != nullptr && LoadSoundFont(s.synth, font);
 #if VELKOR_HAVE_GOMP
     omp_set_num_threads(threadsBefore);
 #endif
     if (!loaded) {
+        if (s.synth != nullptr) ReportUnusableSoundFont(font, "it is damaged or not a SoundFont");
         s.Free();
         return false;
     }

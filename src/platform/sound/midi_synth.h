@@ -1,6 +1,7 @@
 // The music synthesiser: a SoundFont synthesiser rendered into the sound mixer, shared by every
 // open MIDI stream. Without its SoundFont or an audio output it stays silent and every call
-// still succeeds, so music never keeps the game from running.
+// still succeeds, so music never keeps the game from running. A SoundFont that is missing, empty
+// or cannot be read is named in one line on standard error, once.
 #pragma once
 
 #include <cstdint>
