@@ -15,8 +15,10 @@
 // gives, then "LEVL" (one i16, 0 to 2).
 //
 // A save is written whole under a temporary name in the folder and renamed over the slot only
-// when every byte is on the disk, so a failure at any step keeps the old save. A load reads and
-// checks the whole save before the screen it replaces is destroyed.
+// when every byte is on the disk, so a failure at any step keeps the old save; the folder is
+// flushed after the rename. A load reads and checks the whole save, down to the data files a
+// quest save names, before the screen it replaces is destroyed. Only regular files no larger
+// than a save can be are read.
 #pragma once
 
 #include <cstdint>
