@@ -29,7 +29,6 @@ constexpr GfxFixed FLAME_SPECULAR = 51773;
 constexpr GfxFixed CARRIED_PART_SCALE = 45875;  // 0.7
 constexpr GfxFixed CARRIED_PART_DROP = -22937;  // 0.35 below the stinger
 constexpr int16_t GHOST_VANISHED = 3;
-constexpr int16_t PART_TAG_OFFSET = 2;  // robot part i is the robot model's child tagged i + 2
 constexpr double CEILING_STEP_FACTOR = 0.998;
 
 // A matrix for one step of the build, destroyed when the step ends, however it ends.

@@ -1,8 +1,11 @@
 #include "quest/world_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "gfx3d/gfx_model.h"
 #include "platform/system/files.h"
 #include "quest/quest_scene.h"
 #include "shell/install_settings.h"
@@ -28,16 +31,28 @@ bool IsBareName(const char* name, size_t size) {
     return true;
 }
 
-bool IsDataFile(const DataFolders& folders, const std::string& file) {
+// The file's path in the first folder that holds it readable, as the library searches; empty
+// when none does.
+std::string FindDataFile(const DataFolders& folders, const std::string& file) {
     for (const std::string* folder : {&folders.textures, &folders.floors}) {
-        if (plat::IsReadableFile((*folder + "\\" + file).c_str())) return true;
+        const std::string path = plat::ResolvePath(*folder + "\\" + file);
+        if (plat::IsReadableFile(path.c_str())) return path;
     }
-    return false;
+    return {};
 }
 
+bool IsDataFile(const DataFolders& folders, const std::string& file) {
+    return !FindDataFile(folders, file).empty();
+}
+
+// The model file's path, or empty when the name is not that of a model of the data.
 template <size_t N>
-bool IsModel(const DataFolders& folders, const char (&name)[N]) {
-    return IsBareName(name, N) && IsDataFile(folders, name);
+std::string FindModel(const DataFolders& folders, const char (&name)[N]) {
+    return IsBareName(name, N) ? FindDataFile(folders, name) : std::string();
+}
+
+bool HasTag(const std::vector<int32_t>& tags, int32_t tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
 // A picture read with its mask: "<name>.bmp" and "<name>m.bmp", the name short enough for both.
@@ -69,7 +84,7 @@ bool IsPickupShown(int16_t code) {
 
 const char* CheckTables(const DataFolders& f, const GlobalTables& tables) {
     for (const StingerKind& k : tables.stingerKinds) {
-        if (!IsModel(f, k.modelFile)) return "a stinger kind's model is not in the game's data";
+        if (FindModel(f, k.modelFile).empty()) return "a stinger kind's model is not in the game's data";
     }
     for (const GhostKind& k : tables.ghostKinds) {
         if (!IsMaskedPicture(f, k.textureFile)) return "a ghost kind's picture is not in the game's data";
@@ -83,24 +98,46 @@ const char* CheckTables(const DataFolders& f, const GlobalTables& tables) {
     return nullptr;
 }
 
-const char* CheckRobot(const DataFolders& f, const RobotRecord& robot) {
-    if (!IsModel(f, robot.modelFile)) return "the robot's model is not in the game's data";
+const char* CheckRobot(const DataFolders& f, const RobotRecord& robot, std::vector<int32_t>& partTags) {
+    const std::string model = FindModel(f, robot.modelFile);
+    if (model.empty()) return "the robot's model is not in the game's data";
+    partTags = GfxListModelChildTags(model);
     for (const WeaponRecord& w : robot.weapons) {
         if (!IsMaskedPicture(f, w.textureFile)) return "a gun's picture is not in the game's data";
     }
     return nullptr;
 }
 
-const char* CheckFloorFiles(const DataFolders& f, const FloorHeader& floor) {
-    if (!IsModel(f, floor.floorModelFile)) return "the floor's model is not in the game's data";
-    if (!IsMaskedPicture(f, floor.boss.spriteTextureFile) || !IsMaskedPicture(f, floor.boss.flashTextureFile))
-        return "the boss's picture is not in the game's data";
-    for (const TextureAnimRecord& anim : floor.textureAnims) {
-        if (!IsNamedTexture(f, anim.textureName)) return "an animated texture is not in the game's data";
+// The floor's rooms and doors are parts of its model, found by their tags; a part lying on the
+// floor is a copy of the robot model's part of its tag.
+const char* CheckFloorParts(const std::vector<int32_t>& floorTags, const std::vector<int32_t>& partTags,
+                            const FloorHeader& floor) {
+    for (const RoomRecord& room : floor.rooms) {
+        if (!HasTag(floorTags, room.modelTag)) return "a room is not in the floor's model";
+    }
+    for (const DoorRecord& door : floor.doors) {
+        if (!HasTag(floorTags, door.panelTag) || !HasTag(floorTags, door.frameTag))
+            return "a door is not in the floor's model";
     }
     for (int16_t i = 0; i < floor.pickups.count; ++i) {
         const auto* pickup = static_cast<const PickupRecord*>(GetPointerAt(&floor.pickups, i));
         if (!pickup || !IsPickupShown(pickup->code)) return "a pick-up on the floor has no picture";
+        const bool part = pickup->code >= FIRST_PART_PICKUP_CODE && pickup->code <= LAST_PART_PICKUP_CODE;
+        if (part && !HasTag(partTags, pickup->code - FIRST_PART_PICKUP_CODE + PART_TAG_OFFSET))
+            return "a part on the floor is not in the robot's model";
+    }
+    return nullptr;
+}
+
+const char* CheckFloorFiles(const DataFolders& f, const FloorHeader& floor,
+                            const std::vector<int32_t>& partTags) {
+    const std::string model = FindModel(f, floor.floorModelFile);
+    if (model.empty()) return "the floor's model is not in the game's data";
+    if (const char* why = CheckFloorParts(GfxListModelChildTags(model), partTags, floor)) return why;
+    if (!IsMaskedPicture(f, floor.boss.spriteTextureFile) || !IsMaskedPicture(f, floor.boss.flashTextureFile))
+        return "the boss's picture is not in the game's data";
+    for (const TextureAnimRecord& anim : floor.textureAnims) {
+        if (!IsNamedTexture(f, anim.textureName)) return "an animated texture is not in the game's data";
     }
     return nullptr;
 }
@@ -113,6 +150,7 @@ const char* CheckQuestWorldFiles(const GlobalTables& tables, const RobotRecord& 
     if (GetTexturesPath(folders.textures) != 0 || GetFloorsPath(folders.floors) != 0)
         return "the game's data folders cannot be found";
     if (const char* why = CheckTables(folders, tables)) return why;
-    if (const char* why = CheckRobot(folders, robot)) return why;
-    return CheckFloorFiles(folders, floor);
+    std::vector<int32_t> partTags;
+    if (const char* why = CheckRobot(folders, robot, partTags)) return why;
+    return CheckFloorFiles(folders, floor, partTags);
 }

@@ -523,6 +523,19 @@ TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScree
         PutI16(b, ChunkOffset(quest, "O1  ") + 8, 11);  // "no pick-up" has no picture
         damages.push_back({"pick-up without a picture", b});
     }
+    damages.push_back({"room not in the floor's model",
+                       ChangedRecord(quest, ChunkOffset(quest, "R1  ") + 8, DecodeRoomRecord,
+                                     EncodeRoomRecord, [](RoomRecord& r) { r.modelTag = 999; })});
+    if (floorHeader.doorCount > 0) {
+        damages.push_back({"door not in the floor's model",
+                           ChangedRecord(quest, ChunkOffset(quest, "D1  ") + 8, DecodeDoorRecord,
+                                         EncodeDoorRecord, [](DoorRecord& d) { d.frameTag = 999; })});
+    }
+    if (floorHeader.pickupCount > 0) {
+        std::vector<uint8_t> b = quest;
+        PutI16(b, ChunkOffset(quest, "O1  ") + 8, LAST_PART_PICKUP_CODE);  // a part the robot lacks
+        damages.push_back({"part not in the robot's model", b});
+    }
     if (floorHeader.textureAnimCount > 0) {
         damages.push_back({"animated texture missing",
                            ChangedRecord(quest, ChunkOffset(quest, "E1  ") + 8, DecodeTextureAnimRecord,
