@@ -7,6 +7,8 @@
 #include <iterator>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "gfx3d/gfx_model.h"
 #include "gfx3d/gfx_objects.h"
@@ -324,6 +326,30 @@ GfxModel GfxReadModelText(const std::string& text) {
     return GfxHandleOf(m);
 }
 
+namespace {
+
+// The text of a model file of at most MAX_FILE_SIZE bytes; false, with the error code, when it
+// cannot be read.
+bool ReadModelFile(const std::string& path, std::string& text, int32_t& error) {
+    std::ifstream in(path, std::ios::binary);
+    try {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (!in || size < 0 || static_cast<size_t>(size) > MAX_FILE_SIZE) {
+            error = in ? GFX_ERROR_BAD_FORMAT : GFX_ERROR_NOT_FOUND;
+            return false;
+        }
+        in.seekg(0);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        error = GFX_ERROR_NO_MEMORY;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 GfxModel GfxReadModel(const char* fileName) {
     if (!GfxState().open || !fileName) return {};
     const std::string path = GfxFindFile(fileName);
@@ -331,20 +357,42 @@ GfxModel GfxReadModel(const char* fileName) {
         GfxSetError(GFX_ERROR_NOT_FOUND);
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
     std::string text;
-    try {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (!in || size < 0 || static_cast<size_t>(size) > MAX_FILE_SIZE) {
-            GfxSetError(in ? GFX_ERROR_BAD_FORMAT : GFX_ERROR_NOT_FOUND);
-            return {};
-        }
-        in.seekg(0);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        GfxSetError(GFX_ERROR_NO_MEMORY);
+    int32_t error = GFX_ERROR_NONE;
+    if (!ReadModelFile(path, text, error)) {
+        GfxSetError(error);
         return {};
     }
     return GfxReadModelText(text);
+}
+
+std::vector<int32_t> GfxListModelChildTags(const std::string& path) {
+    std::string text;
+    int32_t error = GFX_ERROR_NONE;
+    if (!ReadModelFile(path, text, error)) return {};
+    // A clump's tags with its depth; the model read is the one clump at the top, or an empty
+    // model above several.
+    std::vector<std::pair<int32_t, int32_t>> tags;
+    int32_t depth = 0;
+    int32_t topLevel = 0;
+    Reader r(text);
+    while (r.NextLine()) {
+        const auto& w = r.Words();
+        const std::string key = Lower(w[0]);
+        if (key == "clumpbegin") {
+            if (depth++ == 0) ++topLevel;
+        } else if (key == "clumpend") {
+            depth = std::max(depth - 1, 0);
+        } else if (key == "tag" && w.size() == 2 && depth > 0) {
+            int32_t tag = 0;
+            const auto [end, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), tag);
+            if (ec == std::errc() && end == w[1].data() + w[1].size()) tags.emplace_back(depth, tag);
+        }
+    }
+    const int32_t firstChildDepth = topLevel == 1 ? 2 : 1;
+    std::vector<int32_t> found;
+    for (const auto& [at, tag] : tags) {
+        if (at >= firstChildDepth) found.push_back(tag);
+    }
+    return found;
 }

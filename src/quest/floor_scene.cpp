@@ -11,6 +11,7 @@
 #include "quest/floor_hazards.h"
 #include "quest/quest_scene.h"
 #include "quest/stage_data.h"
+#include "quest/world_files.h"
 #include "shell/gfx/model_helpers.h"
 #include "shell/gfx/view_layer.h"
 #include "workshop/workshop_frame.h"
@@ -28,9 +29,6 @@ constexpr GfxFixed FLAME_SPECULAR = 51773;
 constexpr GfxFixed CARRIED_PART_SCALE = 45875;  // 0.7
 constexpr GfxFixed CARRIED_PART_DROP = -22937;  // 0.35 below the stinger
 constexpr int16_t GHOST_VANISHED = 3;
-constexpr int16_t FIRST_PART_CODE = 21;
-constexpr int16_t LAST_PART_CODE = 71;
-constexpr int16_t PART_TAG_OFFSET = 2;  // robot part i is the robot model's child tagged i + 2
 constexpr double CEILING_STEP_FACTOR = 0.998;
 
 // A matrix for one step of the build, destroyed when the step ends, however it ends.
@@ -148,9 +146,10 @@ int16_t BuildBossSprite() {
 
 // The model of a pick-up: a copy of the robot's part for a part, else the code's sprite.
 GfxModel MakePickupModel(int16_t code, GfxFixed* height) {
-    if (code >= FIRST_PART_CODE && code <= LAST_PART_CODE) {
+    if (code >= FIRST_PART_PICKUP_CODE && code <= LAST_PART_PICKUP_CODE) {
         *height = PART_PICKUP_HEIGHT;
-        const GfxModel part = GfxFindChildModel(robotRecord.model, code - FIRST_PART_CODE + PART_TAG_OFFSET);
+        const GfxModel part =
+            GfxFindChildModel(robotRecord.model, code - FIRST_PART_PICKUP_CODE + PART_TAG_OFFSET);
         const GfxModel copy = GfxDuplicateModel(part);
         GfxRemoveChildModel(copy);
         SetModelPolygonMode(copy, GFX_POLYGON_FILLED);

@@ -16,6 +16,7 @@
 #include "quest/floor_file.h"
 #include "quest/floor_scene.h"
 #include "quest/stage_data.h"
+#include "quest/world_files.h"
 #include "shell/gfx/model_helpers.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/install_settings.h"
@@ -28,12 +29,6 @@ plat::HPEN sightPenDim = nullptr;
 plat::HPEN sightPenBright = nullptr;
 
 namespace {
-
-// Pick-up codes whose textures the scene loads, in the order it loads them. The others are
-// never shown as sprites: 11 is no pick-up, 21 to 73 are the robot's parts, shown as copies of
-// the parts themselves.
-constexpr int16_t LOADED_PICKUP_CODES[] = {0,  1,  2,  3,  4,  5,  6,  7, 8,  12, 13,
-                                           14, 15, 16, 17, 18, 19, 20, 9, 10, 74};
 
 const GfxFixed LIGHT_DIRECTIONS[2][3] = {{-GFX_ONE, -GFX_ONE, GFX_ONE}, {GFX_ONE, GFX_ONE, 0}};
 

@@ -15,6 +15,7 @@
 #include "quest/record_chunks.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/world_files.h"
 #include "screens/main_menu.h"
 #include "shell/chunk_file.h"
 #include "shell/install_settings.h"
@@ -83,6 +84,25 @@ std::string TemporaryPath(const std::string& slotPath) {
     return slotPath.substr(0, slotPath.size() - 4) + ".tmp";
 }
 
+// The largest quest save: every chunk of the floor at the largest count its header can give.
+constexpr uint64_t Chunk(uint64_t elements, uint64_t size) {
+    return CHUNK_HEADER_SIZE + elements * size;
+}
+constexpr uint64_t COUNT_MAX = INT16_MAX;
+constexpr uint64_t LARGEST_QUEST_SAVE =
+    CHUNK_HEADER_SIZE + QUEST_SAVE_DIRECTORY_SLOTS * CHUNK_DIR_ENTRY_SIZE + Chunk(1, SLOT_HEADER_SIZE) +
+    Chunk(1, GLOBAL_TABLES_SIZE) + Chunk(1, ROBOT_RECORD_SIZE) + Chunk(1, FLOOR_HEADER_SIZE) +
+    Chunk(MAX_MAP_CELLS, MAP_CELL_SIZE) + Chunk(MAX_ROOMS, ROOM_RECORD_SIZE) +
+    Chunk(MAX_DOORS, DOOR_RECORD_SIZE) + Chunk(COUNT_MAX, TEXTURE_ANIM_RECORD_SIZE) +
+    Chunk(COUNT_MAX, GHOST_RECORD_SIZE) + Chunk(COUNT_MAX, FLAME_RECORD_SIZE) +
+    Chunk(MAX_PICKUPS, PICKUP_RECORD_SIZE) + Chunk(COUNT_MAX, STINGER_RECORD_SIZE) + Chunk(1, LEVEL_SIZE);
+static_assert(LARGEST_QUEST_SAVE <= MAX_SAVE_FILE_SIZE && WORKSHOP_SAVE_SIZE <= MAX_SAVE_FILE_SIZE);
+
+// The slot's file opened for reading when it is a regular file no larger than a save can be.
+UniqueFile OpenSaveFile(const std::string& path) {
+    return UniqueFile(OpenRegularFile(path.c_str(), MAX_SAVE_FILE_SIZE));
+}
+
 // ---- Reading -------------------------------------------------------------------------------
 
 bool ReadHeader(std::FILE* file, SlotHeader& header) {
@@ -117,6 +137,9 @@ struct QuestSaveCheck {
 const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
     std::vector<uint8_t> bytes;
     if (ReadRecordChunk("GLBL", GLOBAL_TABLES_SIZE, 0, 1, bytes, file) != 0) return "no global tables";
+    GlobalTables tables;
+    DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE>(bytes.data(), GLOBAL_TABLES_SIZE),
+                       tables);
     if (ReadRecordChunk("TROM", ROBOT_RECORD_SIZE, 0, 1, bytes, file) != 0) return "no robot record";
     RobotRecord robot;
     DecodeRobotRecord(std::span<const uint8_t, ROBOT_RECORD_SIZE>(bytes.data(), ROBOT_RECORD_SIZE), robot);
@@ -125,6 +148,8 @@ const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
     FloorHeader floor;
     if (ReadFloorChunks(file, 1, floor) != 0) return "the floor is missing or damaged";
     const char* why = CheckRobotOnFloor(robot, floor);
+    // The world's load opens the files that the tables, the robot and the floor name.
+    if (!why) why = CheckQuestWorldFiles(tables, robot, floor);
     FreeFloorRecords(floor);
     if (why) return why;
 
@@ -263,19 +288,38 @@ int16_t GetSaveSlotPath(std::string& path, int16_t slot) {
 
 int16_t ReadSaveSlotTitle(int16_t slot, char* title) {
     std::string path;
-    if (!title || GetSaveSlotPath(path, slot) != 0 || !FileExists(path.c_str())) return -1;
-    UniqueFile file(plat::fopen(path.c_str(), "rb"));
+    if (!title || GetSaveSlotPath(path, slot) != 0) return -1;
+    UniqueFile file = OpenSaveFile(path);
     SlotHeader header;
     if (!file || !ReadHeader(file.get(), header)) return -1;
     std::memcpy(title, header.title, SAVE_TITLE_SIZE);
     return slot;
 }
 
-int16_t WriteSaveSlot(int16_t slot, char* title) {
+bool IsSaveSlotTaken(int16_t slot) {
+    std::string path;
+    return GetSaveSlotPath(path, slot) == 0 && PathTaken(path.c_str());
+}
+
+SlotContent ReadSaveSlotContent(int16_t slot, char* title) {
+    if (!title || !IsSaveSlotTaken(slot)) return SlotContent::Empty;
+    if (ReadSaveSlotTitle(slot, title) == slot) return SlotContent::Save;
+    CopyTitle(title, DAMAGED_SLOT_TITLE);
+    return SlotContent::Damaged;
+}
+
+namespace {
+
+// Writes the save under the temporary name and renames it over the slot (or, with replace
+// false, only into an empty slot); then the folder is flushed, so that the new name outlives a
+// power cut. A failure before the rename removes the temporary file and keeps the slot as it was.
+int16_t WriteSlot(int16_t slot, char* title, bool replace) {
     const int16_t mode = GetScreenMode();
     if (mode != SCREEN_WORKSHOP && mode != SCREEN_QUEST) return -1;
     std::string path;
-    if (!title || slot >= MAX_SAVE_SLOTS || GetSaveSlotPath(path, slot) != 0) return -1;
+    std::string folder;
+    if (!title || slot >= MAX_SAVE_SLOTS || GetSaveSlotPath(path, slot) != 0 || GetSaveLoadPath(folder) != 0)
+        return -1;
     const std::string temporary = TemporaryPath(path);
 
     if (std::strlen(title) > SAVE_TITLE_LENGTH) title[SAVE_TITLE_LENGTH] = '\0';
@@ -283,18 +327,34 @@ int16_t WriteSaveSlot(int16_t slot, char* title) {
     header.kind = mode == SCREEN_QUEST ? SAVE_KIND_QUEST : SAVE_KIND_WORKSHOP;
     CopyTitle(header.title, title);
 
-    std::FILE* file = plat::fopen(temporary.c_str(), "wb");
+    // A temporary file left by a save that was cut short goes first; the new one is created, never
+    // opened through a link or a pipe of that name.
+    if (PathTaken(temporary.c_str())) RemoveFile(temporary.c_str());
+    std::FILE* file = plat::fopen(temporary.c_str(), "wbx");
     bool written = file != nullptr;
     if (file) {
         written = (mode == SCREEN_QUEST ? WriteQuestSave(header, file) : WriteWorkshopSave(header, file)) &&
                   FlushFile(file);
         written = std::fclose(file) == 0 && written;
     }
-    if (!written || !RenameFile(temporary.c_str(), path.c_str())) {
-        if (FileExists(temporary.c_str())) RemoveFile(temporary.c_str());
+    if (!written || !RenameFile(temporary.c_str(), path.c_str(), replace)) {
+        if (file && PathTaken(temporary.c_str())) RemoveFile(temporary.c_str());
         return -1;
     }
+    // The save is whole under its name now: a folder that cannot be flushed (some file systems
+    // cannot) leaves nothing to undo, so it does not fail the save.
+    FlushFolder(folder.c_str());
     return slot;
+}
+
+}  // namespace
+
+int16_t WriteSaveSlot(int16_t slot, char* title) {
+    return WriteSlot(slot, title, true);
+}
+
+int16_t WriteNewSaveSlot(int16_t slot, char* title) {
+    return WriteSlot(slot, title, false);
 }
 
 const char* CheckSaveFile(std::FILE* file) {
@@ -310,10 +370,10 @@ const char* CheckSaveFile(std::FILE* file) {
 
 int16_t LoadSaveSlot(int16_t slot) {
     std::string path;
-    if (GetSaveSlotPath(path, slot) != 0) return -1;
-    UniqueFile file(plat::fopen(path.c_str(), "rb"));
-    if (!file) return -1;
+    if (GetSaveSlotPath(path, slot) != 0 || !PathTaken(path.c_str())) return -1;
     const int16_t mode = GetScreenMode();
+    UniqueFile file = OpenSaveFile(path);
+    if (!file) return RefuseLoad(mode, "its file cannot be read");
     SlotHeader header;
     if (!ReadHeader(file.get(), header)) return RefuseLoad(mode, "it is not a saved game of this program");
 
@@ -348,7 +408,7 @@ int16_t DeleteSaveSlot(int16_t slot) {
     if (GetSaveSlotPath(path, slot) != 0 || !RemoveFile(path.c_str())) return -1;
     for (int16_t k = 1;; ++k) {
         std::string later;
-        if (GetSaveSlotPath(later, static_cast<int16_t>(slot + k)) != 0 || !FileExists(later.c_str()))
+        if (GetSaveSlotPath(later, static_cast<int16_t>(slot + k)) != 0 || !PathTaken(later.c_str()))
             return 0;
         std::string earlier;
         GetSaveSlotPath(earlier, static_cast<int16_t>(slot + k - 1));

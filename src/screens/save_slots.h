@@ -16,8 +16,10 @@
 // floors start from; the first saves hold the level alone).
 //
 // A save is written whole under a temporary name in the folder and renamed over the slot only
-// when every byte is on the disk, so a failure at any step keeps the old save. A load reads and
-// checks the whole save before the screen it replaces is destroyed.
+// when every byte is on the disk, so a failure at any step keeps the old save; the folder is
+// flushed after the rename. A load reads and checks the whole save, down to the data files a
+// quest save names, before the screen it replaces is destroyed. Only regular files no larger
+// than a save can be are read.
 #pragma once
 
 #include <cstdint>
@@ -59,22 +61,48 @@ void DecodeWorkshopState(std::span<const uint8_t, WORKSHOP_STATE_SIZE> in, Works
 // be 0 to 2, filledCount 0 to 50, and the tags part slots (2 to 50), ascending, each once.
 const char* CheckWorkshopState(const WorkshopState& s);
 
+// The largest file a save of these layouts can be: a quest save whose floor has every count at
+// its largest. Nothing larger is read as a save.
+constexpr uint64_t MAX_SAVE_FILE_SIZE = 8u << 20;
+
 // The slot's file: the SAVELOAD folder and "\zd<slot>.sav". 0, or -1 when the settings file
 // cannot be read or the slot is negative (path is then left as it was).
 int16_t GetSaveSlotPath(std::string& path, int16_t slot);
 // Copies the title of the slot's save (at most 31 characters and the terminator) into title,
 // which holds SAVE_TITLE_SIZE bytes. The slot, or -1 when there is no readable save there.
 int16_t ReadSaveSlotTitle(int16_t slot, char* title);
+
+// What a slot holds, as the save and load windows list it.
+enum class SlotContent {
+    Empty,    // nothing of the slot's name in the folder: the list ends here
+    Save,     // a save whose title was read
+    Damaged,  // something is there that cannot be read as a save (a folder, a pipe, a broken
+              // link, a foreign or cut file, one that cannot be opened): listed as damaged
+};
+// The row a damaged slot shows in the windows' lists.
+constexpr const char* DAMAGED_SLOT_TITLE = "(damaged)";
+// Reads the slot for the list: the save's title, or DAMAGED_SLOT_TITLE for a damaged slot, into
+// title (SAVE_TITLE_SIZE bytes; left as it was for an empty slot).
+SlotContent ReadSaveSlotContent(int16_t slot, char* title);
+// True when anything at all has the slot's name (a save, a damaged file, a broken link).
+bool IsSaveSlotTaken(int16_t slot);
+
 // Saves the running workshop (screen mode 1) or quest (screen mode 2) into slot 0 to 8 under
-// title, which is cut to 31 characters in place. The slot, or -1 when nothing was saved: the
-// slot's previous save, if any, is then as it was and no temporary file is left.
+// title, which is cut to 31 characters in place, replacing what the slot held. The slot, or -1
+// when nothing was saved: the slot's previous file, if any, is then as it was and no temporary
+// file is left.
 int16_t WriteSaveSlot(int16_t slot, char* title);
+// The same into a slot that must hold nothing: a file that came there in the meantime is never
+// replaced, and the save then fails.
+int16_t WriteNewSaveSlot(int16_t slot, char* title);
 // Replaces the current screen with the saved one. The save's kind (0 quest, else workshop), or
 // -1 when nothing was loaded: a missing, damaged or foreign save is refused before anything
 // changes (with a message box saying so when the file is there but unusable).
 int16_t LoadSaveSlot(int16_t slot);
 // Why the open save cannot be loaded, or null when it can: its header, then its workshop state
-// or its quest's chunks, read and checked whole as a load does before it gives up the screen.
+// or its quest's chunks, read and checked whole as a load does before it gives up the screen,
+// down to the files of the game's data that the quest world's load will open by the names the
+// save holds.
 const char* CheckSaveFile(std::FILE* file);
 // Deletes the slot's save and moves every later save one slot down. 0, or -1 when the file
 // cannot be removed or a later one cannot be renamed (what was moved keeps its new number).

@@ -17,6 +17,7 @@
 #include "screens/slot_window.h"
 #include "shell/button_drawing.h"
 #include "shell/dialog_templates.h"
+#include "shell/install_settings.h"
 #include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
@@ -117,14 +118,27 @@ bool Confirm(HWND owner, const std::string& text, plat::DLGPROC proc) {
     return DialogBoxParam(InstanceOf(owner), MAKEINTRESOURCE(DLG_CONFIRM), owner, proc, 0) == IDC_CONFIRM_YES;
 }
 
-// Writes the game into the slot; the window closes when the save is made and stays, saying so,
-// when it is not, so that the player can try another slot or go on playing.
-void SaveInto(HWND hwnd, int16_t slot, char* title) {
-    if (WriteSaveSlot(slot, title) == slot) {
+// Writes the game into the slot, replacing its file only when the player said so; the window
+// closes when the save is made and stays, saying so and naming the folder, when it is not, so
+// that the player can try another slot or go on playing.
+void SaveInto(HWND hwnd, int16_t slot, char* title, bool overwrite) {
+    const int16_t written = overwrite ? WriteSaveSlot(slot, title) : WriteNewSaveSlot(slot, title);
+    if (written == slot) {
         DestroyWindow(hwnd);
         return;
     }
-    MessageBox(hwnd, "The game could not be saved.", PRODUCT_NAME, MB_OK | MB_ICONERROR);
+    std::string text = "The game could not be saved.";
+    if (std::string folder; GetSaveLoadPath(folder) == 0) text += "\nCannot write in " + DisplayPath(folder);
+    MessageBox(hwnd, text.c_str(), PRODUCT_NAME, MB_OK | MB_ICONERROR);
+}
+
+// The slot a new title goes to: the first after the listed rows that holds nothing at all (a
+// file that came after the list was read is passed over, never replaced); -1 when none is left.
+int16_t FreeSlotFrom(int32_t rows) {
+    for (int32_t slot = rows; slot < MAX_SAVE_SLOTS; ++slot) {
+        if (!IsSaveSlotTaken(static_cast<int16_t>(slot))) return static_cast<int16_t>(slot);
+    }
+    return -1;
 }
 
 // OK: the typed title overwrites the save of that title, or takes the next free slot.
@@ -138,11 +152,11 @@ void SaveTypedTitle(HWND hwnd) {
         if (!GetSlotRowTitle(saveWindow.list, row, rowTitle, sizeof rowTitle) ||
             _stricmp(rowTitle, title) != 0)
             continue;
-        if (Confirm(hwnd, rowTitle, OverwriteDlgProc)) SaveInto(hwnd, static_cast<int16_t>(row), title);
+        if (Confirm(hwnd, rowTitle, OverwriteDlgProc)) SaveInto(hwnd, static_cast<int16_t>(row), title, true);
         return;
     }
-    if (rows < MAX_SAVE_SLOTS) {
-        SaveInto(hwnd, static_cast<int16_t>(rows), title);
+    if (const int16_t slot = FreeSlotFrom(rows); slot >= 0) {
+        SaveInto(hwnd, slot, title, false);
         return;
     }
     DialogBoxParam(InstanceOf(hwnd), MAKEINTRESOURCE(DLG_SLOTS_FULL), hwnd, SlotsFullDlgProc, 0);

@@ -121,8 +121,11 @@ HWND CreateSlotList(HWND window, HINSTANCE instance, WNDPROC proc, WNDPROC* prev
 }
 
 void FillSlotList(HWND list) {
+    // A slot whose file is there but cannot be read is listed as damaged, so that the saves after
+    // it are listed too and the player can load them, or overwrite or delete it.
     char title[SAVE_TITLE_SIZE];
-    for (int16_t slot = 0; slot < MAX_SAVE_SLOTS && ReadSaveSlotTitle(slot, title) == slot; ++slot)
+    for (int16_t slot = 0; slot < MAX_SAVE_SLOTS && ReadSaveSlotContent(slot, title) != SlotContent::Empty;
+         ++slot)
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
     const auto rows = static_cast<int32_t>(SendMessage(list, LB_GETCOUNT, 0, 0));
     MoveWindow(list, SLOT_LIST_X, SLOT_LIST_Y, SLOT_ROW_WIDTH, SLOT_ROW_HEIGHT * rows, false);

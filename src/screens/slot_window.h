@@ -57,8 +57,9 @@ plat::HFONT CreateSlotTitleFont();
 // The list, empty, at its place; subclassed with proc, whose previous procedure is returned.
 plat::HWND CreateSlotList(plat::HWND window, plat::HINSTANCE instance, plat::WNDPROC proc,
                           plat::WNDPROC* previous);
-// Adds the title of every readable save from slot 0 on, through the list's own procedure
-// chain, then sets the list to its first place and height without repainting.
+// Adds a row for every slot from 0 up to the first with no file, through the list's own
+// procedure chain: the save's title, or the damaged slot's row when the file cannot be read as
+// a save. Then sets the list to its first place and height without repainting.
 void FillSlotList(plat::HWND list);
 // The title of a row; false when the row cannot be read.
 bool GetSlotRowTitle(plat::HWND list, int32_t row, char* title, int32_t size);

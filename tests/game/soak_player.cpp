@@ -681,7 +681,8 @@ void Player::FailEveryStepOfASave(int16_t slot, const std::string& title) {
     for (int failAt = 0;; ++failAt) {
         int seen = 0;
         SetFileFaultHook([&](FileStep step, const std::string&) {
-            if (step == FileStep::Remove) return false;
+            // The folder's flush after the rename cannot fail a save that is already whole.
+            if (step == FileStep::Remove || step == FileStep::FlushFolder) return false;
             return seen++ == failAt;
         });
         char text[SAVE_TITLE_SIZE * 2] = {};

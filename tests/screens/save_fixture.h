@@ -1,7 +1,7 @@
 // An installation in a fresh folder for the saved-game tests: the settings file pointing at a
-// data folder with an empty SAVELOAD, the main window, and the screens' classes as plain
-// windows, so that a load has a screen to replace. The sample stage data gives the quest's
-// records.
+// data folder with an empty SAVELOAD and the sample set's models and pictures (which a quest
+// save names), the main window, and the screens' classes as plain windows, so that a load has a
+// screen to replace. The sample stage data gives the quest's records.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include "quest/stage_data.h"
 #include "screens/main_menu.h"
 #include "screens/save_slots.h"
-#include "quest/level_choice.h"
 #include "shell/shell_state.h"
 #include "support/file_bytes.h"
 #include "support/platform_harness.h"
@@ -41,6 +40,8 @@ class SaveFixture : public ::testing::Test {
                    "[Installation]\nFullInstallation=1\nCDPath=" + data + "\nHDPath=" + data + "\n");
         root.MakeFolder("data/SAVELOAD");
         saveFolder = data + "/SAVELOAD";
+        for (const char* folder : {"TEXTURES", "FLOORS"})
+            std::filesystem::create_directory_symlink(TestDataDir() + "/" + folder, data + "/" + folder);
         ASSERT_TRUE(plat::SetCurrentFolder(root.Path().c_str()));
         for (const char* name : {"TestMain", "MainDlg", "AssWnd", "DemoWnd"}) {
             plat::WNDCLASS wc{};

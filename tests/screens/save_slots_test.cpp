@@ -4,11 +4,16 @@
 #include "screens/save_slots.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gfx3d/gfx_library.h"
@@ -18,6 +23,7 @@
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/stage_data.h"
+#include "quest/world_files.h"
 #include "save_fixture.h"
 #include "shell/shell_state.h"
 #include "support/test_paths.h"
@@ -465,6 +471,205 @@ TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
     // A slot with no file loads nothing and says nothing.
     EXPECT_EQ(LoadSaveSlot(7), -1);
     EXPECT_TRUE(harness.boxes.empty());
+}
+
+// ---- What a quest load needs from the game's data ------------------------------------------
+
+// A record of the save changed in place: decoded from its bytes at `at`, changed, encoded back.
+template <class Record, size_t Size>
+std::vector<uint8_t> ChangedRecord(std::vector<uint8_t> b, size_t at,
+                                   void (*decode)(std::span<const uint8_t, Size>, Record&),
+                                   void (*encode)(const Record&, std::span<uint8_t, Size>),
+                                   const std::type_identity_t<std::function<void(Record&)>>& change) {
+    Record r;
+    decode(std::span<const uint8_t, Size>(b.data() + at, Size), r);
+    change(r);
+    encode(r, std::span<uint8_t, Size>(b.data() + at, Size));
+    return b;
+}
+
+template <size_t N>
+void Name(char (&field)[N], const std::string& name) {
+    std::memset(field, 0, N);
+    std::memcpy(field, name.data(), std::min(name.size(), N - 1));
+}
+
+// Each name the quest world's load opens, when the save names a file the data does not hold (or
+// no plain file name at all), refuses the save before the screen goes: the box says what is
+// wrong without quoting the name.
+TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScreenGoes) {
+    StartQuest();
+    SaveQuest(1, "QUEST");
+    const std::vector<uint8_t> quest = ReadBytes(SlotFile(1));
+    const size_t glbl = ChunkOffset(quest, "GLBL") + 8;
+    const size_t trom = ChunkOffset(quest, "TROM") + 8;
+    const size_t header = ChunkOffset(quest, "F1  ") + 8;
+    const std::string bytes = "\x9f\x01Z\xe4\x7f";
+
+    struct Damage {
+        std::string what;
+        std::vector<uint8_t> file;
+    };
+    auto tables = [&](const std::function<void(GlobalTables&)>& change) {
+        return ChangedRecord(quest, glbl, DecodeGlobalTables, EncodeGlobalTables, change);
+    };
+    auto robot = [&](const std::function<void(RobotRecord&)>& change) {
+        return ChangedRecord(quest, trom, DecodeRobotRecord, EncodeRobotRecord, change);
+    };
+    auto floor = [&](const std::function<void(FloorHeader&)>& change) {
+        return ChangedRecord(quest, header, DecodeFloorHeader, EncodeFloorHeader, change);
+    };
+    std::vector<Damage> damages = {
+        {"stinger kind model missing",
+         tables([](GlobalTables& g) { Name(g.stingerKinds[14].modelFile, "nosuch.rwx"); })},
+        {"stinger kind model of bytes",
+         tables([&](GlobalTables& g) { Name(g.stingerKinds[0].modelFile, bytes); })},
+        {"stinger kind model in another folder",
+         tables([](GlobalTables& g) { Name(g.stingerKinds[0].modelFile, "../FLOORS/floor1.rwx"); })},
+        {"ghost picture missing",
+         tables([](GlobalTables& g) { Name(g.ghostKinds[4].textureFile, "nosuch"); })},
+        {"ghost picture without its mask",
+         tables([](GlobalTables& g) { Name(g.ghostKinds[0].textureFile, "ceil1"); })},
+        {"flame picture empty", tables([](GlobalTables& g) { Name(g.flameKinds[0].textureFile, ""); })},
+        {"pick-up picture of bytes",
+         tables([&](GlobalTables& g) { Name(g.pickupTextures[74].textureFile, bytes); })},
+        {"robot model missing", robot([](RobotRecord& r) { Name(r.modelFile, "nosuch.rwx"); })},
+        {"gun picture missing", robot([](RobotRecord& r) { Name(r.weapons[3].textureFile, "nosuch"); })},
+        {"floor model missing", floor([](FloorHeader& f) { Name(f.floorModelFile, "nosuch.rwx"); })},
+        {"floor model a folder path", floor([](FloorHeader& f) { Name(f.floorModelFile, "/etc/passwd"); })},
+        {"boss flash missing", floor([](FloorHeader& f) { Name(f.boss.flashTextureFile, "nosuch"); })},
+    };
+    if (floorHeader.pickupCount > 0) {
+        std::vector<uint8_t> b = quest;
+        PutI16(b, ChunkOffset(quest, "O1  ") + 8, 11);  // "no pick-up" has no picture
+        damages.push_back({"pick-up without a picture", b});
+    }
+    damages.push_back({"room not in the floor's model",
+                       ChangedRecord(quest, ChunkOffset(quest, "R1  ") + 8, DecodeRoomRecord,
+                                     EncodeRoomRecord, [](RoomRecord& r) { r.modelTag = 999; })});
+    if (floorHeader.doorCount > 0) {
+        damages.push_back({"door not in the floor's model",
+                           ChangedRecord(quest, ChunkOffset(quest, "D1  ") + 8, DecodeDoorRecord,
+                                         EncodeDoorRecord, [](DoorRecord& d) { d.frameTag = 999; })});
+    }
+    if (floorHeader.pickupCount > 0) {
+        std::vector<uint8_t> b = quest;
+        PutI16(b, ChunkOffset(quest, "O1  ") + 8, LAST_PART_PICKUP_CODE);  // a part the robot lacks
+        damages.push_back({"part not in the robot's model", b});
+    }
+    if (floorHeader.textureAnimCount > 0) {
+        damages.push_back({"animated texture missing",
+                           ChangedRecord(quest, ChunkOffset(quest, "E1  ") + 8, DecodeTextureAnimRecord,
+                                         EncodeTextureAnimRecord,
+                                         [](TextureAnimRecord& a) { Name(a.textureName, "nosuch"); })});
+    }
+
+    HWND screen = OpenScreen(SCREEN_QUEST);
+    for (const Damage& d : damages) {
+        WriteBytes(SlotFile(0), d.file);
+        std::FILE* file = plat::fopen(SlotFile(0).c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_NE(CheckSaveFile(file), nullptr) << d.what;
+        std::fclose(file);
+        harness.boxes.clear();
+        EXPECT_EQ(LoadSaveSlot(0), -1) << d.what;
+        EXPECT_TRUE(IsWindow(screen)) << d.what;
+        EXPECT_EQ(GetScreenMode(), SCREEN_QUEST) << d.what;
+        ASSERT_EQ(harness.boxes.size(), 1u) << d.what;
+        const std::string& text = harness.boxes[0].text;
+        EXPECT_NE(text.find("cannot be loaded"), std::string::npos) << text;
+        for (const char* name : {"nosuch", "\x9f", "FLOORS", "passwd", "ceil1"})
+            EXPECT_EQ(text.find(name), std::string::npos) << d.what << ": " << text;
+    }
+    // The save as written loads.
+    harness.boxes.clear();
+    EXPECT_EQ(LoadSaveSlot(1), SAVE_KIND_QUEST);
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_FALSE(IsWindow(screen));
+}
+
+// Every floor of the sample data, with each robot, names only files the data holds: the check
+// refuses no save of a real game.
+TEST_F(SaveSlots, EveryFloorOfTheSampleDataPassesTheCheckOfTheFilesItNames) {
+    int checked = 0;
+    for (const char* stageFile : {"resource.008", "resource.009", "resource.010"}) {
+        const std::string stage = testing_support::TestDataDir() + "/RESOURCE/" + stageFile;
+        for (int16_t robot = 0; robot < ROBOT_TYPE_COUNT; ++robot) {
+            for (int16_t floor = 1; floor <= FLOOR_COUNT; ++floor) {
+                if (ReadGlobalTables(stage.c_str()) != 0 || ReadRobotRecord(stage.c_str(), robot) != 0 ||
+                    ReadFloor(stage.c_str(), floor) != 0)
+                    continue;
+                ++checked;
+                EXPECT_EQ(CheckQuestWorldFiles(globalTables, robotRecord, floorHeader), nullptr)
+                    << stageFile << " robot " << robot << " floor " << floor;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// ---- Writing safely -----------------------------------------------------------------------
+
+// A file-size limit smaller than the save: the write fails as a full disk does, the program goes
+// on, the old save stays and no temporary file is left.
+TEST_F(SaveSlots, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+    StartQuest();
+    SaveWorkshop(0, "OLD");
+    const std::vector<uint8_t> before = ReadBytes(SlotFile(0));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    SetScreenMode(SCREEN_QUEST);
+    char title[] = "TOO BIG";
+    const int16_t result = WriteSaveSlot(0, title);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(ReadBytes(SlotFile(0)), before);
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(WriteSaveSlot(0, title), 0);  // without the limit it fits
+}
+
+// After the rename the folder itself is flushed, so that the new name outlives a power cut.
+TEST_F(SaveSlots, TheFolderIsFlushedAfterTheRename) {
+    std::vector<std::pair<FileStep, std::string>> steps;
+    SetFileFaultHook([&](FileStep step, const std::string& path) {
+        steps.emplace_back(step, path);
+        return false;
+    });
+    SaveWorkshop(0, "FLUSHED");
+    SetFileFaultHook({});
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[steps.size() - 2].first, FileStep::Rename);
+    EXPECT_EQ(steps.back().first, FileStep::FlushFolder);
+    EXPECT_EQ(std::filesystem::canonical(steps.back().second), std::filesystem::canonical(saveFolder));
+
+    // A folder that cannot be flushed does not undo a save that is whole under its name.
+    SetFileFaultHook([](FileStep step, const std::string&) { return step == FileStep::FlushFolder; });
+    SetScreenMode(SCREEN_WORKSHOP);
+    char title[] = "STILL SAVED";
+    EXPECT_EQ(WriteSaveSlot(0, title), 0);
+    SetFileFaultHook({});
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"STILL SAVED"});
+}
+
+// A new save never replaces a file that is in its slot, even one that came there after the list
+// was read; a leftover temporary file, even a link, is replaced and never written through.
+TEST_F(SaveSlots, ANewSaveNeverReplacesAFileInItsSlot) {
+    SaveWorkshop(0, "THERE");
+    const std::vector<uint8_t> before = ReadBytes(SlotFile(0));
+    SetScreenMode(SCREEN_WORKSHOP);
+    char title[] = "NEW";
+    EXPECT_EQ(WriteNewSaveSlot(0, title), -1);
+    EXPECT_EQ(ReadBytes(SlotFile(0)), before);
+    EXPECT_TRUE(TemporaryFiles().empty());
+
+    std::filesystem::create_symlink(SlotFile(0), saveFolder + "/zd1.tmp");
+    EXPECT_EQ(WriteNewSaveSlot(1, title), 1);
+    EXPECT_EQ(ReadBytes(SlotFile(0)), before);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"THERE", "NEW"}));
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The save and load windows over a screen, driven as the player drives them: typed titles,
 // clicks on their rows and buttons, the confirmations answered by clicks, keys.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 
 using namespace plat;
 using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 namespace {
 
@@ -293,6 +297,8 @@ TEST_F(SaveWindows, AFailedWriteKeepsTheWindowOpenAndSaysSo) {
     EXPECT_TRUE(IsWindow(w));
     ASSERT_EQ(harness.boxes.size(), 1u);
     EXPECT_EQ(harness.boxes[0].owner, w);
+    // The message names the folder that could not take the save.
+    EXPECT_EQ(harness.boxes[0].text, "The game could not be saved.\nCannot write in " + saveFolder);
     EXPECT_TRUE(ListTitles().empty());
     EXPECT_TRUE(TemporaryFiles().empty());
 }
@@ -386,6 +392,138 @@ TEST_F(SaveWindows, TheChosenTitleIsShownAboveTheListUntilTheNextRepaint) {
     EXPECT_FALSE(IsWindow(w));
     EXPECT_TRUE(IsWindow(menu));
     EXPECT_TRUE(IsWindowEnabled(menu));
+}
+
+// ---- Damaged slots -------------------------------------------------------------------------
+
+// What is at a path, for comparing before and after: its kind, a link's target, a file's bytes.
+std::string Describe(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    switch (status.type()) {
+        case fs::file_type::symlink:
+            return "link to " + fs::read_symlink(path, ec).string();
+        case fs::file_type::directory:
+            return "folder";
+        case fs::file_type::fifo:
+            return "pipe";
+        case fs::file_type::regular: {
+            if (fs::file_size(path) > MAX_SAVE_FILE_SIZE)
+                return "file of " + std::to_string(fs::file_size(path));
+            const std::vector<uint8_t> bytes = ReadBytes(path);
+            return "file " + std::string(bytes.begin(), bytes.end());
+        }
+        default:
+            return "nothing";
+    }
+}
+
+std::vector<std::string> Rows(HWND list) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char row[64] = {};
+        SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+        rows.emplace_back(row);
+    }
+    return rows;
+}
+
+// Slot 0 holds something that is not a readable save, slots 1 and 2 good saves. Both windows
+// list slot 0 as damaged and the saves after it; a new title goes to slot 3 and slot 0 is kept as
+// it was; choosing slot 0 to load is refused in words, the screen staying, and the save after it
+// loads. None of it waits on a pipe or a device.
+TEST_F(SaveWindows, ADamagedSlotIsListedAsDamagedAndTheSavesAfterItStillShowAndLoad) {
+    namespace fs = std::filesystem;
+    StartQuest();
+    SaveQuest(0, "QUEST");
+    const std::vector<uint8_t> quest = ReadBytes(SlotFile(0));
+    const std::string slot0 = SlotFile(0);
+    struct Kind {
+        const char* what;
+        std::function<void()> make;
+        bool unreadable = false;  // a save that cannot be opened (mode 000 for a normal user)
+    };
+    const Kind kinds[] = {
+        {"empty file", [&] { WriteBytes(slot0, {}); }},
+        {"folder", [&] { fs::create_directory(slot0); }},
+        {"dangling link", [&] { fs::create_symlink(saveFolder + "/nowhere", slot0); }},
+        {"looping link", [&] { fs::create_symlink("zd0.sav", slot0); }},
+        {"foreign file", [&] { WriteBytes(slot0, std::vector<uint8_t>(100, 'x')); }},
+        {"short header",
+         [&] { WriteBytes(slot0, std::vector<uint8_t>(quest.begin(), quest.begin() + 130)); }},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(slot0.c_str(), 0600), 0); }},
+        {"link to a device", [&] { fs::create_symlink("/dev/zero", slot0); }},
+        {"larger than any save",
+         [&] {
+             WriteBytes(slot0, quest);
+             fs::resize_file(slot0, MAX_SAVE_FILE_SIZE + 1);
+         }},
+        {"unreadable quest save",
+         [&] {
+             WriteBytes(slot0, quest);
+             fs::permissions(slot0, fs::perms::none);
+         },
+         true},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        fs::remove_all(saveFolder);
+        fs::create_directories(saveFolder);
+        OverWorkshop();
+        SaveWorkshop(1, "ONE", 1);
+        SaveQuest(2, "TWO");
+        SetScreenMode(SCREEN_WORKSHOP);
+        kind.make();
+        if (kind.unreadable) {
+            // Tests run as root, who reads any file: the file layer refuses it as it would refuse
+            // a normal user.
+            SetFileFaultHook([](FileStep step, const std::string& path) {
+                return step == FileStep::Open && path.ends_with("/zd0.sav");
+            });
+        }
+        const std::string before = Describe(slot0);
+        char title[SAVE_TITLE_SIZE] = {};
+        EXPECT_EQ(ReadSaveSlotContent(0, title), SlotContent::Damaged);
+        EXPECT_STREQ(title, DAMAGED_SLOT_TITLE);
+
+        HWND w = OpenSave();
+        EXPECT_EQ(Rows(List(w)), (std::vector<std::string>{"(damaged)", "ONE", "TWO"}));
+        Type(w, "NEW");
+        Press(w, ID_SLOT_OK);
+        EXPECT_FALSE(IsWindow(w));
+        EXPECT_TRUE(harness.boxes.empty());
+        EXPECT_EQ(ReadSaveSlotTitle(3, title), 3);
+        EXPECT_EQ(Describe(slot0), before);
+
+        CreateLoadWnd(GetProgramInstance(), screen);
+        harness.RunUntilIdle();
+        w = FindWindow("LoadWnd", nullptr);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Rows(GetDlgItem(w, ID_SLOT_LIST)),
+                  (std::vector<std::string>{"(damaged)", "ONE", "TWO", "NEW"}));
+        SendMessage(GetDlgItem(w, ID_SLOT_LIST), LB_SETCURSEL, 0, 0);
+        Press(w, ID_SLOT_OK);
+        EXPECT_FALSE(IsWindow(w));
+        EXPECT_TRUE(IsWindow(screen));
+        EXPECT_TRUE(IsWindowEnabled(screen));
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos);
+        harness.boxes.clear();
+
+        CreateLoadWnd(GetProgramInstance(), screen);
+        harness.RunUntilIdle();
+        w = FindWindow("LoadWnd", nullptr);
+        SendMessage(GetDlgItem(w, ID_SLOT_LIST), LB_SETCURSEL, 2, 0);
+        Press(w, ID_SLOT_OK);
+        EXPECT_FALSE(IsWindow(screen));
+        EXPECT_EQ(GetScreenMode(), SCREEN_QUEST);
+        EXPECT_TRUE(harness.boxes.empty());
+        DestroyWindow(GetQuestFrame());
+        SetFileFaultHook({});
+        EXPECT_EQ(Describe(slot0), before);
+        if (kind.unreadable) fs::permissions(slot0, fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -114,6 +116,49 @@ int WatchedClose(void* cookie) {
     return fails || closed != 0 ? -1 : 0;
 }
 
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, which ends the program unless it
+// is ignored; ignored, the write fails with EFBIG and the caller handles it as any failed write.
+void IgnoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
+
+// Opens path for reading only when it is a regular file, never waiting on a pipe or a device.
+// The descriptor, or -1 with errno set.
+int OpenRegular(const std::string& path, uint64_t maxSize) {
+    if (StepFails(FileStep::Open, path)) {
+        errno = EACCES;
+        return -1;
+    }
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    // The entry may have changed since: O_NONBLOCK keeps a pipe put in its place from blocking
+    // the open, and the descriptor itself is checked again.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+    } else if (static_cast<uint64_t>(info.st_size) > maxSize) {
+        error = EFBIG;
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 bool OpensForWriting(const char* mode) {
     return std::strpbrk(mode, "wa+") != nullptr;
 }
@@ -188,8 +233,33 @@ std::string ResolvePath(std::string_view path) {
 std::FILE* fopen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
     const std::string resolved = ResolvePath(path);
+    if (OpensForWriting(mode)) IgnoreFileSizeSignal();
     if (faultHook && OpensForWriting(mode)) return OpenWatched(resolved, mode);
     return std::fopen(resolved.c_str(), mode);
+}
+
+std::FILE* OpenRegularFile(const char* path, uint64_t maxSize) {
+    if (!path) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = OpenRegular(ResolvePath(path), maxSize);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+bool IsReadableFile(const char* path) {
+    if (!path) return false;
+    const int fd = OpenRegular(ResolvePath(path), UINT64_MAX);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 std::string DisplayPath(std::string_view path) {
@@ -257,6 +327,11 @@ bool FileExists(const char* path) {
     return path && Exists(ResolvePath(path));
 }
 
+bool PathTaken(const char* path) {
+    struct stat info;
+    return path && ::lstat(ResolvePath(path).c_str(), &info) == 0;
+}
+
 bool FlushFile(std::FILE* file) {
     if (!file || std::fflush(file) != 0) return false;
     int fd = ::fileno(file);
@@ -267,11 +342,29 @@ bool FlushFile(std::FILE* file) {
     return fd >= 0 && ::fsync(fd) == 0;
 }
 
-bool RenameFile(const char* from, const char* to) {
+bool RenameFile(const char* from, const char* to, bool replace) {
     if (!from || !to) return false;
     const std::string target = ResolvePath(to);
     if (StepFails(FileStep::Rename, target)) return false;
-    return ::rename(ResolvePath(from).c_str(), target.c_str()) == 0;
+    const std::string source = ResolvePath(from);
+    if (replace) return ::rename(source.c_str(), target.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a hard link cannot replace either.
+    if (::link(source.c_str(), target.c_str()) != 0) return false;
+    ::unlink(source.c_str());
+    return true;
+}
+
+bool FlushFolder(const char* path) {
+    if (!path) return false;
+    const std::string resolved = ResolvePath(path);
+    if (StepFails(FileStep::FlushFolder, resolved)) return false;
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
 }
 
 bool RemoveFile(const char* path) {

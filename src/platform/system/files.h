@@ -27,8 +27,18 @@ std::string ResolvePath(std::string_view path);
 // separator throughout.
 std::string DisplayPath(std::string_view path);
 
-// The C runtime's buffered files, opened through ResolvePath. Close with std::fclose.
+// The C runtime's buffered files, opened through ResolvePath. Close with std::fclose. From the
+// first file opened for writing on, a write past the process's file-size limit fails (EFBIG) as
+// a full disk does, instead of ending the program.
 std::FILE* fopen(const char* path, const char* mode);
+
+// Opens a regular file of at most maxSize bytes for reading ("rb"), without ever waiting: a
+// folder, a pipe, a device or a socket is not opened at all, and a larger file is closed again.
+// Null when the file is missing, is not a regular file (EINVAL, EISDIR), is too large (EFBIG) or
+// cannot be opened, with errno saying why.
+std::FILE* OpenRegularFile(const char* path, uint64_t maxSize);
+// A regular file that can be opened for reading (the same steps, any size).
+bool IsReadableFile(const char* path);
 
 // The low-level file calls, on resolved paths.
 using HFILE = int32_t;
@@ -58,18 +68,27 @@ bool SetCurrentFolder(const char* path);
 // its folder, flushed to the disk, and renamed over the old one; these are the steps.
 
 bool FileExists(const char* path);
+// Something of that name is in its folder, whatever it is: a file, a folder, a pipe, even a link
+// that leads nowhere or to itself.
+bool PathTaken(const char* path);
 // Writes out the stream's buffer and asks the system to put the file's bytes on the disk.
 bool FlushFile(std::FILE* file);
 // Gives the file at from the name to, replacing a file of that name at once. False on failure.
-bool RenameFile(const char* from, const char* to);
+// With replace false an existing entry named to is never replaced: the rename then fails
+// (EEXIST).
+bool RenameFile(const char* from, const char* to, bool replace = true);
+// Asks the system to put the folder's entries on the disk, so that a file renamed in it keeps
+// its new name through a power cut.
+bool FlushFolder(const char* path);
 bool RemoveFile(const char* path);
 
-// Faults for tests: a full disk or a refused rename at a chosen moment. The hook is asked
-// before each step on a file opened for writing through fopen (each write, the flush, the
-// close) and before each RenameFile and RemoveFile; true makes that step fail. While a hook is
-// installed, files opened for writing are unbuffered, so that every write of the program is a
+// Faults for tests: a full disk, an unreadable file or a refused rename at a chosen moment. The
+// hook is asked before each step on a file opened for writing through fopen (each write, the
+// flush, the close), before each OpenRegularFile (Open: the file then cannot be read, EACCES),
+// and before each RenameFile, RemoveFile and FlushFolder; true makes that step fail. While a hook
+// is installed, files opened for writing are unbuffered, so that every write of the program is a
 // step of its own. An empty function removes it.
-enum class FileStep { Write, Flush, Close, Rename, Remove };
+enum class FileStep { Write, Flush, Close, Rename, Remove, Open, FlushFolder };
 using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
 void SetFileFaultHook(FileFaultHook hook);
 
