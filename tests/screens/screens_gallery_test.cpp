@@ -2,7 +2,7 @@
 // program at two desktop sizes at 16 bits and two on a 256-colour screen, kept as golden images
 // with a tolerance: the main menu and its pop-ups, the quest's three help pages, the
 // introduction, the robot choice, the workshop and its two help pages, the save and load windows,
-// the level choice, the cockpit with its menu strip, status overlay and overview, game over, the
+// the level choice, the cockpit with its menu strip, status overlay and both overviews, game over, the
 // quit question, the credits and the legal page. The pictures are what a reviewer looks at; the
 // test keeps them from changing unnoticed.
 #include <gtest/gtest.h>
@@ -184,6 +184,11 @@ TEST_P(Gallery, EveryScreenAndPopupLooksAsItDid) {
                       harness.Wait(500),
                       Shot("overview_c"),
                       [&] { harness.KeyUp('C'); },
+                      harness.Wait(100),
+                      [&] { harness.KeyDown('Q'); },
+                      harness.Wait(500),
+                      Shot("overview_q"),
+                      [&] { harness.KeyUp('Q'); },
                       harness.Wait(100),
                       [] { PostMessage(GetQuestFrame(), MSG_GAME_OVER, 0, 0); },
                       harness.Until([] { return cockpit.gameOver == 1; }, 20000),
