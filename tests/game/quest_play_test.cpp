@@ -412,7 +412,7 @@ TEST_F(QuestPlay, OnLevelZeroTheGunBehindTheStartGetsTheRobotPastTheBoss) {
     add(Face(3));
     add(WalkToRow(3));
     script.push_back(At(9, 3));
-    script.push_back([this] {
+    script.push_back([] {
         EXPECT_EQ(floorHeader.boss.awake, 0) << "room b holds no boss";
         // The card door is unlocked here: the walk to the next floor takes the card to it.
         floorHeader.cardDoors[0] = -1;
