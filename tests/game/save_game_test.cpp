@@ -17,6 +17,7 @@
 #include "quest/floor_change.h"
 #include "quest/floor_file.h"
 #include "quest/level_choice.h"
+#include "quest/overview.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_records.h"
 #include "quest/quest_scene.h"
@@ -83,6 +84,32 @@ struct SavedGamesOn : ::testing::Test {
 
     std::string SlotFile(int slot) const {
         return root / ("data/SAVELOAD/zd" + std::to_string(slot) + ".sav");
+    }
+
+    // Nothing of a program run is left for the next run, nor for the next test.
+    void ForgetTheRun() {
+        SetCurrentFolder(savedFolder.c_str());
+        ResetShellState();
+        ResetWorkshopFrameState();
+        ResetCockpitState();
+        ResetQuestViewState();
+        ResetOverviewState();
+        ResetQuestLevel();
+        robotRecord = RobotRecord{};
+        globalTables = GlobalTables{};
+    }
+    // From the workshop into a new quest of the chosen robot on floor 2 of level 0, as the
+    // level choice would start it on floor 1 (floor 2 has no start movie).
+    static void LeaveTheWorkshopForFloor2() {
+        DestroyWindow(GetAssWnd());
+        std::string path;
+        ASSERT_EQ(GetStageFilePath(0, path), 0);
+        SetQuestStart(QUEST_START_NEW, GetRobotIndex(), 2, path.c_str());
+        CreateQuestFrame(GetProgramInstance(), GetMainWindow());
+    }
+    // The quest view shown, as the cockpit shows it once its world is loaded.
+    PlatformHarness::Step QuestShown() {
+        return harness.Until([] { return IsWindowVisible(GetQuestView()); }, 3000);
     }
 
     void Press(POINT p) { harness.Click(p.x, p.y); }
@@ -283,7 +310,6 @@ TEST_F(SavedGames, AfterAWorkshopLoadTheScoreBoxShowsTheLoadedScore) {
 // starts from 300, as it would have in the game that was saved.
 TEST_F(SavedGames, AQuestLoadedInAFreshRunStartsItsNextFloorFromTheSavedWorkshopScore) {
     ResetQuestLevel();
-    auto questShown = [this] { return harness.Until([] { return IsWindowVisible(GetQuestView()); }, 3000); };
     const std::vector<PlatformHarness::Step> inTheQuest{
         [] {
             for (int i = 0; i < 3; ++i)
@@ -293,13 +319,9 @@ TEST_F(SavedGames, AQuestLoadedInAFreshRunStartsItsNextFloorFromTheSavedWorkshop
         // Into the quest on floor 2, as the level choice starts it on floor 1.
         [] {
             ASSERT_EQ(GetWorkshopScore(), 300);
-            DestroyWindow(GetAssWnd());
-            std::string path;
-            ASSERT_EQ(GetStageFilePath(0, path), 0);
-            SetQuestStart(QUEST_START_NEW, GetRobotIndex(), 2, path.c_str());
-            CreateQuestFrame(GetProgramInstance(), GetMainWindow());
+            LeaveTheWorkshopForFloor2();
         },
-        questShown(),
+        QuestShown(),
         [] {
             EXPECT_EQ(robotRecord.score, 300);
             AddScore(40);
@@ -314,21 +336,14 @@ TEST_F(SavedGames, AQuestLoadedInAFreshRunStartsItsNextFloorFromTheSavedWorkshop
     EXPECT_EQ(RunProgram(played), 0);
 
     // A new run of the program: nothing of the first one is left.
-    SetCurrentFolder(savedFolder.c_str());
-    ResetShellState();
-    ResetWorkshopFrameState();
-    ResetCockpitState();
-    ResetQuestViewState();
-    ResetQuestLevel();
-    robotRecord = RobotRecord{};
-    globalTables = GlobalTables{};
+    ForgetTheRun();
     std::vector<PlatformHarness::Step> loaded{
         [] {
             DestroyWindow(FindWindow("LogoWnd", nullptr));
             ASSERT_EQ(GetWorkshopScore(), 0);
             ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
         },
-        questShown(),
+        QuestShown(),
         [] {
             EXPECT_EQ(floorHeader.floorNumber, 2);
             EXPECT_EQ(robotRecord.score, 340);
@@ -336,7 +351,7 @@ TEST_F(SavedGames, AQuestLoadedInAFreshRunStartsItsNextFloorFromTheSavedWorkshop
             EXPECT_EQ(GetWorkshopScore(), 300);
             ASSERT_EQ(GoToFloor(3), 0);
         },
-        questShown(),
+        QuestShown(),
         [] {
             EXPECT_EQ(floorHeader.floorNumber, 3);
             EXPECT_EQ(robotRecord.score, 300);
@@ -346,11 +361,123 @@ TEST_F(SavedGames, AQuestLoadedInAFreshRunStartsItsNextFloorFromTheSavedWorkshop
     };
     EXPECT_EQ(RunProgram(loaded), 0);
     EXPECT_TRUE(harness.boxes.empty());
-    ResetCockpitState();
-    ResetQuestViewState();
+    ForgetTheRun();
+}
+
+// Where the robot stands and looks, and where the map overview (the Q key) puts its arrow and
+// which way the arrow points.
+struct RobotPlace {
+    GfxVector position{}, lookAt{}, arrowAt{}, arrowPoints{};
+};
+
+RobotPlace PlaceOfTheRobot() {
+    RobotPlace p;
+    GfxGetCameraPosition(robotRecord.camera, &p.position);
+    GfxGetCameraLookAt(robotRecord.camera, &p.lookAt);
+    const HWND view = GetQuestView();
+    SendMessage(view, WM_KEYDOWN, 'Q', 0);
+    EXPECT_EQ(IsOverviewShown(), 1);
+    if (overview.marker) {
+        const GfxMatrix world = GfxCreateMatrix();
+        GfxGetModelWorldMatrix(overview.marker, world);
+        const GfxVector origin{}, along{0, 0, GFX_ONE};
+        GfxTransformPoint(&p.arrowAt, &origin, world);
+        GfxTransformVector(&p.arrowPoints, &along, world);
+        GfxDestroyMatrix(world);
+    } else {
+        ADD_FAILURE() << "the map overview has no arrow";
+    }
+    SendMessage(view, WM_KEYUP, 'Q', 0);
+    EXPECT_EQ(IsOverviewShown(), 0);
+    return p;
+}
+
+void ExpectSamePlace(const RobotPlace& now, const RobotPlace& saved, const char* when) {
+    SCOPED_TRACE(when);
+    const auto same = [](const GfxVector& a, const GfxVector& b, GfxFixed within, const char* what) {
+        EXPECT_NEAR(a.x, b.x, within) << what;
+        EXPECT_NEAR(a.y, b.y, within) << what;
+        EXPECT_NEAR(a.z, b.z, within) << what;
+    };
+    same(now.position, saved.position, 0, "position");
+    same(now.lookAt, saved.lookAt, 2, "look-at");
+    same(now.arrowAt, saved.arrowAt, 2, "arrow's place");
+    same(now.arrowPoints, saved.arrowPoints, 2, "arrow's point");
+}
+
+// A quest saved after the robot turned and walked off the floor's start, with the lights out,
+// puts it back where it stood, looking the same way, with the map's arrow there, when loaded in
+// the same run after it walked on and in a fresh run.
+TEST_F(SavedGames, AQuestSaveLoadsWithTheRobotWhereItStoodAndLookedAndTheMapArrowThere) {
     ResetQuestLevel();
-    robotRecord = RobotRecord{};
-    globalTables = GlobalTables{};
+    const auto walk = [this](uint32_t turnKey) -> std::vector<PlatformHarness::Step> {
+        return {
+            [this, turnKey] { harness.KeyDown(turnKey); },
+            harness.Wait(5 * QUEST_TICK_MS),
+            [this, turnKey] {
+                harness.KeyUp(turnKey);
+                harness.KeyDown(VK_UP);
+            },
+            harness.Wait(8 * QUEST_TICK_MS),
+            [this] { harness.KeyUp(VK_UP); },
+            harness.Wait(100),
+        };
+    };
+    RobotPlace start, saved;
+    std::vector<PlatformHarness::Step> played = IntoTheWorkshop();
+    const std::vector<PlatformHarness::Step> intoTheQuest{
+        LeaveTheWorkshopForFloor2,
+        QuestShown(),
+        harness.Wait(100),
+        [&] { start = PlaceOfTheRobot(); },
+    };
+    const std::vector<PlatformHarness::Step> save{
+        [&] {
+            saved = PlaceOfTheRobot();
+            ASSERT_TRUE(saved.position.x != start.position.x || saved.position.z != start.position.z);
+            ASSERT_TRUE(saved.lookAt.x != start.lookAt.x || saved.lookAt.z != start.lookAt.z);
+            floorHeader.lightsOff = 1;  // as the darkness trap sets it
+            char title[] = "WALKED";
+            ASSERT_EQ(WriteSaveSlot(0, title), 0);
+            ExpectSamePlace(PlaceOfTheRobot(), saved, "after the save");
+        },
+    };
+    // Slot 0 loaded by the first step, then the robot's place checked, and the program's end.
+    const auto loadAndCheck = [&](PlatformHarness::Step loadIt,
+                                  const char* when) -> std::vector<PlatformHarness::Step> {
+        return {
+            std::move(loadIt),
+            QuestShown(),
+            harness.Wait(100),
+            [&saved, when] {
+                EXPECT_EQ(floorHeader.lightsOff, 1);
+                ExpectSamePlace(PlaceOfTheRobot(), saved, when);
+            },
+            [] { QuitProgram(GetQuestFrame()); },
+        };
+    };
+    const std::vector<PlatformHarness::Step> load = loadAndCheck(
+        [&] {
+            const RobotPlace walkedOn = PlaceOfTheRobot();
+            ASSERT_TRUE(walkedOn.position.x != saved.position.x || walkedOn.position.z != saved.position.z);
+            ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+        },
+        "loaded in the same run after the robot walked on");
+    for (const auto& part : {intoTheQuest, walk(VK_LEFT), save, walk(VK_RIGHT), load})
+        played.insert(played.end(), part.begin(), part.end());
+    EXPECT_EQ(RunProgram(played), 0);
+
+    // A new run of the program: nothing of the first one is left.
+    ForgetTheRun();
+    const std::vector<PlatformHarness::Step> loaded = loadAndCheck(
+        [] {
+            DestroyWindow(FindWindow("LogoWnd", nullptr));
+            ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+        },
+        "loaded in a fresh run");
+    EXPECT_EQ(RunProgram(loaded), 0);
+    EXPECT_TRUE(harness.boxes.empty());
+    ForgetTheRun();
 }
 
 // Loads through the load window from the running workshop: a save of kind 2 is a workshop save;
