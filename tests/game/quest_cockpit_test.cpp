@@ -23,6 +23,7 @@
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
 #include "shell/application.h"
+#include "shell/screen_places.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/temp_folder.h"
@@ -212,6 +213,28 @@ TEST_F(Cockpit, TheInventoryAddsScrollsSelectsDropsAndUses) {
         EXPECT_EQ(r.pickKind, after);
         r.itemCount = 0;
     });
+    EXPECT_EQ(Run(), 0);
+}
+
+// A click on Use or Drop leaves the keys with the cockpit, which passes them on to the view: Space
+// after a click opens doors, never presses the button again.
+TEST_F(Cockpit, AClickOnUseOrDropLeavesTheKeysWithTheView) {
+    StartQuestOnFloor(2);
+    Then([] {
+        robotRecord.itemCount = 0;
+        PostMessage(GetQuestFrame(), MSG_ADD_ITEM, 3, 0);
+    });
+    Wait(10);
+    for (const auto& place : {cockpit_places::USE, cockpit_places::DROP}) {
+        Then([this, place] {
+            SendMessage(GetQuestFrame(), WM_COMMAND, ID_INVENTORY_ROW0, 0);
+            harness.MouseMove(place.x + place.width / 2, place.y + place.height / 2);
+            harness.Click(place.x + place.width / 2, place.y + place.height / 2);
+        });
+        Wait(20);
+        Then([] { EXPECT_EQ(GetFocus(), GetQuestFrame()); });
+    }
+    Then([] { EXPECT_EQ(robotRecord.itemCount, 0); });  // the click reached Drop
     EXPECT_EQ(Run(), 0);
 }
 
