@@ -221,7 +221,7 @@ class SegmentWalk {
             if (span_ == end_) return false;
             y = span_->y;
             row = rows_.pixels + static_cast<ptrdiff_t>(y) * rows_.pitch;
-            depth = rows_.depth + static_cast<ptrdiff_t>(span_->y) * rows_.depthPitch;
+            depth = rows_.depth + static_cast<ptrdiff_t>(y) * rows_.depthPitch;
             g_ = span_->g;
             z_ = 1.0f / g_.iz;
             x = span_->x;

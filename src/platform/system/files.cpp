@@ -233,8 +233,10 @@ std::string ResolvePath(std::string_view path) {
 std::FILE* fopen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
     const std::string resolved = ResolvePath(path);
-    if (OpensForWriting(mode)) IgnoreFileSizeSignal();
-    if (faultHook && OpensForWriting(mode)) return OpenWatched(resolved, mode);
+    if (OpensForWriting(mode)) {
+        IgnoreFileSizeSignal();
+        if (faultHook) return OpenWatched(resolved, mode);
+    }
     return std::fopen(resolved.c_str(), mode);
 }
 
