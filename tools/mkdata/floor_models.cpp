@@ -32,6 +32,7 @@ constexpr double PANEL_REACH = 0.04;  // the panel reaches into the jambs
 // The look that the floor build gives every textured polygon of the floor anyway (highlight
 // off), so that the model shows the same wherever it is drawn.
 constexpr double AMBIENT = 0.05, DIFFUSE = 0.5;
+constexpr double LIFT_PAD_MARGIN = 0.05, LIFT_PAD_HEIGHT = 0.01;
 constexpr double PICTURE_LOW = 0.7, PICTURE_HIGH = 1.3, PICTURE_HALF_WIDTH = 0.32, PICTURE_OUT = 0.02;
 
 struct Point {
@@ -252,6 +253,15 @@ void AddDoorPanel(ClumpWriter& w, const Doorway& d, const std::string& texture, 
     w.Flat(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1), DOOR_HEIGHT);
 }
 
+// The lift to the next floor: a marked square on the floor of its cell, a little above it.
+void AddLiftPad(ClumpWriter& w, int x, int z) {
+    w.Texture("liftpad");
+    const double x0 = x + LIFT_PAD_MARGIN, x1 = x + 1 - LIFT_PAD_MARGIN;
+    const double z0 = z + LIFT_PAD_MARGIN, z1 = z + 1 - LIFT_PAD_MARGIN;
+    w.Quad({x0, LIFT_PAD_HEIGHT, -z0, 0, 0}, {x1, LIFT_PAD_HEIGHT, -z0, 1, 0}, {x1, LIFT_PAD_HEIGHT, -z1, 1, 1},
+           {x0, LIFT_PAD_HEIGHT, -z1, 0, 1});
+}
+
 // An inert door: a speck inside the wall cell in the map's corner.
 void AddInertPiece(ClumpWriter& w, int theme) {
     w.Texture(ThemeTexture("trim", theme));
@@ -281,6 +291,8 @@ std::string FloorModelScript(const FloorHeader& f, const FloorLook& look) {
         w.OneSided(true);
         AddFlats(w, g, r, look.theme);
         AddWalls(w, g, r, look.theme);
+        for (const auto& [x, z] : look.liftPads)
+            if (g.IsRoom(x, z, r)) AddLiftPad(w, x, z);
         w.OneSided(false);
         for (const WallPicture& p : look.pictures)
             if (g.IsRoom(p.x, p.z, r)) AddPicture(w, g, p);

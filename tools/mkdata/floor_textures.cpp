@@ -1,6 +1,7 @@
 // The textures of the floor models, 64 x 64 pixels to the unit, seamless where they repeat:
 // per theme "wall<t>", "flr<t>", "ceil<t>" and "trim<t>" (the doorways); the door panels
 // "door", "doorcard" (card-locked), "doorlift" (the elevator) and "doorexit" (the final door);
+// "liftpad", the marked square on the floor that takes the robot up to the next floor;
 // and the texture animations "screen<t>" (a monitor that scrolls all the time) and "spark<t>"
 // (a switch box that sparks in bursts: frame 0 is the box at rest).
 //
@@ -199,6 +200,19 @@ Picture DoorPanel(Rgb leaf, const std::string& word, bool split) {
     return p;
 }
 
+// The lift's square on the floor: a yellow and black border round a bright panel with an arrow
+// and the word LIFT, to be seen from across the room in the dim light of the quest.
+Picture LiftPad() {
+    Picture p(S, S);
+    for (int32_t y = 0; y < S; ++y)
+        for (int32_t x = 0; x < S; ++x)
+            p.Set(x, y, ((x + y) / 6) % 2 ? Rgb{20, 20, 20} : Rgb{255, 215, 0});
+    p.Rect(7, 7, S - 14, S - 14, Rgb{255, 250, 200});
+    p.Polygon({32, 10, 50, 30, 39, 30, 39, 42, 25, 42, 25, 30, 14, 30}, Rgb{230, 40, 20});
+    p.CentredText(32, 45, 1, "LIFT", Rgb{20, 20, 20});
+    return p;
+}
+
 // A monitor whose lines of text scroll up one line per frame.
 Picture Screen(int theme) {
     constexpr int32_t FRAMES = 8;
@@ -275,7 +289,8 @@ bool WriteFloorTextures(const std::filesystem::path& folder) {
     return Write(folder, "door", DoorPanel(Rgb{120, 130, 145}, "", false)) &&
            Write(folder, "doorcard", DoorPanel(Rgb{50, 90, 190}, "CARD", false)) &&
            Write(folder, "doorlift", DoorPanel(Rgb{200, 170, 40}, "LIFT", true)) &&
-           Write(folder, "doorexit", DoorPanel(Rgb{190, 30, 30}, "EXIT", false));
+           Write(folder, "doorexit", DoorPanel(Rgb{190, 30, 30}, "EXIT", false)) &&
+           Write(folder, "liftpad", LiftPad());
 }
 
 }  // namespace mkdata

@@ -339,6 +339,7 @@ bool ReadTrigger(const SourceLine& line, FloorBuild& b) {
     if (trigger == TRIGGER_NEXT_FLOOR && b.n == FINAL_FLOOR)
         return line.Fail("the last floor has no next floor");
     b.Cell(x, z).trigger = static_cast<uint8_t>(trigger);
+    if (trigger == TRIGGER_NEXT_FLOOR) b.look.liftPads.emplace_back(x, z);
     return true;
 }
 

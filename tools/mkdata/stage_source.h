@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quest/floor_records.h"
@@ -40,6 +41,7 @@ struct FloorLook {
     int theme = 1;                   // the textures of walls, floor and ceiling: 1..5
     std::vector<uint8_t> occupancy;  // per map cell, row by row: room, 128 + door, or 255 a wall
     std::vector<WallPicture> pictures;
+    std::vector<std::pair<int, int>> liftPads;  // the next-floor cells (x, z), drawn as the lift
 };
 
 struct StageSource {

@@ -2,8 +2,12 @@
 // whose body runs along +x (the game turns the model so that +x points where it flies), with a
 // sting behind, two eyes in front and a pair of see-through wings across z (the wing flap
 // widens the model in x and z). Its origin flies at 0.5..1.5; everything lies within 0.4 of it.
-// Kinds differ in colour, size and build: three builds of five colours.
+// Kinds differ in colour, size and build: three builds of five colours, but for the kinds of the
+// first level's first floors (3 and 6), which are built fat, nearly as tall as the 0.4 allows: a
+// shot at eye level meets them over most of their flight.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -23,6 +27,8 @@ struct Build {
     double length, height, width, wing;
 };
 constexpr Build BUILDS[3] = {{0.28, 0.12, 0.12, 0.36}, {0.32, 0.15, 0.14, 0.39}, {0.36, 0.1, 0.1, 0.39}};
+constexpr Build FAT = {0.36, 0.36, 0.3, 0.4};
+constexpr int FAT_KINDS[] = {3, 6};
 
 std::string Num(double v) {
     char text[32];
@@ -36,7 +42,8 @@ void Vertex(std::ostringstream& out, double x, double y, double z) {
 
 std::string StingerModel(int kind) {
     const Colour c = BODIES[kind % 5];
-    const Build b = BUILDS[kind / 5];
+    const bool fat = std::find(std::begin(FAT_KINDS), std::end(FAT_KINDS), kind) != std::end(FAT_KINDS);
+    const Build b = fat ? FAT : BUILDS[kind / 5];
     std::ostringstream out;
     out << "# Stinger kind " << kind << ": body along +x, wings across z.\nModelBegin\nClumpBegin\n"
         << "  Surface 0.5 0.6 0.3\n  Color " << Num(c.r) << ' ' << Num(c.g) << ' ' << Num(c.b) << '\n';
