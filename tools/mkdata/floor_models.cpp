@@ -32,7 +32,7 @@ constexpr double PANEL_REACH = 0.04;  // the panel reaches into the jambs
 // The look that the floor build gives every textured polygon of the floor anyway (highlight
 // off), so that the model shows the same wherever it is drawn.
 constexpr double AMBIENT = 0.05, DIFFUSE = 0.5;
-constexpr double LIFT_PAD_MARGIN = 0.05, LIFT_PAD_HEIGHT = 0.01;
+constexpr double LIFT_PAD_MARGIN = 0.05, LIFT_PAD_HEIGHT = 0.02;
 constexpr double PICTURE_LOW = 0.7, PICTURE_HIGH = 1.3, PICTURE_HALF_WIDTH = 0.32, PICTURE_OUT = 0.02;
 
 struct Point {
