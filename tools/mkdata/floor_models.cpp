@@ -258,8 +258,8 @@ void AddLiftPad(ClumpWriter& w, int x, int z) {
     w.Texture("liftpad");
     const double x0 = x + LIFT_PAD_MARGIN, x1 = x + 1 - LIFT_PAD_MARGIN;
     const double z0 = z + LIFT_PAD_MARGIN, z1 = z + 1 - LIFT_PAD_MARGIN;
-    w.Quad({x0, LIFT_PAD_HEIGHT, -z0, 0, 0}, {x1, LIFT_PAD_HEIGHT, -z0, 1, 0}, {x1, LIFT_PAD_HEIGHT, -z1, 1, 1},
-           {x0, LIFT_PAD_HEIGHT, -z1, 0, 1});
+    w.Quad({x0, LIFT_PAD_HEIGHT, -z0, 0, 0}, {x1, LIFT_PAD_HEIGHT, -z0, 1, 0},
+           {x1, LIFT_PAD_HEIGHT, -z1, 1, 1}, {x0, LIFT_PAD_HEIGHT, -z1, 0, 1});
 }
 
 // An inert door: a speck inside the wall cell in the map's corner.
