@@ -143,11 +143,11 @@ TEST_F(QuestFight, StingerPartBackBossDownKeyAndTheElevatorDoor) {
         },
         harness.Until([&] { return Holds(ELEVATOR_KEY_CODE + 1); }, 1000),
         [&] {
-            // The elevator door from the room on its west, the key used through the quest view,
-            // then the door command.
+            // The elevator door from the boss's room on its east (the lift lies right behind it,
+            // on the west), the key used through the quest view, then the door command.
             const DoorRecord& door = floorHeader.doors[static_cast<size_t>(floorHeader.elevatorDoor)];
             target = {door.cellX * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(door.cellZ * GFX_ONE + GFX_ONE / 2)};
-            CarryRobot(static_cast<int16_t>(door.cellX - 1), door.cellZ, target);
+            CarryRobot(static_cast<int16_t>(door.cellX + 1), door.cellZ, target);
             EXPECT_NE(SendMessage(GetQuestView(), MSG_USE_ITEM, ELEVATOR_KEY_CODE, 0), 0);
             EXPECT_EQ(floorHeader.elevatorDoor, -1);
             Aim(target);

@@ -1,5 +1,5 @@
 // The quest played as a whole program, headless under the virtual clock: the level choice,
-// the start movie, the cockpit on floor 1, a walk to the next-floor mark, floor 2, and a
+// the start movie, the cockpit on floor 1, a walk to the lift, floor 2, and a
 // battery that runs out back to the main menu.
 #include <gtest/gtest.h>
 
@@ -56,13 +56,13 @@ struct QuestPlay : QuestProgram {
                 [this, vk] { harness.KeyUp(vk); }, harness.Wait(60)};
     }
 
-    // Floor 1's cells as drawn in its map, placed by door 0 at (5, 1): the offset is read once the
+    // Floor 1's cells as drawn in its map, placed by door 0 at (5, 2): the offset is read once the
     // floor is loaded (MapOrigin).
     int16_t ox = 0, oz = 0;
     PlatformHarness::Step MapOrigin() {
         return [this] {
             ox = static_cast<int16_t>(floorHeader.doors[0].cellX - 5);
-            oz = static_cast<int16_t>(floorHeader.doors[0].cellZ - 1);
+            oz = static_cast<int16_t>(floorHeader.doors[0].cellZ - 2);
         };
     }
     // Turns left until the robot faces 0 east (+x), 1 north (+z, the rows counting down the map),
@@ -139,22 +139,32 @@ struct QuestPlay : QuestProgram {
                 },
                 harness.Until([door] { return floorHeader.doors[door].state == DOOR_OPEN; }, 2000)};
     }
-    // The gun that lies behind the start, taken on floor 1 of level 0; the robot faces east again.
-    std::vector<PlatformHarness::Step> TakeTheGun() {
+    // The gun that lies two cells ahead of the start (1, 2) on floor 1 of level 0, and its clip
+    // behind it, taken on the walk east down the middle row to the first door, which the robot
+    // then faces.
+    std::vector<PlatformHarness::Step> TakeTheGunAhead() {
         std::vector<PlatformHarness::Step> steps;
         auto add = [&](std::vector<PlatformHarness::Step> more) {
             steps.insert(steps.end(), more.begin(), more.end());
         };
-        add(Face(2));
-        add(WalkToColumn(1));
         steps.push_back(At(1, 2));
-        steps.push_back([] {
+        steps.push_back([this] {
+            EXPECT_GT(LookAt().x, 65000) << "the start looks east";
+            EXPECT_EQ(robotRecord.weapons[0].owned, 0);
+        });
+        add(WalkToColumn(3));
+        steps.push_back(At(3, 2));
+        steps.push_back([this] {
             EXPECT_EQ(robotRecord.weapons[0].owned, 1);
             EXPECT_EQ(robotRecord.currentWeapon, 0);
+            ammoWithTheGun = robotRecord.weapons[0].ammo;
         });
-        add(Face(0));
+        add(WalkToColumn(4));
+        steps.push_back(At(4, 2));
+        steps.push_back([this] { EXPECT_GT(robotRecord.weapons[0].ammo, ammoWithTheGun) << "the clip"; });
         return steps;
     }
+    int32_t ammoWithTheGun = 0;
     // Level 0 from the level choice, past the start movie, to the quest view on floor 1.
     std::vector<PlatformHarness::Step> StartLevelZero() {
         return {OpenLevelChoice(),
@@ -240,12 +250,13 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
     // Floor 1's own way to the next floor, as the sample data lays it out (cells as drawn in its
-    // map, placed by door 0 at (5, 1)): from the start (2, 2) in room a to the gun behind it at
-    // (1, 2) and the access card at (4, 3), up to door 0 and through it into room b, where the
-    // boss is not, to (9, 3), the card at the card door (9, 4), the boss that waits in room d shot
-    // down through that door, through room d past the elevator key at (9, 6) to (6, 6), the key
-    // at the elevator door (5, 6), through room c to (2, 6), and south onto the next-floor mark
-    // (2, 7). The robot walks only along the rows and columns, facing east, north, west or south.
+    // map, placed by door 0 at (5, 2)): from the start (1, 2) in room a straight east down the
+    // middle row over the gun at (3, 2) and its clip at (4, 2) to door 0, through it into room b,
+    // where the boss is not, to (9, 2), south onto the access card at (9, 3), the card at the
+    // card door (9, 4), the boss that waits in room d shot down through that door, through room d
+    // past the elevator key at (9, 6) to (6, 6), the key at the elevator door (5, 6), and west
+    // through it onto the lift (4, 6), the first cell of room c. The robot walks only along the
+    // rows and columns, facing east, north, west or south.
     script.push_back(MapOrigin());
     auto face = [&](int direction) { add(Face(direction)); };
     auto walkToColumn = [&](int column) { add(WalkToColumn(column)); };
@@ -273,27 +284,17 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     };
     auto openDoorAhead = [&] { add(OpenDoorAhead()); };
 
-    at(2, 2);
-    add(TakeTheGun());
-    walkToColumn(4);
-    face(3);
-    walkToRow(3);
-    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ACCESS_CARD)); });
-    face(1);
-    walkToRow(1);
-    face(0);
+    add(TakeTheGunAhead());
     openDoorAhead();
     script.push_back([&] { EXPECT_NE(floorHeader.doors[0].state, DOOR_CLOSED); });
-    walkToColumn(7);
-    at(7, 1);
-    face(3);
-    walkToRow(2);
-    face(0);
     walkToColumn(9);
+    at(9, 2);
+    script.push_back([&] { EXPECT_FALSE(holds(ITEM_ACCESS_CARD)); });
     face(3);
     walkToRow(3);
     at(9, 3);
     script.push_back([&] {
+        EXPECT_TRUE(holds(ITEM_ACCESS_CARD)) << "the card beside its door";
         EXPECT_EQ(floorHeader.boss.awake, 0) << "the boss is not behind the first door";
         EXPECT_EQ(floorHeader.cardDoors[0], 1);
     });
@@ -312,9 +313,6 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     useItem(ITEM_ELEVATOR_KEY);
     script.push_back([&] { EXPECT_EQ(floorHeader.elevatorDoor, -1); });
     openDoorAhead();
-    walkToColumn(2);
-    at(2, 6);
-    face(3);
     std::vector<int16_t> itemsBeforeChange;
     script.push_back([&] {
         itemsBeforeChange.assign(robotRecord.items, robotRecord.items + robotRecord.itemCount);
@@ -389,32 +387,24 @@ TEST_F(QuestPlay, AnEmptyBatteryEndsTheGameAndOkLeadsToTheMainMenu) {
 }
 
 // A new player's way past floor 1's boss on the easiest level, with no help: the gun that lies
-// behind the start, door 0 opened on room b where the boss is not, the card door opened on room d
-// where it waits, the boss shot down through that doorway, and the walk on to the elevator key
-// while it is down, the robot whole enough to play on.
-TEST_F(QuestPlay, OnLevelZeroTheGunBehindTheStartGetsTheRobotPastTheBoss) {
+// ahead of the start on the way to door 0, door 0 opened on room b where the boss is not, the
+// card door opened on room d where it waits, the boss shot down through that doorway, and the
+// walk on to the elevator key while it is down, the robot whole enough to play on.
+TEST_F(QuestPlay, OnLevelZeroTheGunAheadOfTheStartGetsTheRobotPastTheBoss) {
     std::vector<PlatformHarness::Step> script = StartLevelZero();
     auto add = [&](std::vector<PlatformHarness::Step> steps) {
         script.insert(script.end(), steps.begin(), steps.end());
     };
-    add(TakeTheGun());
-    add(WalkToColumn(4));
-    add(Face(1));
-    add(WalkToRow(1));
-    add(Face(0));
+    add(TakeTheGunAhead());
     add(OpenDoorAhead());
-    add(WalkToColumn(7));
-    script.push_back(At(7, 1));
-    add(Face(3));
-    add(WalkToRow(2));
-    add(Face(0));
     add(WalkToColumn(9));
+    script.push_back(At(9, 2));
     add(Face(3));
     add(WalkToRow(3));
     script.push_back(At(9, 3));
     script.push_back([] {
         EXPECT_EQ(floorHeader.boss.awake, 0) << "room b holds no boss";
-        // The card door is unlocked here: the walk to the next floor takes the card to it.
+        // The card door is unlocked here: the walk to the next floor uses the card on it.
         floorHeader.cardDoors[0] = -1;
     });
     add(OpenDoorAhead());

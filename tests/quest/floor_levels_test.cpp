@@ -1,11 +1,16 @@
 // The quest's floors on the generated sample data: every floor of every level loads and unloads
 // cleanly again and again, a walk reaches every room of floor 1, each level's floor 1 looks as it
-// did from its start, and floor 1 of the easiest level leaves a player time to play it.
+// did from its start, every lift shows on its floor, and floor 1 of the easiest level leaves a
+// player time to play it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gfx3d/gfx3d.h"
 #include "gfx3d/gfx_colour.h"
@@ -56,6 +61,13 @@ struct Levels : ::testing::Test {
     void Start(int level, int16_t n) {
         SetQuestStart(QUEST_START_NEW, 0, n, StagePath(level).c_str());
         ASSERT_EQ(ReadRobotRecord(StagePath(level).c_str(), 0), 0);
+    }
+    // Floor n of a level as its file holds it, outside the quest; free it with FreeFloorRecords.
+    static void ReadFloorOfFile(int level, int16_t n, FloorHeader& floor) {
+        std::FILE* file = std::fopen(StagePath(level).c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(ReadFloorChunks(file, n, floor), 0);
+        std::fclose(file);
     }
 };
 
@@ -134,6 +146,135 @@ TEST_F(Levels, FloorOneOfEachLevelSeenFromItsStart) {
             gfx_test::CompareWithGoldenFile(view, golden, 24, QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT / 50), "");
         UnloadQuestWorld();
     }
+}
+
+// The lift's marked squares in a room's model and its children: the cells (column, row) under
+// "liftpad" polygons, each with the room whose model holds it, what is wrong with any of them,
+// and the polygons.
+using CellRooms = std::map<std::pair<int, int>, int>;
+struct LiftPads {
+    CellRooms cells;
+    std::vector<std::string> faults;
+    std::vector<GfxPolygon> polygons;
+};
+
+void FindLiftPads(const GfxModelObj* m, int room, LiftPads& pads) {
+    for (const GfxPolygonObj* p : m->polygons) {
+        const GfxTextureObj* t = p->material ? p->material->texture : nullptr;
+        if (!t || t->name != "liftpad") continue;
+        // In map units: x along the columns, -z along the rows, y up from the floor.
+        double x0 = 1e9, x1 = -1e9, r0 = 1e9, r1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (int32_t i = 0; i < p->cornerCount; ++i) {
+            const GfxVector& v = m->vertices[static_cast<size_t>(m->cornerVertex[p->firstCorner + i])];
+            const double x = v.x / 65536.0, y = v.y / 65536.0, r = -v.z / 65536.0;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            r0 = std::min(r0, r), r1 = std::max(r1, r);
+        }
+        const int column = static_cast<int>(std::floor((x0 + x1) / 2)),
+                  row = static_cast<int>(std::floor((r0 + r1) / 2));
+        const std::string at = "the pad on (" + std::to_string(column) + ", " + std::to_string(row) + ")";
+        if (p->mode != 4) pads.faults.push_back(at + " is not drawn filled");
+        if (p->normal.y < 0.99f) pads.faults.push_back(at + " does not face up");
+        if (y0 <= 0 || y1 > 0.05) pads.faults.push_back(at + " does not lie just above the floor");
+        if (x0 < column || x1 > column + 1 || r0 < row || r1 > row + 1 || x1 - x0 < 0.8 || r1 - r0 < 0.8)
+            pads.faults.push_back(at + " does not cover most of its cell alone");
+        if (!pads.cells.emplace(std::make_pair(column, row), room).second)
+            pads.faults.push_back(at + " is not the cell's only one");
+        pads.polygons.push_back(GfxHandleOf(p));
+    }
+    for (const GfxModelObj* child : m->children)
+        FindLiftPads(child, room, pads);
+}
+
+// Every lift shows: on every floor of every level, each next-floor cell of the floor file has a
+// square textured "liftpad" facing up just above its floor, in the model of the room the cell
+// belongs to (so it is in the scene whenever that room is), and no other cell has one. Every
+// floor but the last has its lift.
+TEST_F(Levels, EveryLiftShowsAsAMarkedSquareOnItsCellAndNowhereElse) {
+    for (int level = 0; level < LEVEL_COUNT; ++level) {
+        for (int16_t n = 1; n <= FLOOR_COUNT; ++n) {
+            SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
+            FloorHeader file;
+            ReadFloorOfFile(level, n, file);
+            CellRooms lifts;
+            for (int z = 0; z < file.height; ++z)
+                for (int x = 0; x < file.width; ++x)
+                    if (const MapCell& c = file.map[static_cast<size_t>(z * file.width + x)];
+                        c.trigger == TRIGGER_NEXT_FLOOR)
+                        lifts[{x, z}] = c.occupancy;
+            FreeFloorRecords(file);
+            EXPECT_EQ(lifts.empty(), n == FLOOR_COUNT);
+            Start(level, n);
+            ASSERT_EQ(LoadQuestWorld(), 1);
+            LiftPads pads;
+            for (size_t r = 0; r < floorHeader.rooms.size(); ++r)
+                FindLiftPads(GfxLookup<GfxModelObj>(floorHeader.rooms[r].model), static_cast<int>(r), pads);
+            EXPECT_EQ(pads.faults, std::vector<std::string>{});
+            EXPECT_EQ(pads.cells, lifts);
+            UnloadQuestWorld();
+        }
+    }
+}
+
+// The lift of the easiest level's floor 1 as the player sees it from inside the lift room, from
+// its far side three cells before it (nearer, the level view cuts the square's near edge),
+// looking at it as the quest camera does, level at eye height: the yellow and black square
+// marked LIFT on the floor, the elevator door behind it.
+TEST_F(Levels, TheLiftOfLevelZeroFloorOneSeenFromItsRoom) {
+    Start(0, 1);
+    ASSERT_EQ(LoadQuestWorld(), 1);
+    int liftX = -1, liftZ = -1;
+    for (int z = 0; z < floorHeader.height; ++z)
+        for (int x = 0; x < floorHeader.width; ++x)
+            if (GetMapCell(floorHeader, x, z)->trigger == TRIGGER_NEXT_FLOOR) liftX = x, liftZ = z;
+    ASSERT_GE(liftX, 3);
+    // The robot carried three cells west of the lift, in its room, and the scene made as the game
+    // makes it there: that room and the rooms behind its open doors.
+    RobotRecord& robot = robotRecord;
+    GetMapCell(floorHeader, robot.cellX, robot.cellZ)->occupancy = static_cast<uint8_t>(robot.savedCellByte);
+    const uint8_t liftRoom = GetMapCell(floorHeader, liftX, liftZ)->occupancy;
+    ASSERT_EQ(GetMapCell(floorHeader, liftX - 3, liftZ)->occupancy, liftRoom);
+    floorHeader.startCellX = static_cast<int16_t>(liftX - 3);
+    floorHeader.startCellZ = static_cast<int16_t>(liftZ);
+    floorHeader.currentRoom = liftRoom;
+    PlaceRobotAtStart();
+    UpdateVisibleRooms();
+    const GfxVector ahead{robot.position.x + GFX_ONE, robot.position.y, robot.position.z};
+    GfxPointCameraAt(robot.camera, &ahead);
+    const GfxImage view = RenderFullView();
+    // The art is generated and may be touched up: small differences pass.
+    EXPECT_EQ(gfx_test::CompareWithGoldenFile(
+                  view, testing_support::SourceDir() + "/tests/quest/golden/level0_lift.png", 24,
+                  QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT / 50),
+              "");
+    // The square itself, which that tolerance could lose: every pixel whose ray meets the pad
+    // first (picking is exact, with no depth buffer) shows the pad, that is, changes when the pad
+    // is not drawn; none is lost to the floor just beneath it or hidden by anything else.
+    std::vector<uint32_t> with;
+    for (int32_t y = 0; y < QUEST_VIEW_HEIGHT; ++y)
+        for (int32_t x = 0; x < QUEST_VIEW_WIDTH; ++x)
+            with.push_back(GfxGetPixel(view, x, y));
+    LiftPads pads;
+    FindLiftPads(GfxLookup<GfxModelObj>(floorHeader.rooms[liftRoom].model), liftRoom, pads);
+    ASSERT_EQ(pads.polygons.size(), 1u);
+    GfxSetPolygonMode(pads.polygons[0], GFX_POLYGON_HIDDEN);
+    const GfxImage without = RenderFullView();
+    GfxSetPolygonMode(pads.polygons[0], GFX_POLYGON_FILLED);
+    size_t under = 0, shown = 0;
+    for (int32_t y = 0; y < QUEST_VIEW_HEIGHT; ++y) {
+        for (int32_t x = 0; x < QUEST_VIEW_WIDTH; ++x) {
+            GfxPickResult hit;
+            if (!GfxPickScene(globalTables.scene, x, y, robot.camera, &hit) ||
+                hit.polygon.id != pads.polygons[0].id)
+                continue;
+            ++under;
+            shown += with[static_cast<size_t>(y * QUEST_VIEW_WIDTH + x)] != GfxGetPixel(without, x, y);
+        }
+    }
+    EXPECT_GT(under, static_cast<size_t>(QUEST_VIEW_WIDTH * QUEST_VIEW_HEIGHT / 100))
+        << "a square in plain sight";
+    EXPECT_GE(shown * 100, under * 98) << shown << " of " << under << " pixels show the square";
+    UnloadQuestWorld();
 }
 
 // The rooms' walls, floors and ceilings (their textures "wall", "flr" and "ceil" of the
@@ -238,11 +379,8 @@ TEST_F(Levels, EachFloorGrowsHarderFromLevelToLevel) {
     for (int level = 0; level < LEVEL_COUNT; ++level) {
         for (int16_t n = 1; n <= FLOOR_COUNT; ++n) {
             SCOPED_TRACE("level " + std::to_string(level) + " floor " + std::to_string(n));
-            std::FILE* file = std::fopen(StagePath(level).c_str(), "rb");
-            ASSERT_NE(file, nullptr);
             FloorHeader floor;
-            ASSERT_EQ(ReadFloorChunks(file, n, floor), 0);
-            std::fclose(file);
+            ReadFloorOfFile(level, n, floor);
             Figures& f = figures[level][n - 1];
             f = {floor.boss.hitPoints,
                  floor.boss.attackInterval,
