@@ -75,8 +75,8 @@ TEST_F(QuestFight, StingerPartBackBossDownKeyAndTheElevatorDoor) {
     std::vector<PlatformHarness::Step> script = StartLevelZeroQuest();
     const std::vector<PlatformHarness::Step> fight = {
         [&] {
-            // Armed, shielded against the enemies' harm, with the boss made quicker to beat and
-            // the floor's own key taken away, so that the one the boss leaves is the only one.
+            // Armed, shielded against the enemies' harm, with the boss made quicker to beat; the
+            // floor lays no key of its own, so the one the boss leaves is the only one.
             RobotRecord& r = robotRecord;
             r.shieldOn = 1;
             r.shieldDuration = 1000000;
@@ -86,12 +86,7 @@ TEST_F(QuestFight, StingerPartBackBossDownKeyAndTheElevatorDoor) {
             boss.hitPoints = 2 * r.weapons[0].power;
             boss.respawnTicks = 30;
             boss.deathsNeeded = 2;
-            const PickupRecord* key = FindPickup(ELEVATOR_KEY_CODE);
-            ASSERT_TRUE(key);
-            GetMapCell(floorHeader, key->cellX, key->cellZ)->pickupCode = NO_PICKUP;
-            GfxDestroyModel(key->model);
-            RemovePointer(&floorHeader.pickups, const_cast<PickupRecord*>(key), 1);
-            --floorHeader.pickupCount;
+            ASSERT_EQ(FindPickup(ELEVATOR_KEY_CODE), nullptr);
             // The stinger in room d carries part 1; the robot stands two cells east of it.
             StingerRecord* s = Stinger();
             ASSERT_EQ(AttachCarriedPart(s, 1), 1);

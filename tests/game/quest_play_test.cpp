@@ -66,27 +66,38 @@ struct QuestPlay : QuestProgram {
         };
     }
     // Turns left until the robot faces 0 east (+x), 1 north (+z, the rows counting down the map),
-    // 2 west or 3 south.
-    std::vector<PlatformHarness::Step> Face(int direction) {
+    // 2 west or 3 south: the direction as the step runs.
+    std::vector<PlatformHarness::Step> Face(std::function<int()> direction) {
         return HoldUntil(
             VK_LEFT,
             [this, direction] {
                 const GfxVector l = LookAt();
                 const GfxFixed along[4] = {l.x, l.z, -l.x, -l.z};
-                return along[direction] > 65000;
+                return along[direction()] > 65000;
             },
             2000);
     }
-    // Walks ahead to within 0.15 of the middle of a column or a row; a step is 0.3.
-    std::vector<PlatformHarness::Step> WalkToColumn(int column) {
+    std::vector<PlatformHarness::Step> Face(int direction) {
+        return Face([direction] { return direction; });
+    }
+    // Walks ahead to within 0.15 of the middle of a column or a row (as the step runs); a step
+    // is 0.3.
+    std::vector<PlatformHarness::Step> WalkToColumn(std::function<int()> column) {
         return HoldUntil(
-            VK_UP, [this, column] { return std::abs(Position().x - ((ox + column) * 65536 + 32768)) < 9830; },
+            VK_UP,
+            [this, column] { return std::abs(Position().x - ((ox + column()) * 65536 + 32768)) < 9830; },
+            3000);
+    }
+    std::vector<PlatformHarness::Step> WalkToColumn(int column) {
+        return WalkToColumn([column] { return column; });
+    }
+    std::vector<PlatformHarness::Step> WalkToRow(std::function<int()> row) {
+        return HoldUntil(
+            VK_UP, [this, row] { return std::abs(Position().z + ((oz + row()) * 65536 + 32768)) < 9830; },
             3000);
     }
     std::vector<PlatformHarness::Step> WalkToRow(int row) {
-        return HoldUntil(
-            VK_UP, [this, row] { return std::abs(Position().z + ((oz + row) * 65536 + 32768)) < 9830; },
-            3000);
+        return WalkToRow([row] { return row; });
     }
     PlatformHarness::Step At(int column, int row) {
         return [this, column, row] {
@@ -302,11 +313,30 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     script.push_back([&] { EXPECT_NE(floorHeader.cardDoors[0], 1); });
     openDoorAhead();
     add(ShootBossDown(1));
+    // The boss leaves the elevator key where it fell, in its room; the player walks down the
+    // east column to the key's row, along it to the key, then to the elevator door's row.
+    int keyColumn = -1, keyRow = -1;
+    script.push_back([&] {
+        EXPECT_FALSE(holds(ITEM_ELEVATOR_KEY));
+        for (int16_t i = 0; i < floorHeader.pickupCount; ++i) {
+            const auto* p = static_cast<const PickupRecord*>(GetPointerAt(&floorHeader.pickups, i));
+            if (p->code != ITEM_ELEVATOR_KEY) continue;
+            keyColumn = p->cellX - ox;
+            keyRow = p->cellZ - oz;
+        }
+        ASSERT_GE(keyColumn, 6) << "the key lies in the boss's room";
+        ASSERT_LE(keyColumn, 9);
+        ASSERT_GE(keyRow, 5);
+        ASSERT_LE(keyRow, 7);
+    });
     face(3);
     add(DoorOpenAgain(1));
+    add(WalkToRow([&] { return keyRow; }));
+    face(2);
+    add(WalkToColumn([&] { return keyColumn; }));
+    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ELEVATOR_KEY)) << "the boss's key"; });
+    add(Face([&] { return keyRow > 6 ? 1 : 3; }));
     walkToRow(6);
-    at(9, 6);
-    script.push_back([&] { EXPECT_TRUE(holds(ITEM_ELEVATOR_KEY)); });
     face(2);
     walkToColumn(6);
     at(6, 6);

@@ -17,6 +17,7 @@
 #include "audio/wave_reader.h"
 #include "gfx3d/gfx3d.h"
 #include "gfx3d/gfx_colour.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/stage_data.h"
 #include "quest_files.h"
@@ -362,8 +363,10 @@ TEST(StageDesign, EveryLevelHoldsWhatPlayNeedsOnTheWay) {
             figures[level].bossHitPoints += f.boss.hitPoints;
             FreeFloor();
         }
-        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 74})
+        // Every pick-up but the elevator key, which each boss leaves when it goes down for good.
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 74})
             EXPECT_TRUE(codes.count(code)) << "pick-up " << code;
+        EXPECT_FALSE(codes.count(ELEVATOR_KEY_CODE)) << "a second elevator key would open the next lift";
         EXPECT_EQ(weaponsReached.size(), 4u) << "every weapon lies on the way";
         EXPECT_EQ(triggers,
                   (std::set<int>{TRIGGER_WATER, TRIGGER_DARKNESS, TRIGGER_CEILING, TRIGGER_NEXT_FLOOR}));

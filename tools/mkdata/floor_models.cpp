@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stage_source.h"
@@ -253,13 +254,30 @@ void AddDoorPanel(ClumpWriter& w, const Doorway& d, const std::string& texture, 
     w.Flat(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1), DOOR_HEIGHT);
 }
 
-// The lift to the next floor: a marked square on the floor of its cell, a little above it.
-void AddLiftPad(ClumpWriter& w, int x, int z) {
+// The lift to the next floor: a marked square on the floor of its cell, a little above it. Its
+// picture's top lies ahead of a robot that comes in through a door beside the cell (north of the
+// cell when no door is beside it), so that its arrow points on and its word reads upright.
+void AddLiftPad(ClumpWriter& w, const FloorGrid& g, int x, int z) {
+    int fx = 0, fz = -1;  // the way in, on the map (z grows south)
+    for (const auto& [dx, dz] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+        if (g.IsDoor(x + dx, z + dz)) {
+            fx = -dx;
+            fz = -dz;
+            break;
+        }
+    }
+    const int rx = -fz, rz = fx;  // to the right of the way in
+    const double half = 0.5 - LIFT_PAD_MARGIN;
+    const auto corner = [&](double across, double along) {
+        // across: -1 left .. 1 right; along: -1 behind .. 1 ahead
+        const double mx = x + 0.5 + half * (across * rx + along * fx);
+        const double mz = z + 0.5 + half * (across * rz + along * fz);
+        return Point{mx, LIFT_PAD_HEIGHT, -mz, (across + 1) / 2, (1 - along) / 2};
+    };
     w.Texture("liftpad");
-    const double x0 = x + LIFT_PAD_MARGIN, x1 = x + 1 - LIFT_PAD_MARGIN;
-    const double z0 = z + LIFT_PAD_MARGIN, z1 = z + 1 - LIFT_PAD_MARGIN;
-    w.Quad({x0, LIFT_PAD_HEIGHT, -z0, 0, 0}, {x1, LIFT_PAD_HEIGHT, -z0, 1, 0},
-           {x1, LIFT_PAD_HEIGHT, -z1, 1, 1}, {x0, LIFT_PAD_HEIGHT, -z1, 0, 1});
+    // Counter-clockwise seen from above, as the floor's own rectangles are.
+    const Point a = corner(-1, 1), b = corner(1, 1), c = corner(1, -1), d = corner(-1, -1);
+    w.Quad(a, b, c, d);
 }
 
 // An inert door: a speck inside the wall cell in the map's corner.
@@ -292,7 +310,7 @@ std::string FloorModelScript(const FloorHeader& f, const FloorLook& look) {
         AddFlats(w, g, r, look.theme);
         AddWalls(w, g, r, look.theme);
         for (const auto& [x, z] : look.liftPads)
-            if (g.IsRoom(x, z, r)) AddLiftPad(w, x, z);
+            if (g.IsRoom(x, z, r)) AddLiftPad(w, g, x, z);
         w.OneSided(false);
         for (const WallPicture& p : look.pictures)
             if (g.IsRoom(p.x, p.z, r)) AddPicture(w, g, p);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "shell/game_random.h"
 #include "source_text.h"
@@ -315,6 +316,9 @@ bool ReadPickup(const SourceLine& line, FloorBuild& b) {
     const bool part = code >= 21 && code <= 71;
     if (code < 0 || code == 11 || code == 72 || code == 73 || code > 74)
         return line.Fail("pick-up code " + std::to_string(code) + " is never taken");
+    // A second key would leave the floor with a spare, which opens the next floor's lift too.
+    if (code == ELEVATOR_KEY_CODE)
+        return line.Fail("the elevator key is the boss's prize: no floor lays one");
     if (part && code - 21 >= b.partCount)
         return line.Fail("part pick-up " + std::to_string(code) + " names a part that a robot lacks");
     MapCell& cell = b.Cell(x, z);
