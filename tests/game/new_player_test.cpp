@@ -299,8 +299,11 @@ class NewPlayer {
         for (size_t i = 0; i < floorHeader.ghosts.size() && i < static_cast<size_t>(floorHeader.ghostCount);
              ++i) {
             const GhostRecord& gh = floorHeader.ghosts[i];
-            if (gh.state != GHOST_VANISHED && gh.sprite && InView(RoomAt(gh.position.x, gh.position.z)) &&
-                InSight(gh.position.x, gh.position.z) && DistanceTo(gh.position.x, gh.position.z) < 6)
+            // Nor through the ceiling or the floor: a ghost is seen only between them.
+            const bool inRoomHeight = gh.position.y > 0 && gh.position.y < 2 * ONE;
+            if (gh.state != GHOST_VANISHED && gh.sprite && inRoomHeight &&
+                InView(RoomAt(gh.position.x, gh.position.z)) && InSight(gh.position.x, gh.position.z) &&
+                DistanceTo(gh.position.x, gh.position.z) < 6)
                 g.enemies.push_back({2, static_cast<int>(i), static_cast<double>(gh.position.x),
                                      static_cast<double>(gh.position.z)});
         }
