@@ -273,6 +273,42 @@ TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
     EXPECT_EQ(Run(), 0);
 }
 
+// The help read from the menu strip: while its pages are up the quest stands still (no tick, so
+// no enemy moves), and it goes on when the help is closed.
+TEST_F(Cockpit, TheQuestStandsStillWhileTheHelpFromTheMenuIsOpen) {
+    StartQuestOnFloor(2);
+    // The floor's ghost drifts on every tick of the quest.
+    const auto ghostAt = [] {
+        EXPECT_FALSE(floorHeader.ghosts.empty());
+        return floorHeader.ghosts.empty() ? GfxVector{} : floorHeader.ghosts[0].position;
+    };
+    const auto same = [](const GfxVector& a, const GfxVector& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    GfxVector before{};
+    Then([this] { harness.MouseMove(300, 10); });
+    Wait(20);
+    Then([this] { harness.Click(232 + 44, 10); });  // Help, on the strip
+    Wait(100);
+    Then([&] {
+        ASSERT_TRUE(IsWindowVisible(FindWindow("HelpWnd", nullptr)));
+        EXPECT_FALSE(IsWindowEnabled(GetQuestView()));
+        before = ghostAt();
+    });
+    Wait(3000);
+    Then([&] {
+        EXPECT_TRUE(same(ghostAt(), before)) << "the ghost moved while the help was open";
+        harness.Key(VK_ESCAPE);  // closes the help on any page
+    });
+    Wait(500);
+    Then([&] {
+        EXPECT_EQ(FindWindow("HelpWnd", nullptr), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(GetQuestView()));
+        EXPECT_FALSE(same(ghostAt(), before)) << "the quest goes on";
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandler) {
     HWND first = nullptr;
     StartQuestOnFloor(2);
