@@ -112,7 +112,9 @@ void DestroyQuestView(HWND hwnd) {
 }
 
 LRESULT StartQuest(HWND hwnd) {
-    questView.running = 1;
+    // A pop-up opened during the start movie has disabled the view already: the quest then waits
+    // for it to close, as it would have stopped had the pop-up come later (WM_ENABLE).
+    questView.running = IsWindowEnabled(hwnd) ? 1 : 0;
     tickerStopped = false;
     SetTimer(hwnd, QUEST_TIMER, QUEST_TICK_MS, nullptr);
     RefreshQuestStatus();

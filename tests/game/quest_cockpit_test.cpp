@@ -309,6 +309,31 @@ TEST_F(Cockpit, TheQuestStandsStillWhileTheHelpFromTheMenuIsOpen) {
     EXPECT_EQ(Run(), 0);
 }
 
+// A pop-up opened while the start movie plays disables the cockpit before the movie's end
+// starts the quest: the quest waits for the pop-up to close.
+TEST_F(Cockpit, AQuestStartedUnderAPopUpWaitsForItToClose) {
+    StartQuestOnFloor(2);
+    GfxVector before{};
+    Then([&] {
+        EnableWindow(GetQuestFrame(), false);  // as a pop-up's owner is
+        ASSERT_FALSE(IsWindowEnabled(GetQuestView()));
+        SendMessage(GetQuestView(), MSG_START_QUEST, 0, 0);  // as the movie's end sends it
+        before = floorHeader.ghosts.at(0).position;
+    });
+    Wait(2000);
+    Then([&] {
+        const GfxVector now = floorHeader.ghosts.at(0).position;
+        EXPECT_TRUE(now.x == before.x && now.z == before.z) << "the quest ran under the pop-up";
+        EnableWindow(GetQuestFrame(), true);
+    });
+    Wait(500);
+    Then([&] {
+        const GfxVector now = floorHeader.ghosts.at(0).position;
+        EXPECT_FALSE(now.x == before.x && now.z == before.z) << "the quest goes on";
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(Cockpit, AFloorCodeTypedInTheDialogMovesToThatFloorFromInsideTheKeyHandler) {
     HWND first = nullptr;
     StartQuestOnFloor(2);
