@@ -98,6 +98,14 @@ struct Cockpit : ::testing::Test {
         return code;
     }
     static HWND Control(int32_t id) { return GetDlgItem(GetQuestFrame(), id); }
+    // Where the floor's first ghost is: it drifts on every tick of the quest, so a quest that
+    // stands still leaves it in place.
+    static GfxVector GhostPlace() { return floorHeader.ghosts.at(0).position; }
+    static bool SamePlace(const GfxVector& a, const GfxVector& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+    // Moved across the floor, not only bobbing up or down.
+    static bool Drifted(const GfxVector& a, const GfxVector& b) { return a.x != b.x || a.z != b.z; }
     static void Send(uint32_t msg, WPARAM w, LPARAM l) { SendMessage(GetQuestFrame(), msg, w, l); }
 };
 
@@ -277,14 +285,6 @@ TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
 // no enemy moves), and it goes on when the help is closed.
 TEST_F(Cockpit, TheQuestStandsStillWhileTheHelpFromTheMenuIsOpen) {
     StartQuestOnFloor(2);
-    // The floor's ghost drifts on every tick of the quest.
-    const auto ghostAt = [] {
-        EXPECT_FALSE(floorHeader.ghosts.empty());
-        return floorHeader.ghosts.empty() ? GfxVector{} : floorHeader.ghosts[0].position;
-    };
-    const auto same = [](const GfxVector& a, const GfxVector& b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z;
-    };
     GfxVector before{};
     Then([this] { harness.MouseMove(300, 10); });
     Wait(20);
@@ -293,18 +293,18 @@ TEST_F(Cockpit, TheQuestStandsStillWhileTheHelpFromTheMenuIsOpen) {
     Then([&] {
         ASSERT_TRUE(IsWindowVisible(FindWindow("HelpWnd", nullptr)));
         EXPECT_FALSE(IsWindowEnabled(GetQuestView()));
-        before = ghostAt();
+        before = GhostPlace();
     });
     Wait(3000);
     Then([&] {
-        EXPECT_TRUE(same(ghostAt(), before)) << "the ghost moved while the help was open";
+        EXPECT_TRUE(SamePlace(GhostPlace(), before)) << "the ghost moved while the help was open";
         harness.Key(VK_ESCAPE);  // closes the help on any page
     });
     Wait(500);
     Then([&] {
         EXPECT_EQ(FindWindow("HelpWnd", nullptr), nullptr);
         EXPECT_TRUE(IsWindowEnabled(GetQuestView()));
-        EXPECT_FALSE(same(ghostAt(), before)) << "the quest goes on";
+        EXPECT_TRUE(Drifted(GhostPlace(), before)) << "the quest goes on";
     });
     EXPECT_EQ(Run(), 0);
 }
@@ -318,19 +318,15 @@ TEST_F(Cockpit, AQuestStartedUnderAPopUpWaitsForItToClose) {
         EnableWindow(GetQuestFrame(), false);  // as a pop-up's owner is
         ASSERT_FALSE(IsWindowEnabled(GetQuestView()));
         SendMessage(GetQuestView(), MSG_START_QUEST, 0, 0);  // as the movie's end sends it
-        before = floorHeader.ghosts.at(0).position;
+        before = GhostPlace();
     });
     Wait(2000);
     Then([&] {
-        const GfxVector now = floorHeader.ghosts.at(0).position;
-        EXPECT_TRUE(now.x == before.x && now.z == before.z) << "the quest ran under the pop-up";
+        EXPECT_TRUE(SamePlace(GhostPlace(), before)) << "the quest ran under the pop-up";
         EnableWindow(GetQuestFrame(), true);
     });
     Wait(500);
-    Then([&] {
-        const GfxVector now = floorHeader.ghosts.at(0).position;
-        EXPECT_FALSE(now.x == before.x && now.z == before.z) << "the quest goes on";
-    });
+    Then([&] { EXPECT_TRUE(Drifted(GhostPlace(), before)) << "the quest goes on"; });
     EXPECT_EQ(Run(), 0);
 }
 

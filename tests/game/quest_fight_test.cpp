@@ -52,13 +52,6 @@ struct QuestFight : QuestProgram {
         GfxGetModelPosition(m, &p);
         return p;
     }
-    static const PickupRecord* FindPickup(int16_t code, int skip = 0) {
-        for (int16_t i = 0; i < floorHeader.pickups.count; ++i) {
-            const auto* p = static_cast<PickupRecord*>(GetPointerAt(&floorHeader.pickups, i));
-            if (p->code == code && skip-- == 0) return p;
-        }
-        return nullptr;
-    }
     static StingerRecord* Stinger() {
         return static_cast<StingerRecord*>(GetPointerAt(&floorHeader.stingers, 0));
     }

@@ -318,12 +318,10 @@ TEST_F(QuestPlay, FromTheLevelChoiceThroughFloorOneToFloorTwo) {
     int keyColumn = -1, keyRow = -1;
     script.push_back([&] {
         EXPECT_FALSE(holds(ITEM_ELEVATOR_KEY));
-        for (int16_t i = 0; i < floorHeader.pickupCount; ++i) {
-            const auto* p = static_cast<const PickupRecord*>(GetPointerAt(&floorHeader.pickups, i));
-            if (p->code != ITEM_ELEVATOR_KEY) continue;
-            keyColumn = p->cellX - ox;
-            keyRow = p->cellZ - oz;
-        }
+        const PickupRecord* key = FindPickup(ELEVATOR_KEY_CODE);
+        ASSERT_NE(key, nullptr) << "the boss left its key";
+        keyColumn = key->cellX - ox;
+        keyRow = key->cellZ - oz;
         ASSERT_GE(keyColumn, 6) << "the key lies in the boss's room";
         ASSERT_LE(keyColumn, 9);
         ASSERT_GE(keyRow, 5);

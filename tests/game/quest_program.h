@@ -9,10 +9,12 @@
 
 #include "platform/system/files.h"
 #include "platform/window/window.h"
+#include "quest/floor_file.h"
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
 #include "shell/application.h"
+#include "shell/pointer_list.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/test_paths.h"
@@ -52,6 +54,15 @@ struct QuestProgram : ::testing::Test {
             [this] { harness.Key(plat::VK_ESCAPE); },  // past the start movie
             harness.Until([] { return plat::IsWindowVisible(GetQuestView()); }, 1000),
         };
+    }
+
+    // The floor's pick-up of this code (past the first `skip` of them), or null.
+    static const PickupRecord* FindPickup(int16_t code, int skip = 0) {
+        for (int16_t i = 0; i < floorHeader.pickups.count; ++i) {
+            const auto* p = static_cast<const PickupRecord*>(GetPointerAt(&floorHeader.pickups, i));
+            if (p->code == code && skip-- == 0) return p;
+        }
+        return nullptr;
     }
 
     // A click in the middle of one of the cockpit's controls.
