@@ -37,6 +37,14 @@ std::vector<COLORREF> Screen(const testing_support::PlatformHarness& h) {
     return screens_test::Grab(h, 0, 0, 640, 480, 4);
 }
 
+// The mean of red, green and blue over the pixels, 0 to 255.
+int32_t MeanBrightness(const std::vector<COLORREF>& pixels) {
+    int64_t sum = 0;
+    for (COLORREF c : pixels)
+        sum += GetRValue(c) + GetGValue(c) + GetBValue(c);
+    return pixels.empty() ? 0 : static_cast<int32_t>(sum / (3 * static_cast<int64_t>(pixels.size())));
+}
+
 // The options window sits at (216, 110) of the 640 x 480 menu; its tracks run from x 39 to 166
 // (music, y 52 to 87) and 41 to 168 (effects, y 132 to 167) of it.
 constexpr int32_t OX = 216, OY = 110;
@@ -225,13 +233,15 @@ TEST_F(Popups, OverTheCockpitTheOptionsCarryTheRobotsSkinAndTheDetailButtons) {
     const int32_t LOW_X = OX + 15 + 22, HIGH_X = OX + 149 + 22, DETAIL_Y = OY + 177 + 7;
     // Each click sets the quest view's full-size flag (low detail 0, high detail 1). The two
     // detail pictures seen for each state of the flag depend on the flag alone, so the same
-    // flag shows the same pictures and the other flag turns both over.
+    // flag shows the same pictures and the other flag turns both over; and the button of the
+    // chosen detail is the lit one, as a pressed button is, so that it reads as the one clicked.
     std::vector<COLORREF> seen[2][2];
     auto checkPictures = [&](int16_t chosen) {
         EXPECT_EQ(IsQuestViewFullSize(), chosen);
         const int flag = IsQuestViewFullSize() ? 1 : 0;
         const std::vector<COLORREF> now[2] = {Grab(harness, OX + 15, OY + 177, 45, 15),
                                               Grab(harness, OX + 149, OY + 177, 45, 15)};
+        EXPECT_GT(MeanBrightness(now[flag]), MeanBrightness(now[1 - flag]) + 40) << "detail " << flag;
         for (int b = 0; b < 2; ++b) {
             if (!seen[flag][b].empty()) {
                 EXPECT_EQ(Differing(seen[flag][b], now[b]), 0u) << "button " << b;

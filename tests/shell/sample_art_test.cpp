@@ -129,8 +129,11 @@ TEST_F(SampleArt, MasksMatchTheirPicturesAndPressedPicturesDiffer) {
         if (b.shape != ArtShape::DialScale) {
             EXPECT_GT(shown, pixels.size() / 2) << b.name;
         }
-        if (b.style == ArtStyle::Pressed && i > 0 && catalog[i - 1].style == ArtStyle::Face &&
-            catalog[i - 1].label == b.label) {
+        // A button's two pictures, normal then pressed, or a choice's, chosen (lit) then not.
+        const auto lit = [](const ArtBitmap& a) { return a.style == ArtStyle::Pressed; };
+        const auto plain = [](const ArtBitmap& a) { return a.style == ArtStyle::Face; };
+        if (i > 0 && catalog[i - 1].label == b.label &&
+            ((lit(b) && plain(catalog[i - 1])) || (plain(b) && lit(catalog[i - 1])))) {
             const std::vector<uint8_t> normal = Pixels(*Find(catalog[i - 1].name));
             size_t differ = 0;
             for (size_t k = 0; k < pixels.size(); ++k)

@@ -53,6 +53,13 @@ struct Catalog {
         Add(Row(pressed, w, h, ArtStyle::Pressed, shape, label));
         if (!mask.empty()) Mask(mask, w, h, shape);
     }
+    // The two pictures of one side of a choice: chosen lit, as a pressed button looks, and not
+    // chosen plain, so that the side the player clicked is the one that looks chosen.
+    void ChoicePictures(const std::string& chosen, const std::string& notChosen, int16_t w, int16_t h,
+                        const std::string& label) {
+        Add(Row(chosen, w, h, ArtStyle::Pressed, ArtShape::Full, label));
+        Add(Row(notChosen, w, h, ArtStyle::Face, ArtShape::Full, label));
+    }
     // A transparent button whose mask it shares with others of its row.
     void SharedMaskButton(const std::string& base, int16_t w, int16_t h, const std::string& label) {
         Add(Row(base + "1", w, h, ArtStyle::Face, ArtShape::Rounded, label));
@@ -314,8 +321,8 @@ void AddQuest(Catalog& c, int16_t r) {
                 "cscn1",   "cscn2",   "cssvwnd", "cssgex", "csdelsg", "cspyes1",
                 "cspyes2", "csqno1",  "csqno2",  "cscncr", "csqtwnd"};
     AddSkinScreens(c, n, true);
-    c.Button("cslr1", "cslr2", "", 45, 15, "Low");
-    c.Button("cshr1", "cshr2", "", 45, 15, "High");
+    c.ChoicePictures("cslr1", "cslr2", 45, 15, "Low");
+    c.ChoicePictures("cshr1", "cshr2", 45, 15, "High");
     const Lines pages[3] = {
         {"Up and Down walk; Left and Right turn.", "Shift with Left or Right steps sideways.",
          "Or hold the left mouse button in the view and", "move the pointer away from its middle: left or",
