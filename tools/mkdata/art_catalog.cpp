@@ -94,7 +94,8 @@ const Panels LOAD_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slo
 const Panels SAVE_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slot_places::SAVE_TITLE),
                             At(slot_places::LIST)};
 const Panels QUIT_PANELS = {At(quit_places::YES), At(quit_places::NO)};
-const Lines SLOTS_FULL = {"All nine save slots", "are in use.", "Delete a saved game", "to make room."};
+const Lines SLOTS_FULL = {"All nine slots are in use.", "Click a saved game, then",
+                          "OK saves over it and the", "Delete key deletes it."};
 
 // The pop-ups of one skin: options, load, save, overwrite, delete, slots full, quit.
 struct SkinNames {
@@ -233,17 +234,20 @@ void AddWorkshop(Catalog& c) {
                 "asslyes2", "asslno1",  "asslno2",  "asscntcr", "assqtwnd"};
     AddSkinScreens(c, n, false);
     // The help teaches building by hand: each line is what the workshop does.
-    c.Screen(
-        "helpb1", 640, 480, "Workshop help",
-        {"Build your robot part by part. The clock counts up;",
-         "finish before it turns red for a time bonus.", "Parts shows the shelf: double-click a part there",
-         "to put it in the tray, the column of four boxes.",
-         "On the shelf, drag up to bring the far parts nearer,",
-         "down to send them back. Build shows the robot.", "Double-click a part in the tray to hold it: it",
-         "appears beside the robot. The picture at the right",
-         "shows this stage; only its outlined parts fit now.", "Then choose a tool in the tool box",
-         "and drag the part with it.", "Click a tool again to put it down."},
-        {At(help_places::NEXT, "Next")});
+    c.Screen("helpb1", 640, 480, "Workshop help",
+             {"Build your robot part by part. The clock counts up;",
+              "finish before it turns red for a time bonus.",
+              "Parts shows the shelf: double-click a part there to put it",
+              "in the tray, the column of four boxes. On the shelf, drag",
+              "up to bring the far parts nearer, down to send them back.",
+              "Build shows the robot. The grey pole in the view is its",
+              "frame: the parts go on around it, they cannot pass",
+              "through it, and it goes when the robot is whole.",
+              "Double-click a part in the tray to hold it: it appears",
+              "beside the robot. The picture at the right shows this",
+              "stage; only its outlined parts fit now.", "Then choose a tool in the tool box",
+              "and drag the part with it.", "Click a tool again to put it down."},
+             {At(help_places::NEXT, "Next")});
     c.Screen(
         "helpb2", 640, 480, "Workshop help",
         {"Press on the part, then drag. Move: the part goes",
@@ -252,9 +256,11 @@ void AddWorkshop(Catalog& c) {
          "turn it side on, and Move sets a part's depth.", "The Scout's parts come at their slot's depth.",
          "A part snaps in with a chime and 100 points when it",
          "lies almost exactly in its slot: drag slowly there.",
-         "Fitted parts block the way. The arrow keys test the",
-         "fit again where the part lies. Double-click the part",
-         "to put it back in the tray. Reset puts the robot back.",
+         "Fitted parts and the grey pole block the way. An arrow",
+         "key snaps the part only when it already lies almost in",
+         "its slot; it does not move it. Double-click the part to",
+         "put it back in the tray. Reset puts the robot back.",
+         "Save: click a saved game and press Delete to delete it.",
          "Robot whole? Press Fight! to go on. Click to close."},
         {});
     c.Screen("Credits", 640, 480, "Credits",
@@ -325,27 +331,36 @@ void AddQuest(Catalog& c, int16_t r) {
     c.ChoicePictures("cshr1", "cshr2", 45, 15, "High");
     const Lines pages[3] = {
         {"Up and Down walk; Left and Right turn.", "Shift with Left or Right steps sideways.",
-         "Or hold the left mouse button in the view and", "move the pointer away from its middle: left or",
-         "right turns, up walks on, down walks back. Hold", "Shift as you press the button to step sideways.",
-         "Ctrl or the right mouse button fires.", "Walk over a weapon to take it; 1, 2, 3 and 4",
-         "then choose among the weapons you have.", "The sight is bright over an enemy.",
-         "T: the sight stops or starts tracking.", "P: pause, and P again to go on."},
-        {"Space opens the door in the sight; a double-click,",
-         "or the middle button, opens the door clicked on.",
-         "A locked door needs the access card; the yellow",
+         "Or hold the left mouse button in the view and move the",
+         "pointer away from its middle: left or right turns, up",
+         "walks on, down walks back. Hold Shift as you press the",
+         "button to step sideways. Ctrl or the right button fires.",
+         "Walk over a weapon to take it; 1, 2, 3 and 4 then choose",
+         "among the weapons you have. Ammo goes yellow, then red,",
+         "when low. The sight is bright over an enemy.", "T: the sight stops or starts tracking.",
+         "P: pause, and P again to go on.", "Menu: the top edge of the cockpit.",
+         "Save, Load, Help, Options, Quit, Next.",
+         "In Save, click a saved game and press Delete to delete it."},
+        {"Space opens the door in the sight; a double-click, or",
+         "the middle button, opens the door clicked on. It closes",
+         "again after a moment: walk through at once.", "A locked door needs the access card; the yellow",
          "LIFT door, the elevator key: aim, Use, then Space.",
          "Behind it, step on the LIFT square: next floor.", "Walk over things to take them: items go to the",
          "list under the view. Click one, then Use it, or",
          "Drop it for good; the small arrows scroll the list.",
          "Hold Tab: your robot, and the parts it has lost.", "Hold C: your robot and its room from above;",
          "hold Q: a map of the rooms you have seen.", "B: the view over the whole screen, or back."},
-        {"Energy (bottom left): flames and ghosts drain it.", "Parts (the bar at the left): the boss knocks",
-         "parts off and stingers carry them away; take them",
-         "back from the floor, where a stinger shot down", "drops its part. Battery (the dial): walking and",
-         "turning use it. When one of the three runs out,", "the game is over. Rising water and a falling",
-         "ceiling end it too: the Air and Space items stop them.",
+        {"Energy (bottom left): flames and ghosts drain it.",
+         "Ghosts pass through walls: when the view shakes and",
+         "energy drops with no enemy in sight, a ghost touched you.",
+         "Parts (the bar at the left): the boss knocks parts off",
+         "and stingers carry them away; take them back from the",
+         "floor, where a stinger shot down drops its part.",
+         "Battery (the dial): walking and turning use it.",
+         "When one of the three runs out, the game is over.",
+         "The blue floor rising is water: use Air before it reaches",
+         "your eyes, or the game is over. A falling ceiling ends it", "too, unless you use Space.",
          "Shot down (more than once on harder levels), the", "boss drops the elevator key; it gets up later.",
-         "Ammo goes yellow, then red, when low. Menu: top edge.",
          "Get through all five floors. Click to close."}};
     for (int p = 0; p < 3; ++p) {
         Panels next;

@@ -17,8 +17,12 @@ constexpr Rgb TEXT_LIGHT{245, 240, 225};
 constexpr Rgb TEXT_DARK{20, 20, 20};
 constexpr uint8_t MASK_INSIDE = 0;     // black
 constexpr uint8_t MASK_OUTSIDE = 255;  // white
-// The space between the lines of a full-screen page.
-constexpr int32_t LARGE_LINE_GAP = 4;
+// A full-screen page (help, credits, legal) holds fourteen lines under its title: the title
+// sits near the top and the lines close below it.
+constexpr int32_t LARGE_LINE_GAP = 3;
+constexpr int32_t PAGE_TITLE_TOP = 12;
+constexpr int32_t PAGE_TITLE_SIZE = 40;
+constexpr int32_t PAGE_TITLE_GAP = 8;
 
 struct Diamond {
     int32_t cx, cy;
@@ -295,13 +299,15 @@ std::vector<CaptionPlace> DrawScreen(Canvas& c, const ArtBitmap& b, Rgb theme, b
     std::vector<CaptionPlace> places;
     if (!captions) return places;
     const bool large = w >= 600;
-    int32_t y = large ? 24 : 8;
+    const bool page = large && !b.lines.empty();
+    int32_t y = page ? PAGE_TITLE_TOP : large ? 24 : 8;
     if (!b.label.empty()) {
         // A title that finds no room below the top margin may take the frame's top edge.
-        CaptionPlace title = PlaceCaption(c, b, y, large ? 44 : 18, b.label, Shade(theme, 1.5));
-        if (title.top < 0) title = PlaceCaption(c, b, 4, large ? 44 : 18, b.label, Shade(theme, 1.5));
+        const int32_t size = page ? PAGE_TITLE_SIZE : large ? 44 : 18;
+        CaptionPlace title = PlaceCaption(c, b, y, size, b.label, Shade(theme, 1.5));
+        if (title.top < 0) title = PlaceCaption(c, b, 4, size, b.label, Shade(theme, 1.5));
         places.push_back(title);
-        y = std::max(y, title.bottom) + (large ? 14 : 4);
+        y = std::max(y, title.bottom) + (page ? PAGE_TITLE_GAP : large ? 14 : 4);
     }
     for (const std::string& line : b.lines) {
         const CaptionPlace place = PlaceCaption(c, b, y, large ? LARGE_LINE_SIZE : 13, line, TEXT_LIGHT);

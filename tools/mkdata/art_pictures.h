@@ -22,7 +22,7 @@ std::vector<uint8_t> DrawArtBitmap(const ArtBitmap& bitmap, const std::array<Rgb
 std::vector<ArtPanel> ChoiceButtons(const ArtBitmap& bitmap);
 
 // The text size of the lines of a full-screen page (help, credits, legal).
-constexpr int32_t LARGE_LINE_SIZE = 22;
+constexpr int32_t LARGE_LINE_SIZE = 20;
 
 // Where a screen's title and each of its lines were written: the rows they take and the text
 // size; a top of -1 where one found no place.
