@@ -94,8 +94,10 @@ const Panels LOAD_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slo
 const Panels SAVE_PANELS = {At(slot_places::OK), At(slot_places::CANCEL), At(slot_places::SAVE_TITLE),
                             At(slot_places::LIST)};
 const Panels QUIT_PANELS = {At(quit_places::YES), At(quit_places::NO)};
-const Lines SLOTS_FULL = {"All nine slots are in use.", "Click a saved game, then",
-                          "OK saves over it and the", "Delete key deletes it."};
+// Both help sets: the Save window opens over the workshop and over the quest.
+const char* const DELETE_A_SAVE = "In Save, click a saved game and press Delete to delete it.";
+const Lines SLOTS_FULL = {"All nine slots are in use.", "Click a saved game; then",
+                          "OK saves over it, or the", "Delete key deletes it."};
 
 // The pop-ups of one skin: options, load, save, overwrite, delete, slots full, quit.
 struct SkinNames {
@@ -259,8 +261,7 @@ void AddWorkshop(Catalog& c) {
          "Fitted parts and the grey pole block the way. An arrow",
          "key snaps the part only when it already lies almost in",
          "its slot; it does not move it. Double-click the part to",
-         "put it back in the tray. Reset puts the robot back.",
-         "Save: click a saved game and press Delete to delete it.",
+         "put it back in the tray. Reset puts the robot back.", DELETE_A_SAVE,
          "Robot whole? Press Fight! to go on. Click to close."},
         {});
     c.Screen("Credits", 640, 480, "Credits",
@@ -339,8 +340,7 @@ void AddQuest(Catalog& c, int16_t r) {
          "among the weapons you have. Ammo goes yellow, then red,",
          "when low. The sight is bright over an enemy.", "T: the sight stops or starts tracking.",
          "P: pause, and P again to go on.", "Menu: the top edge of the cockpit.",
-         "Save, Load, Help, Options, Quit, Next.",
-         "In Save, click a saved game and press Delete to delete it."},
+         "Save, Load, Help, Options, Quit, Next.", DELETE_A_SAVE},
         {"Space opens the door in the sight; a double-click, or",
          "the middle button, opens the door clicked on. It closes",
          "again after a moment: walk through at once.", "A locked door needs the access card; the yellow",
