@@ -704,7 +704,7 @@ TEST_F(SaveSlots, ASaveMakesARemovedSaveFolderAgainAndNothingElse) {
 
 // Temporary files in the folder, of another game's save in progress or left by a save cut short:
 // a save leaves young ones and anything that is not a regular file of the game's names as they
-// are, and removes old ones. None of them is listed, loaded or moved by a deletion.
+// are, and removes old ones. None of them is listed as a slot or moved by a deletion.
 TEST_F(SaveSlots, TemporaryFilesOfOtherSavesAreLeftAloneUntilTheyAreOld) {
     for (int16_t i = 0; i < 3; ++i)
         SaveWorkshop(i, ("S" + std::to_string(i)).c_str());
