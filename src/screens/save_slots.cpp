@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "gfx3d/gfx_model.h"
@@ -79,9 +80,47 @@ bool WriteWorkshopSave(const SlotHeader& header, std::FILE* file) {
            WriteWorkshopState(file) == 1;
 }
 
-// "zd3.sav" is written as "zd3.tmp" in the same folder, so that the rename cannot cross disks.
-std::string TemporaryPath(const std::string& slotPath) {
-    return slotPath.substr(0, slotPath.size() - 4) + ".tmp";
+// "zd3.sav" is written under a name of its own beside it, "zd3.<8 random letters and digits>.tmp",
+// so that the rename cannot cross disks and two games saving at once never write, remove or rename
+// each other's file.
+constexpr std::string_view SLOT_START = "zd";
+constexpr std::string_view SLOT_END = ".sav";
+constexpr std::string_view TEMPORARY_END = ".tmp";
+
+// "...\zd3." for "...\zd3.sav": the start of the temporary names of that slot.
+std::string TemporaryStart(const std::string& slotPath) {
+    return slotPath.substr(0, slotPath.size() - SLOT_END.size()) + ".";
+}
+
+// A temporary file left a day ago is no save in progress: a save takes a moment, so only a game
+// cut short (a crash, a kill, a power cut) leaves one that old.
+constexpr int64_t LEFTOVER_AGE_SECONDS = 24 * 60 * 60;
+
+bool IsDigits(std::string_view s, std::string_view digits) {
+    return !s.empty() && s.find_first_not_of(digits) == std::string_view::npos;
+}
+
+// The names this game gives its temporary files: "zd<slot>.<random part>.tmp", and "zd<slot>.tmp"
+// as earlier saves named them.
+bool IsTemporaryName(std::string_view name) {
+    if (!name.starts_with(SLOT_START) || !name.ends_with(TEMPORARY_END)) return false;
+    name.remove_prefix(SLOT_START.size());
+    name.remove_suffix(TEMPORARY_END.size());
+    const size_t dot = name.find('.');
+    if (!IsDigits(name.substr(0, dot), "0123456789")) return false;
+    if (dot == std::string_view::npos) return true;
+    const std::string_view part = name.substr(dot + 1);
+    return part.size() == UNIQUE_PART_LENGTH && IsDigits(part, "0123456789abcdefghijklmnopqrstuvwxyz");
+}
+
+// Removes what saves cut short left in the folder long ago; a young one may be another game's
+// save in progress and stays, as does anything that is not a regular file of such a name.
+void RemoveLeftoverTemporaryFiles(const std::string& folder) {
+    for (const std::string& name : ListFolder(folder.c_str())) {
+        if (!IsTemporaryName(name)) continue;
+        const std::string path = folder + "\\" + name;
+        if (GetFileAge(path.c_str()) >= LEFTOVER_AGE_SECONDS) RemoveFile(path.c_str());
+    }
 }
 
 // The largest quest save: every chunk of the floor at the largest count its header can give.
@@ -311,9 +350,10 @@ SlotContent ReadSaveSlotContent(int16_t slot, char* title) {
 
 namespace {
 
-// Writes the save under the temporary name and renames it over the slot (or, with replace
-// false, only into an empty slot); then the folder is flushed, so that the new name outlives a
-// power cut. A failure before the rename removes the temporary file and keeps the slot as it was.
+// Writes the save under a temporary name of its own and renames it over the slot (or, with
+// replace false, only into an empty slot); then the folder is flushed, so that the new name
+// outlives a power cut. A failure before the rename removes the temporary file and keeps the slot
+// as it was. Whatever another game does in the folder meanwhile, the slot holds one whole save.
 int16_t WriteSlot(int16_t slot, char* title, bool replace) {
     const int16_t mode = GetScreenMode();
     if (mode != SCREEN_WORKSHOP && mode != SCREEN_QUEST) return -1;
@@ -321,25 +361,26 @@ int16_t WriteSlot(int16_t slot, char* title, bool replace) {
     std::string folder;
     if (!title || slot >= MAX_SAVE_SLOTS || GetSaveSlotPath(path, slot) != 0 || GetSaveLoadPath(folder) != 0)
         return -1;
-    const std::string temporary = TemporaryPath(path);
 
     if (std::strlen(title) > SAVE_TITLE_LENGTH) title[SAVE_TITLE_LENGTH] = '\0';
     SlotHeader header;
     header.kind = mode == SCREEN_QUEST ? SAVE_KIND_QUEST : SAVE_KIND_WORKSHOP;
     CopyTitle(header.title, title);
 
-    // A temporary file left by a save that was cut short goes first; the new one is created, never
-    // opened through a link or a pipe of that name.
-    if (PathTaken(temporary.c_str())) RemoveFile(temporary.c_str());
-    std::FILE* file = plat::fopen(temporary.c_str(), "wbx");
-    bool written = file != nullptr;
-    if (file) {
-        written = (mode == SCREEN_QUEST ? WriteQuestSave(header, file) : WriteWorkshopSave(header, file)) &&
-                  FlushFile(file);
-        written = std::fclose(file) == 0 && written;
-    }
+    // A save folder that was removed is made again: the folder alone, in the installation's
+    // folder. Anything else of its name is left as it is, and the save then fails.
+    if (!PathTaken(folder.c_str())) MakeFolder(folder.c_str());
+    RemoveLeftoverTemporaryFiles(folder);
+
+    // The file is created anew, never opened through a link or a pipe that is there.
+    std::string temporary;
+    std::FILE* file = CreateUniqueFile(TemporaryStart(path), TEMPORARY_END, temporary);
+    if (!file) return -1;
+    bool written = (mode == SCREEN_QUEST ? WriteQuestSave(header, file) : WriteWorkshopSave(header, file)) &&
+                   FlushFile(file);
+    written = std::fclose(file) == 0 && written;
     if (!written || !RenameFile(temporary.c_str(), path.c_str(), replace)) {
-        if (file && PathTaken(temporary.c_str())) RemoveFile(temporary.c_str());
+        RemoveFile(temporary.c_str());
         return -1;
     }
     // The save is whole under its name now: a folder that cannot be flushed (some file systems

@@ -15,9 +15,10 @@
 // gives, then "LEVL" (an i16, the quest level 0 to 2, and an i32, the workshop score that later
 // floors start from; the first saves hold the level alone).
 //
-// A save is written whole under a temporary name in the folder and renamed over the slot only
-// when every byte is on the disk, so a failure at any step keeps the old save; the folder is
-// flushed after the rename. A load reads and checks the whole save, down to the data files a
+// A save is written whole under a temporary name of its own in the folder (two games saving at
+// once never touch each other's file) and renamed over the slot only when every byte is on the
+// disk, so a failure at any step keeps the old save; the folder is flushed after the rename, and
+// made again first when it was removed. A load reads and checks the whole save, down to the data files a
 // quest save names, before the screen it replaces is destroyed. Only regular files no larger
 // than a save can be are read.
 #pragma once

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using testing_support::MakeOld;
 using testing_support::TempFolder;
 
 struct FileCloser {
@@ -114,8 +118,8 @@ TEST_F(CaseBlindFiles, RenameReplacesRemoveDeletesAndExistenceFollowsTheResolver
     root.Write("Data/SaveLoad/zd0.tmp", "new");
     root.Write("Data/SaveLoad/zd0.sav", "old");
     EXPECT_TRUE(plat::FileExists((root / "data\\saveload\\ZD0.SAV").c_str()));
-    EXPECT_TRUE(
-        plat::RenameFile((root / "data\\saveload\\zd0.tmp").c_str(), (root / "DATA\\SAVELOAD\\zd0.sav").c_str()));
+    EXPECT_TRUE(plat::RenameFile((root / "data\\saveload\\zd0.tmp").c_str(),
+                                 (root / "DATA\\SAVELOAD\\zd0.sav").c_str()));
     EXPECT_EQ(ReadAll(root / "Data/SaveLoad/zd0.sav"), "new");
     EXPECT_FALSE(plat::FileExists((root / "Data/SaveLoad/zd0.tmp").c_str()));
     EXPECT_FALSE(
@@ -176,6 +180,72 @@ TEST_F(CaseBlindFiles, FaultHookFailsTheChosenWriteFlushCloseRenameOrRemove) {
     EXPECT_TRUE(plat::FlushFile(f));
     std::fclose(f);
     EXPECT_EQ(ReadAll(file), "ok");
+}
+
+// ---- Files that several programs write in one folder ----------------------------------------
+
+// Each file is new, named by the start, a random part and the end, in the resolved folder; what
+// is there already is never opened.
+TEST_F(CaseBlindFiles, UniqueFilesAreNewFilesOfTheirOwnBesideWhatIsThere) {
+    root.Write("Data/SaveLoad/zd0.sav", "kept");
+    std::vector<std::string> made;
+    for (int i = 0; i < 20; ++i) {
+        std::string path;
+        std::unique_ptr<std::FILE, FileCloser> file(
+            plat::CreateUniqueFile(root / "data\\SAVELOAD\\zd0.", ".tmp", path));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fputs("mine", file.get()), 1);
+        const std::string name = std::filesystem::path(path).filename().string();
+        ASSERT_EQ(name.size(), 4 + plat::UNIQUE_PART_LENGTH + 4) << name;
+        EXPECT_TRUE(name.starts_with("zd0.") && name.ends_with(".tmp")) << name;
+        EXPECT_EQ(name.substr(4, plat::UNIQUE_PART_LENGTH)
+                      .find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz"),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), root / "Data/SaveLoad");
+        made.push_back(name);
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(std::unique(made.begin(), made.end()), made.end());
+    std::vector<std::string> listed = plat::ListFolder((root / "DATA/saveload").c_str());
+    std::sort(listed.begin(), listed.end());
+    made.insert(made.begin(), "zd0.sav");  // sorts before every "zd0.<part>.tmp"
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(listed, made);
+    for (const std::string& name : made)
+        EXPECT_EQ(ReadAll(root / ("Data/SaveLoad/" + name)), name == "zd0.sav" ? "kept" : "mine");
+
+    std::string path = "unchanged";
+    EXPECT_EQ(plat::CreateUniqueFile(root / "Data/Missing/zd0.", ".tmp", path), nullptr);
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_TRUE(plat::ListFolder((root / "Data/Missing").c_str()).empty());
+}
+
+TEST_F(CaseBlindFiles, AgesAreOfRegularFilesAndFoldersAreMadeOneAtATime) {
+    const std::string file = root / "Data/SaveLoad/old.tmp";
+    root.Write("Data/SaveLoad/old.tmp", "x");
+    EXPECT_GE(plat::GetFileAge(file.c_str()), 0);
+    EXPECT_LT(plat::GetFileAge(file.c_str()), 3600);
+    MakeOld(file, 2 * 24 * 3600);
+    EXPECT_GE(plat::GetFileAge((root / "DATA\\SAVELOAD\\OLD.TMP").c_str()), 2 * 24 * 3600);
+    MakeOld(file, -3600);  // written "later" by a clock ahead of this one
+    EXPECT_EQ(plat::GetFileAge(file.c_str()), 0);
+    // A link, even an old one to an old file, a folder and nothing at all have no age.
+    const std::string link = root / "Data/SaveLoad/link.tmp";
+    std::filesystem::create_symlink(file, link);
+    MakeOld(file, 2 * 24 * 3600);
+    MakeOld(link, 2 * 24 * 3600);
+    for (const std::string& path : {link, root / "Data/SaveLoad", root / "Data/SaveLoad/none.tmp"})
+        EXPECT_EQ(plat::GetFileAge(path.c_str()), -1) << path;
+
+    // Only the last folder of the path is made, and only where nothing of its name is.
+    EXPECT_TRUE(plat::MakeFolder((root / "Data\\Saves").c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "Data/Saves"));
+    EXPECT_FALSE(plat::MakeFolder((root / "Data/Saves").c_str()));
+    EXPECT_FALSE(plat::MakeFolder(file.c_str()));
+    EXPECT_EQ(ReadAll(file), "x");
+    EXPECT_FALSE(plat::MakeFolder((root / "Gone/SAVELOAD").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(root / "Gone"));
 }
 
 TEST(CaseBlindText, ComparesAsciiLettersWithoutCase) {

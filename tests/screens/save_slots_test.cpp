@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -30,6 +33,7 @@
 #include "workshop/workshop_frame.h"
 
 using namespace plat;
+using testing_support::MakeOld;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -655,7 +659,7 @@ TEST_F(SaveSlots, TheFolderIsFlushedAfterTheRename) {
 }
 
 // A new save never replaces a file that is in its slot, even one that came there after the list
-// was read; a leftover temporary file, even a link, is replaced and never written through.
+// was read.
 TEST_F(SaveSlots, ANewSaveNeverReplacesAFileInItsSlot) {
     SaveWorkshop(0, "THERE");
     const std::vector<uint8_t> before = ReadBytes(SlotFile(0));
@@ -664,12 +668,174 @@ TEST_F(SaveSlots, ANewSaveNeverReplacesAFileInItsSlot) {
     EXPECT_EQ(WriteNewSaveSlot(0, title), -1);
     EXPECT_EQ(ReadBytes(SlotFile(0)), before);
     EXPECT_TRUE(TemporaryFiles().empty());
-
-    std::filesystem::create_symlink(SlotFile(0), saveFolder + "/zd1.tmp");
     EXPECT_EQ(WriteNewSaveSlot(1, title), 1);
-    EXPECT_EQ(ReadBytes(SlotFile(0)), before);
     EXPECT_EQ(ListTitles(), (std::vector<std::string>{"THERE", "NEW"}));
-    EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// A save folder that was removed is made again by the next save. Only that folder is made: an
+// installation folder that is gone is not rebuilt, and something else of the folder's name is
+// left as it is and fails the save.
+TEST_F(SaveSlots, ASaveMakesARemovedSaveFolderAgainAndNothingElse) {
+    std::filesystem::remove_all(saveFolder);
+    SaveWorkshop(0, "AGAIN");
+    EXPECT_TRUE(std::filesystem::is_directory(saveFolder));
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"AGAIN"});
+
+    SetScreenMode(SCREEN_WORKSHOP);
+    char title[] = "REFUSED";
+    std::filesystem::remove_all(saveFolder);
+    WriteBytes(saveFolder, {'n', 'o', 't', 'e'});
+    EXPECT_EQ(WriteSaveSlot(0, title), -1);
+    EXPECT_EQ(ReadBytes(saveFolder), (std::vector<uint8_t>{'n', 'o', 't', 'e'}));
+    std::filesystem::remove(saveFolder);
+    std::filesystem::create_symlink(root / "nowhere", saveFolder);
+    EXPECT_EQ(WriteSaveSlot(0, title), -1);
+    EXPECT_TRUE(std::filesystem::is_symlink(saveFolder));
+    EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
+
+    const std::string gone = root / "gone";
+    root.Write("zandrel.ini",
+               "[Installation]\nFullInstallation=1\nCDPath=" + gone + "\nHDPath=" + gone + "\n");
+    EXPECT_EQ(WriteSaveSlot(0, title), -1);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
+// ---- Two games saving into one folder ------------------------------------------------------
+
+// Temporary files in the folder, of another game's save in progress or left by a save cut short:
+// a save leaves young ones and anything that is not a regular file of the game's names as they
+// are, and removes old ones. None of them is listed as a slot or moved by a deletion.
+TEST_F(SaveSlots, TemporaryFilesOfOtherSavesAreLeftAloneUntilTheyAreOld) {
+    for (int16_t i = 0; i < 3; ++i)
+        SaveWorkshop(i, ("S" + std::to_string(i)).c_str());
+    enum Kind { REGULAR, LINK, FOLDER };
+    struct Entry {
+        const char* name;
+        Kind kind;
+        bool old;
+        bool removed;
+    };
+    constexpr int64_t DAY = 24 * 60 * 60;
+    const Entry entries[] = {
+        {"zd0.k3x9q0ab.tmp", REGULAR, false, false},  // another game saving into slot 0 now
+        {"zd3.00000000.tmp", REGULAR, false, false},  // ... and into the next new slot
+        {"zd0.tmp", REGULAR, false, false},           // the name that saves had before
+        {"zd2.zzzzzzzz.tmp", REGULAR, true, true},    // saves cut short a day ago
+        {"zd8.a1b2c3d4.tmp", REGULAR, true, true},
+        {"zd1.tmp", REGULAR, true, true},
+        {"zd0.a1b2c3d4.tmp", LINK, true, false},  // to slot 0's save
+        {"zd1.b1b2c3d4.tmp", FOLDER, true, false},
+        {"zd0.A1B2C3D4.tmp", REGULAR, true, false},  // names the game does not give
+        {"zd0.a1b2c3.tmp", REGULAR, true, false},
+        {"zdx.a1b2c3d4.tmp", REGULAR, true, false},
+        {"zd0.a1b2c3d4.tmp.keep", REGULAR, true, false},
+        {"notes.tmp", REGULAR, true, false},
+    };
+    for (const Entry& e : entries) {
+        const std::string path = saveFolder + "/" + e.name;
+        if (e.kind == REGULAR) WriteBytes(path, {'t', 'm', 'p'});
+        if (e.kind == LINK) std::filesystem::create_symlink(SlotFile(0), path);
+        if (e.kind == FOLDER) std::filesystem::create_directory(path);
+        if (e.old) MakeOld(path, 2 * DAY);
+    }
+    MakeOld(saveFolder + "/zd0.k3x9q0ab.tmp", DAY - 600);  // young enough still
+
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"S0", "S1", "S2"}));
+    SaveWorkshop(0, "NEW 0");
+    SaveWorkshop(1, "NEW 1");
+    SaveWorkshop(3, "NEW 3");
+    EXPECT_EQ(DeleteSaveSlot(0), 0);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"NEW 1", "S2", "NEW 3"}));
+
+    std::vector<std::string> kept;
+    for (const Entry& e : entries) {
+        const std::string path = saveFolder + "/" + e.name;
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(path)), !e.removed) << e.name;
+        if (!e.removed) kept.emplace_back(e.name);
+        if (e.kind == REGULAR && !e.removed) {
+            EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'t', 'm', 'p'})) << e.name;
+        }
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(saveFolder + "/zd0.a1b2c3d4.tmp"), SlotFile(0));
+    std::vector<std::string> left = TemporaryFiles();
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+}
+
+// Another game saves into slot 0 while this game's save of it is half written: in a child
+// process, either whole or killed (SIGKILL) half way through its own file. The slot holds one
+// whole save at every moment, neither game touches the other's temporary file, and this game's
+// save ends whole over whatever the other left.
+TEST_F(SaveSlots, TwoGamesSavingIntoOneSlotAtOnceEachLeaveAWholeSave) {
+    StartQuest();
+    // The two saves as they are when whole: the other game saves the workshop, this one the quest.
+    SaveWorkshop(1, "OTHER");
+    SaveQuest(2, "THIS");
+    const std::vector<uint8_t> other = ReadBytes(SlotFile(1));
+    const std::vector<uint8_t> mine = ReadBytes(SlotFile(2));
+    const pid_t game = getpid();
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the other game is killed" : "the other game saves");
+        std::filesystem::remove_all(saveFolder);
+        std::filesystem::create_directory(saveFolder);
+        SaveWorkshop(0, "BEFORE");
+        const std::vector<uint8_t> before = ReadBytes(SlotFile(0));
+
+        int writes = 0;
+        int status = -1;
+        std::vector<uint8_t> slotMeanwhile;
+        std::vector<std::string> temporaryMeanwhile;
+        uintmax_t otherLeft = 0;  // the size of what the killed game left
+        bool ownFileKept = false;
+        SetFileFaultHook([&](FileStep step, const std::string& path) {
+            if (step != FileStep::Write) return false;
+            if (getpid() != game) {
+                // The other game, a copy of this one from the moment of the fork.
+                if (killed && ++writes == 6) raise(SIGKILL);
+                return false;
+            }
+            if (++writes != 3) return false;
+            const std::vector<uint8_t> own = ReadBytes(path);
+            const pid_t child = fork();
+            if (child == 0) {
+                writes = 0;
+                SetScreenMode(SCREEN_WORKSHOP);
+                char title[] = "OTHER";
+                _exit(WriteSaveSlot(0, title) == 0 ? 0 : 1);
+            }
+            waitpid(child, &status, 0);
+            slotMeanwhile = ReadBytes(SlotFile(0));
+            temporaryMeanwhile = TemporaryFiles();
+            for (const std::string& name : temporaryMeanwhile) {
+                const std::string file = saveFolder + "/" + name;
+                if (!std::filesystem::equivalent(file, path)) otherLeft = std::filesystem::file_size(file);
+            }
+            ownFileKept = ReadBytes(path) == own;
+            return false;
+        });
+        SetScreenMode(SCREEN_QUEST);
+        char title[] = "THIS";
+        const int16_t result = WriteSaveSlot(0, title);
+        SetFileFaultHook({});
+
+        if (killed) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            EXPECT_EQ(slotMeanwhile, before);
+            EXPECT_EQ(temporaryMeanwhile.size(), 2u);  // this game's and the one the other left
+            EXPECT_GT(otherLeft, 0u);                  // half written
+            EXPECT_LT(otherLeft, other.size());
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(slotMeanwhile, other);
+            EXPECT_EQ(temporaryMeanwhile.size(), 1u);
+        }
+        EXPECT_TRUE(ownFileKept);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadBytes(SlotFile(0)), mine);
+        // What the killed game left is young: it stays until it is old.
+        EXPECT_EQ(TemporaryFiles().size(), killed ? 1u : 0u);
+    }
 }
 
 }  // namespace

@@ -303,6 +303,30 @@ TEST_F(SaveWindows, AFailedWriteKeepsTheWindowOpenAndSaysSo) {
     EXPECT_TRUE(TemporaryFiles().empty());
 }
 
+// A removed save folder is made again by the save; a file in its place is refused with the
+// message that names the folder, and stays as it was.
+TEST_F(SaveWindows, ASaveIntoARemovedFolderMakesItAndAFileInItsPlaceIsRefused) {
+    OverWorkshop();
+    std::filesystem::remove_all(saveFolder);
+    HWND w = OpenSave();
+    Type(w, "MADE AGAIN");
+    Press(w, ID_SLOT_OK);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_TRUE(harness.boxes.empty());
+    EXPECT_EQ(ListTitles(), std::vector<std::string>{"MADE AGAIN"});
+
+    std::filesystem::remove_all(saveFolder);
+    WriteBytes(saveFolder, {'n', 'o', 't', 'e'});
+    w = OpenSave();
+    Type(w, "REFUSED");
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].text, "The game could not be saved.\nCannot write in " + saveFolder);
+    EXPECT_EQ(ReadBytes(saveFolder), (std::vector<uint8_t>{'n', 'o', 't', 'e'}));
+    DestroyWindow(w);
+}
+
 TEST_F(SaveWindows, EscapeAndCtrlBreakCloseReturnSavesWhileTheWindowHasTheFocus) {
     OverWorkshop();
     for (uint32_t key : {VK_ESCAPE, VK_CANCEL}) {

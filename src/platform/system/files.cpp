@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -378,6 +381,72 @@ bool RemoveFile(const char* path) {
 
 void SetFileFaultHook(FileFaultHook hook) {
     faultHook = std::move(hook);
+}
+
+namespace {
+
+// Random letters and digits for a file name. The system's random source makes two programs that
+// start alike (the game's own generator always starts from one seed) choose different names;
+// without it the process, the time and a count still differ between programs and between calls.
+std::string RandomNamePart() {
+    static std::atomic<uint64_t> calls{0};
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        bits = static_cast<uint64_t>(::getpid()) << 40 ^ static_cast<uint64_t>(now.tv_nsec) ^
+               static_cast<uint64_t>(now.tv_sec) << 20 ^ ++calls * 0x9E3779B97F4A7C15u;
+    }
+    constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string part(UNIQUE_PART_LENGTH, '0');
+    for (char& c : part) {
+        c = DIGITS[bits % 36];
+        bits /= 36;
+    }
+    return part;
+}
+
+}  // namespace
+
+std::FILE* CreateUniqueFile(std::string_view start, std::string_view end, std::string& path) {
+    constexpr int ATTEMPTS = 100;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        std::string candidate = ResolvePath(std::string(start) + RandomNamePart() + std::string(end));
+        // "x": the file is created by this open or the open fails; an entry already of that
+        // name, a link too, is left as it is.
+        if (std::FILE* file = fopen(candidate.c_str(), "wbx")) {
+            path = std::move(candidate);
+            return file;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> ListFolder(const char* path) {
+    std::vector<std::string> names;
+    if (!path) return names;
+    struct DirCloser {
+        void operator()(DIR* d) const { ::closedir(d); }
+    };
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(ResolvePath(path).c_str()));
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    return names;
+}
+
+int64_t GetFileAge(const char* path) {
+    struct stat info;
+    if (!path || ::lstat(ResolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const std::time_t now = std::time(nullptr);
+    return now > info.st_mtime ? static_cast<int64_t>(now - info.st_mtime) : 0;
+}
+
+bool MakeFolder(const char* path) {
+    return path && ::mkdir(ResolvePath(path).c_str(), 0777) == 0;
 }
 
 }  // namespace plat

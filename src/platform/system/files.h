@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -81,6 +82,24 @@ bool RenameFile(const char* from, const char* to, bool replace = true);
 // its new name through a power cut.
 bool FlushFolder(const char* path);
 bool RemoveFile(const char* path);
+
+// ---- Files that several programs write in one folder ----------------------------------------
+
+// The random part of a name made by CreateUniqueFile: this many of the characters 0-9 and a-z.
+constexpr size_t UNIQUE_PART_LENGTH = 8;
+// Creates a file that was not there, named start + a random part + end (start holds the folder,
+// "\" or "/" between folders), and opens it for writing ("wb") as fopen does. Another entry of
+// the name, even a link, is never opened nor replaced: another name is tried. The path, as the
+// file system knows it, goes to path; null when no file can be created, with errno saying why.
+std::FILE* CreateUniqueFile(std::string_view start, std::string_view end, std::string& path);
+// The names in a folder, "." and ".." left out, in no set order; empty when it cannot be read.
+std::vector<std::string> ListFolder(const char* path);
+// Seconds since a regular file was last written (0 for a time ahead of the clock); -1 when the
+// path is not a regular file (a link is not followed).
+int64_t GetFileAge(const char* path);
+// Makes the folder, whose parent must exist; false when it cannot be made or something of its
+// name is there already.
+bool MakeFolder(const char* path);
 
 // Faults for tests: a full disk, an unreadable file or a refused rename at a chosen moment. The
 // hook is asked before each step on a file opened for writing through fopen (each write, the
