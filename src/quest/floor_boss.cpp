@@ -1,6 +1,6 @@
 // The boss acts on every second quest tick. Its times are values of the quest's frame count,
-// which starts again at 0 whenever a floor is built while the saved times keep their values; all
-// differences are therefore taken as unsigned 32-bit numbers, as the attack check needs them.
+// which a load resumes from the count the floor was saved at; all differences are taken as
+// unsigned 32-bit numbers, as the attack check needs them.
 #include "quest/floor_boss.h"
 
 #include <cstdlib>
