@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gfx3d/gfx3d.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_hazards.h"
@@ -133,6 +134,7 @@ int16_t BuildBossSprite() {
     boss.flashTexture = LoadMaskedTexture(boss.flashTextureFile);
     if (!boss.spriteTexture || !boss.flashTexture) return 0;
     GfxSetTextureFrame(boss.flashTexture, 0);
+    if (boss.phase == BOSS_DOWN) ShowBossDown(&boss);
     boss.sprite = GfxCreateSpriteModel(boss.spriteTexture);
     if (!boss.sprite || !GfxSetModelTag(boss.sprite, BOSS_SPRITE_TAG)) return 0;
     boss.polygon = GetFirstPolygon(boss.sprite);

@@ -29,6 +29,7 @@
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/weapons.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
@@ -497,15 +498,16 @@ BossAges AgesOfTheBoss() {
 }
 
 // Floor 2's boss brought down as a fatal shot leaves it, saved when part of its wait has passed,
-// and loaded in a fresh run: it stays down for the rest of the wait and no longer, and its other
-// moments keep their ages. The same save as the game wrote it before it kept the frame count
-// (the count's slot zero) loads too, with the boss's waits counted from the load.
+// and loaded in a fresh run: it lies as it fell, stays down for the rest of the wait and no
+// longer, and its other moments keep their ages. The same save as the game wrote it before it kept the frame
+// count (the count's slot zero) loads too, with the boss's waits counted from the load.
 TEST_F(SavedGames, ABossSavedWhileDownStaysDownForTheRestOfItsWaitInAFreshRun) {
     constexpr uint32_t WAIT = 120;  // the boss's respawnTicks, shortened
     constexpr uint32_t WAITED = 50;
     constexpr size_t FRAME_COUNT_AT = 274;  // in the floor header
     ResetQuestLevel();
     BossAges saved;
+    int32_t fallenFrame = -1;
     std::vector<PlatformHarness::Step> played = IntoTheWorkshop();
     const std::vector<PlatformHarness::Step> inTheQuest{
         LeaveTheWorkshopForFloor2,
@@ -513,6 +515,7 @@ TEST_F(SavedGames, ABossSavedWhileDownStaysDownForTheRestOfItsWaitInAFreshRun) {
         [] {
             robotRecord.shieldOn = 1;  // nothing on the floor ends the quest meanwhile
             robotRecord.shieldDuration = 1000000;
+            SwitchWeapon(1);  // the gun whose hit the boss's fall shows
             floorHeader.boss.awake = 1;
         },
         // The boss about, so that its moments are of this run's clock, then hit.
@@ -529,6 +532,7 @@ TEST_F(SavedGames, ABossSavedWhileDownStaysDownForTheRestOfItsWaitInAFreshRun) {
         [&] {
             ASSERT_EQ(floorHeader.boss.phase, BOSS_DOWN);
             saved = AgesOfTheBoss();
+            fallenFrame = GfxGetTextureFrame(floorHeader.boss.spriteTexture);
             char title[] = "BOSS DOWN";
             ASSERT_EQ(WriteSaveSlot(0, title), 0);
         },
@@ -564,6 +568,8 @@ TEST_F(SavedGames, ABossSavedWhileDownStaysDownForTheRestOfItsWaitInAFreshRun) {
                 shownAt = questFrameCount;
                 shown = AgesOfTheBoss();
                 EXPECT_EQ(floorHeader.boss.phase, BOSS_DOWN);
+                EXPECT_EQ(GfxGetTextureFrame(floorHeader.boss.spriteTexture), fallenFrame)
+                    << "lying as it fell";
                 // Frames since the load, with the saved ages or from nothing.
                 const BossAges base = c.keepsTheAges ? saved : BossAges{};
                 const uint32_t sinceLoad = shown.down - base.down;
