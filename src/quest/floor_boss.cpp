@@ -1,6 +1,6 @@
 // The boss acts on every second quest tick. Its times are values of the quest's frame count,
-// which starts again at 0 whenever a floor is built while the saved times keep their values; all
-// differences are therefore taken as unsigned 32-bit numbers, as the attack check needs them.
+// which a load resumes from the count the floor was saved at; all differences are taken as
+// unsigned 32-bit numbers, as the attack check needs them.
 #include "quest/floor_boss.h"
 
 #include <cstdlib>
@@ -118,8 +118,12 @@ void AnimateAttack(BossRecord* boss, int32_t frame) {
 }
 
 // The dying animation of the weapon that hit it (range 1, the attack, with no weapon).
+int16_t DyingRange() {
+    return static_cast<int16_t>(FIRST_HIT_RANGE + robotRecord.currentWeapon);
+}
+
 void AnimateHit(BossRecord* boss, int32_t frame) {
-    const BossFrameRange& r = boss->frameRanges[FIRST_HIT_RANGE + robotRecord.currentWeapon];
+    const BossFrameRange& r = boss->frameRanges[DyingRange()];
     if (frame >= r.last) {
         boss->phase = BOSS_DOWN;
         boss->animState = BOSS_FALLEN;
@@ -373,6 +377,10 @@ int16_t IsPlayerHit(BossRecord* boss) {
 
 int16_t RandomChance(int32_t p) {
     return (GfxRandom() & 100) <= p ? 1 : 0;
+}
+
+void ShowBossDown(BossRecord* boss) {
+    SetBossFrame(boss, DyingRange(), 1);
 }
 
 void SetBossFrame(BossRecord* boss, int16_t range, int16_t end) {

@@ -31,6 +31,9 @@ int16_t IsPlayerHit(BossRecord* boss);
 int16_t RandomChance(int32_t p);
 // The sprite's texture on the first (end 0) or last (end 1) frame of frame range `range`.
 void SetBossFrame(BossRecord* boss, int16_t range, int16_t end);
+// The sprite as the boss lies while down: the last frame of the dying animation of the current
+// weapon. The frame is not saved, so a floor built from a save shows its downed boss with it.
+void ShowBossDown(BossRecord* boss);
 
 // The steps of the boss's tick.
 void MoveBossTowardPlayer(BossRecord* boss);

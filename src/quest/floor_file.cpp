@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "quest/floor_scene.h"
 #include "quest/record_chunks.h"
 #include "shell/chunk_file.h"
 
@@ -189,5 +190,6 @@ int16_t WriteFloorChunks(const FloorHeader& floor, int16_t n, std::FILE* file) {
 }
 
 int16_t WriteFloor(std::FILE* file) {
+    floorHeader.savedFrameCount = questFrameCount;
     return WriteFloorChunks(floorHeader, 1, file);
 }

@@ -18,7 +18,8 @@ extern FloorHeader floorHeader;
 // than its count, or the floor is not sound.
 int16_t ReadFloor(const char* path, int16_t n);
 // Writes floorHeader as floor 1: "F", "R", "D", "E", "2", "FL", "O", "3", "M", in this order;
-// arrays with no element give empty chunks, empty lists no chunk. 0, or -1 at the first failure.
+// arrays with no element give empty chunks, empty lists no chunk. The header keeps the quest's
+// frame count as it stands. 0, or -1 at the first failure.
 int16_t WriteFloor(std::FILE* file);
 // Frees the map, the arrays and both lists with their records, and sets their counts to 0, so
 // that nothing walks an array that is gone; the other header fields stay.

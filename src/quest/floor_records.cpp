@@ -180,7 +180,7 @@ void FloorHeaderFields(IO& io, Record& h) {
     io.Handle(h.waterModel);
     io.I16(h.lightsOff);
     io.I16(h.lightsOffTicks);
-    io.Gap(4);
+    io.U32(h.savedFrameCount);  // a slot the floor leaves unused: older readers pass it over
     io.I16(h.ceilingDirection);
     io.I16(h.ceilingSteps);
     io.Gap(4);

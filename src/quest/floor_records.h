@@ -204,6 +204,10 @@ struct FloorHeader {
     GfxModel waterModel;
     int16_t lightsOff = 0;
     int16_t lightsOffTicks = 0;
+    // The quest's frame count when the floor was saved, so that the boss's moments (values of
+    // that count) go on from it after a load; 0 in stage data and in saves written before it was
+    // kept, whose moments belong to no count of this run.
+    uint32_t savedFrameCount = 0;
     int16_t ceilingDirection = 0;
     int16_t ceilingSteps = 0;
     PointerList pickups;  // PickupRecord*, capacity MAX_PICKUPS

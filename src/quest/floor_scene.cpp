@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gfx3d/gfx3d.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_hazards.h"
@@ -133,6 +134,7 @@ int16_t BuildBossSprite() {
     boss.flashTexture = LoadMaskedTexture(boss.flashTextureFile);
     if (!boss.spriteTexture || !boss.flashTexture) return 0;
     GfxSetTextureFrame(boss.flashTexture, 0);
+    if (boss.phase == BOSS_DOWN) ShowBossDown(&boss);
     boss.sprite = GfxCreateSpriteModel(boss.spriteTexture);
     if (!boss.sprite || !GfxSetModelTag(boss.sprite, BOSS_SPRITE_TAG)) return 0;
     boss.polygon = GetFirstPolygon(boss.sprite);
@@ -255,6 +257,17 @@ void DestroyRoomChildren() {
     floor.boss.material = {};
 }
 
+// The boss's moments are values of the frame count, so the count goes on from the one the floor
+// was saved at. A floor that holds none (stage data, and saves written before it was kept) has no
+// moment of this run to go on from: its boss's waits count from here.
+void ResumeQuestClock(FloorHeader& floor) {
+    questFrameCount = floor.savedFrameCount;
+    if (questFrameCount != 0) return;
+    floor.boss.downSince = 0;
+    floor.boss.lastActionAt = 0;
+    floor.boss.lastWalkSoundAt = 0;
+}
+
 }  // namespace
 
 GfxModel DetachFloorChild(GfxModel floorModel, int32_t tag) {
@@ -295,7 +308,7 @@ int16_t AttachCarriedPart(StingerRecord* stinger, int16_t part) {
 }
 
 int16_t BuildFloorScene() {
-    questFrameCount = 0;
+    ResumeQuestClock(floorHeader);
     if (!BuildGhostSprites()) return -1;
     if (!BuildFloorGeometry()) return -1;
     if (!BuildBossSprite()) return -1;

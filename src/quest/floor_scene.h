@@ -11,7 +11,8 @@
 
 constexpr int32_t BOSS_SPRITE_TAG = 5678;  // how the picks know the boss
 
-// Counts the rendered quest frames: the quest's clock. The floor build starts it again.
+// Counts the rendered quest frames: the quest's clock. The floor build sets it to the count the
+// floor was saved at, 0 for a floor fresh from the stage data.
 extern uint32_t questFrameCount;
 
 // After the floor is read and the robot placed: 1, or -1 at the first step that fails (what was

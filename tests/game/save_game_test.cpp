@@ -2,6 +2,8 @@
 // clock, with clicks and keys on the workshop's buttons and the save and load windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,16 +16,20 @@
 #include "platform/controls/controls.h"
 #include "platform/gdi/colour.h"
 #include "platform/system/files.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_change.h"
 #include "quest/floor_file.h"
+#include "quest/floor_scene.h"
 #include "quest/level_choice.h"
 #include "quest/overview.h"
 #include "quest/quest_cockpit.h"
+#include "quest/quest_files.h"
 #include "quest/quest_records.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/weapons.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
@@ -477,6 +483,119 @@ TEST_F(SavedGames, AQuestSaveLoadsWithTheRobotWhereItStoodAndLookedAndTheMapArro
         "loaded in a fresh run");
     EXPECT_EQ(RunProgram(loaded), 0);
     EXPECT_TRUE(harness.boxes.empty());
+    ForgetTheRun();
+}
+
+// How long ago, in quest frames, each of the boss's moments was.
+struct BossAges {
+    uint32_t down = 0, action = 0, walkSound = 0;
+};
+
+BossAges AgesOfTheBoss() {
+    const BossRecord& b = floorHeader.boss;
+    const auto age = [](int32_t moment) { return questFrameCount - static_cast<uint32_t>(moment); };
+    return BossAges{age(b.downSince), age(b.lastActionAt), age(b.lastWalkSoundAt)};
+}
+
+// Floor 2's boss brought down as a fatal shot leaves it, saved when part of its wait has passed,
+// and loaded in a fresh run: it lies as it fell, stays down for the rest of the wait and no
+// longer, and its other moments keep their ages. The same save as the game wrote it before it kept the frame
+// count (the count's slot zero) loads too, with the boss's waits counted from the load.
+TEST_F(SavedGames, ABossSavedWhileDownStaysDownForTheRestOfItsWaitInAFreshRun) {
+    constexpr uint32_t WAIT = 120;  // the boss's respawnTicks, shortened
+    constexpr uint32_t WAITED = 50;
+    constexpr size_t FRAME_COUNT_AT = 274;  // in the floor header
+    ResetQuestLevel();
+    BossAges saved;
+    int32_t fallenFrame = -1;
+    std::vector<PlatformHarness::Step> played = IntoTheWorkshop();
+    const std::vector<PlatformHarness::Step> inTheQuest{
+        LeaveTheWorkshopForFloor2,
+        QuestShown(),
+        [] {
+            robotRecord.shieldOn = 1;  // nothing on the floor ends the quest meanwhile
+            robotRecord.shieldDuration = 1000000;
+            SwitchWeapon(1);  // the gun whose hit the boss's fall shows
+            floorHeader.boss.awake = 1;
+        },
+        // The boss about, so that its moments are of this run's clock, then hit.
+        harness.Until([] { return questFrameCount >= 150; }, 10000),
+        [] {
+            BossRecord& b = floorHeader.boss;
+            b.respawnTicks = WAIT;
+            b.animState = BOSS_HIT;
+            SetBossFrame(&b, 2, 0);
+            GetMapCell(floorHeader, b.cellX, b.cellZ)->occupancy = static_cast<uint8_t>(b.savedCellByte);
+        },
+        harness.Until([] { return floorHeader.boss.phase == BOSS_DOWN; }, 2000),
+        harness.Until([] { return AgesOfTheBoss().down >= WAITED; }, 5000),
+        [&] {
+            ASSERT_EQ(floorHeader.boss.phase, BOSS_DOWN);
+            saved = AgesOfTheBoss();
+            fallenFrame = GfxGetTextureFrame(floorHeader.boss.spriteTexture);
+            char title[] = "BOSS DOWN";
+            ASSERT_EQ(WriteSaveSlot(0, title), 0);
+        },
+        [] { QuitProgram(GetQuestFrame()); },
+    };
+    played.insert(played.end(), inTheQuest.begin(), inTheQuest.end());
+    EXPECT_EQ(RunProgram(played), 0);
+    const std::vector<uint8_t> save = ReadBytes(SlotFile(0));
+    std::vector<uint8_t> older = save;
+    const size_t header = quest_files::ChunkData(save, "F1  ");
+    ASSERT_NE(header, 0u);
+    std::fill_n(older.begin() + static_cast<std::ptrdiff_t>(header + FRAME_COUNT_AT), 4, 0);
+
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& file;
+        bool keepsTheAges;
+    };
+    for (const Case& c : {Case{"saved with its frame count", save, true},
+                          Case{"saved before the frame count was kept", older, false}}) {
+        SCOPED_TRACE(c.what);
+        ForgetTheRun();
+        WriteBytes(SlotFile(0), c.file);
+        uint32_t shownAt = 0, upAt = 0;
+        BossAges shown;
+        const std::vector<PlatformHarness::Step> loaded{
+            [] {
+                DestroyWindow(FindWindow("LogoWnd", nullptr));
+                ASSERT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+            },
+            QuestShown(),
+            [&] {
+                shownAt = questFrameCount;
+                shown = AgesOfTheBoss();
+                EXPECT_EQ(floorHeader.boss.phase, BOSS_DOWN);
+                EXPECT_EQ(GfxGetTextureFrame(floorHeader.boss.spriteTexture), fallenFrame)
+                    << "lying as it fell";
+                // Frames since the load, with the saved ages or from nothing.
+                const BossAges base = c.keepsTheAges ? saved : BossAges{};
+                const uint32_t sinceLoad = shown.down - base.down;
+                EXPECT_LT(sinceLoad, 10u);
+                EXPECT_EQ(shown.action, base.action + sinceLoad);
+                EXPECT_EQ(shown.walkSound, base.walkSound + sinceLoad);
+            },
+            harness.Until(
+                [&] {
+                    if (floorHeader.boss.phase == BOSS_DOWN) return false;
+                    upAt = questFrameCount;
+                    return true;
+                },
+                10000),
+            [&] {
+                // Up on the first boss tick (every second frame) after the whole wait, seen after
+                // the frame that tick renders.
+                const uint32_t downFor = shown.down + (upAt - shownAt);
+                EXPECT_GT(downFor, WAIT);
+                EXPECT_LE(downFor, WAIT + 3);
+            },
+            [] { QuitProgram(GetQuestFrame()); },
+        };
+        EXPECT_EQ(RunProgram(loaded), 0);
+        EXPECT_TRUE(harness.boxes.empty());
+    }
     ForgetTheRun();
 }
 

@@ -34,6 +34,7 @@ TEST(FloorRecordLayout, FloorHeaderFieldsSitAtTheirOffsets) {
         HANDLE(H, 266, waterModel),
         FIELD(H, 270, 2, lightsOff),
         FIELD(H, 272, 2, lightsOffTicks),
+        FIELD(H, 274, 4, savedFrameCount),
         FIELD(H, 278, 2, ceilingDirection),
         FIELD(H, 280, 2, ceilingSteps),
     };
