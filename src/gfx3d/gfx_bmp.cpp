@@ -1,9 +1,9 @@
 #include "gfx3d/gfx_bmp.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <new>
 
+#include "gfx3d/gfx_objects.h"
 #include "gfx3d/gfx_types.h"
 
 namespace {
@@ -81,14 +81,11 @@ bool GfxDecodeBmp(const uint8_t* data, size_t size, GfxBmpImage* out, int32_t* e
 }
 
 bool GfxReadBmpFile(const std::string& path, GfxBmpImage* out, int32_t* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = GFX_ERROR_NOT_FOUND;
-        return false;
-    }
+    std::string bytes;
+    *error = GfxReadFileBytes(path, SIZE_MAX, bytes);
+    if (*error != GFX_ERROR_NONE) return false;
     try {
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return GfxDecodeBmp(bytes.data(), bytes.size(), out, error);
+        return GfxDecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
     } catch (const std::bad_alloc&) {
         *error = GFX_ERROR_NO_MEMORY;
         return false;

@@ -1,7 +1,10 @@
 #include "gfx3d/gfx_library.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "gfx3d/gfx_objects.h"
@@ -195,6 +198,26 @@ std::string ResolveFile(const std::string& folder, const std::string& name) {
 }
 
 }  // namespace
+
+int32_t GfxReadFileBytes(const std::string& path, size_t maxSize, std::string& bytes) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(plat::fopen(path.c_str(), "rb"));
+    if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return GFX_ERROR_NOT_FOUND;
+    const off_t size = ftello(file.get());
+    if (size < 0 || fseeko(file.get(), 0, SEEK_SET) != 0) return GFX_ERROR_NOT_FOUND;
+    if (static_cast<uint64_t>(size) > maxSize) return GFX_ERROR_BAD_FORMAT;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return GFX_ERROR_NO_MEMORY;
+    }
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get())) return GFX_ERROR_NOT_FOUND;
+    bytes.resize(got);
+    return GFX_ERROR_NONE;
+}
 
 std::string GfxFindFile(const std::string& name) {
     if (name.empty()) return {};

@@ -238,6 +238,10 @@ void GfxReleaseTexture(GfxTextureObj* t);
 
 // Files along the search path: the path of an existing file, or empty.
 std::string GfxFindFile(const std::string& name);
+// The bytes of the file at path, of at most maxSize: GFX_ERROR_NONE, GFX_ERROR_NOT_FOUND when it
+// cannot be read as a regular file (a pipe in its place is not waited on), GFX_ERROR_BAD_FORMAT
+// when it is larger, GFX_ERROR_NO_MEMORY.
+int32_t GfxReadFileBytes(const std::string& path, size_t maxSize, std::string& bytes);
 
 // Model internals shared by the builders, the reader and rendering.
 GfxModelObj* GfxNewModel();

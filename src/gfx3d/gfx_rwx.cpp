@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <string_view>
@@ -331,21 +330,8 @@ namespace {
 // The text of a model file of at most MAX_FILE_SIZE bytes; false, with the error code, when it
 // cannot be read.
 bool ReadModelFile(const std::string& path, std::string& text, int32_t& error) {
-    std::ifstream in(path, std::ios::binary);
-    try {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (!in || size < 0 || static_cast<size_t>(size) > MAX_FILE_SIZE) {
-            error = in ? GFX_ERROR_BAD_FORMAT : GFX_ERROR_NOT_FOUND;
-            return false;
-        }
-        in.seekg(0);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        error = GFX_ERROR_NO_MEMORY;
-        return false;
-    }
-    return true;
+    error = GfxReadFileBytes(path, MAX_FILE_SIZE, text);
+    return error == GFX_ERROR_NONE;
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ LRESULT CreateQuestView(HWND hwnd, const CREATESTRUCT* create) {
     CreateStatusOverlay();
     if (!LoadQuestWorld()) {
         // The load has named the file it could not read; what it made goes with this window.
-        QuitProgram(create->hwndParent);
+        QuitProgramAfterFailure(create->hwndParent);
         return -1;
     }
     questView.cockpitWindow = create->hwndParent;

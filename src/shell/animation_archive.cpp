@@ -214,8 +214,8 @@ int16_t OpenAnimationArchiveFile(const std::string& path) {
     // Read-only: nothing is ever written to the archive, and the data may lie on a read-only disc.
     std::FILE* f = plat::fopen(path.c_str(), "rb");
     if (!f) {
-        failure =
-            "cannot open the animation archive " + plat::DisplayPath(path) + ": " + std::strerror(errno);
+        failure = "cannot open the animation archive " + plat::DisplayPath(path) + ": " +
+                  plat::DescribeOpenError(errno);
         plat::MessageBox(nullptr, "Unable to open resouce file", "resource.006", plat::MB_OK);
         return 0;
     }

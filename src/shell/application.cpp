@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "audio/sound_front_end.h"
@@ -40,6 +39,9 @@ using namespace plat;
 namespace {
 
 constexpr const char* PRODUCT_NAME = "Zandrel";
+
+// Set when the run is ended by a failure, whichever quit the message loop sees last.
+bool endedByFailure = false;
 constexpr const char* MAIN_ICON = "#135";
 
 // Start-up failures end with status 1 and one line on standard error, beside any box.
@@ -208,6 +210,11 @@ void QuitProgram(HWND window) {
     PostQuitMessage(0);
 }
 
+void QuitProgramAfterFailure(HWND window) {
+    endedByFailure = true;
+    QuitProgram(window);
+}
+
 int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
     ShellSlots& slots = GetShellSlots();
     SetHandCursor(LoadCursor(instance, "CrsHand"));
@@ -244,17 +251,19 @@ int16_t RunApplication(HINSTANCE instance, HINSTANCE previous) {
     slots.archiveFile = _lopen(path.c_str(), OF_READ);
     std::string reason;
     if (slots.archiveFile == HFILE_ERROR) {
-        // A file that is there but cannot be read (its permissions) is not called missing.
+        // A file that is there but cannot be read (its permissions, a pipe in its place) is not
+        // called missing.
         const int error = errno;
         if (error == ENOENT) {
             MessageBox(nullptr, "Can't Find  File RESOURCE.000 \n               Good-bye!", "ERROR",
                        MB_OK | MB_ICONERROR);
             ReportStartFailure(("cannot find " + DisplayPath(path)).c_str());
         } else {
-            const std::string text = std::string("Can't Read  File RESOURCE.000 \n") + std::strerror(error) +
-                                     "\n               Good-bye!";
+            const std::string text =
+                "Can't Read  File RESOURCE.000 \n" + DescribeOpenError(error) + "\n               Good-bye!";
             MessageBox(nullptr, text.c_str(), "ERROR", MB_OK | MB_ICONERROR);
-            ReportStartFailure(("cannot read " + DisplayPath(path) + ": " + std::strerror(error)).c_str());
+            ReportStartFailure(
+                ("cannot read " + DisplayPath(path) + ": " + DescribeOpenError(error)).c_str());
         }
         QuitProgram(nullptr);
         ReleaseShellResources(instance, previous);
@@ -302,6 +311,7 @@ int ExitProgram(int code) {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int32_t) {
+    endedByFailure = false;
     InitTrackedHeap();
     DeclareProgramCursors(instance);
     if (!OpenAnimationArchive()) {
@@ -309,5 +319,5 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int32_t) {
         return ExitProgram(1);
     }
     const int16_t code = RunApplication(instance, previous);
-    return ExitProgram(code != 0 ? 1 : 0);
+    return ExitProgram(code != 0 || endedByFailure ? 1 : 0);
 }

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "platform/system/files.h"
 #include "platform/system/settings_file.h"
@@ -46,7 +46,11 @@ int16_t GetFolder(Base base, const char* folder, std::string& path) {
     if (ReadInstallSettings(cdPath, INSTALL_VALUE_SIZE, hdPath, INSTALL_VALUE_SIZE, &fullInstallation) != 0)
         return -1;
     const bool onHardDisk = base == Base::HardDisk || fullInstallation != 0;
-    path = std::string(onHardDisk ? hdPath : cdPath) + "\\" + folder;
+    // A base given with its separator at the end ("/data/", or "/" alone) is joined with one.
+    std::string_view baseFolder = onHardDisk ? hdPath : cdPath;
+    while (!baseFolder.empty() && (baseFolder.back() == '/' || baseFolder.back() == '\\'))
+        baseFolder.remove_suffix(1);
+    path = std::string(baseFolder) + "\\" + folder;
     return 0;
 }
 
@@ -72,7 +76,8 @@ int16_t ReadInstallSettings(char* cdPath, int16_t cdSize, char* hdPath, int16_t 
     if (std::FILE* f = plat::fopen(file.c_str(), "rb")) {
         std::fclose(f);
     } else {
-        failure = "cannot read the settings file " + plat::DisplayPath(file) + ": " + std::strerror(errno);
+        failure = "cannot read the settings file " + plat::DisplayPath(file) + ": " +
+                  plat::DescribeOpenError(errno);
         return -1;
     }
     if (!ReadKey("FullInstallation", cdPath, cdSize, file, false)) return -1;

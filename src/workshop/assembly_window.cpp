@@ -317,7 +317,7 @@ plat::LRESULT AssWindowProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, 
             view.window = hwnd;
             view.deviceContext = plat::GetDC(hwnd);
             if (!CreateAssemblyView()) {
-                QuitProgram(plat::GetWindow(hwnd, plat::GW_OWNER));
+                QuitProgramAfterFailure(plat::GetWindow(hwnd, plat::GW_OWNER));
                 return 0;
             }
             LoadToolCursors(view.instance, &assemblyWindow.moveCursor, &assemblyWindow.rotateXCursor,

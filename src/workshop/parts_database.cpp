@@ -228,7 +228,7 @@ int16_t LoadPartsDatabase(const char* path, int16_t robotIndex) {
     PartsFile f;
     if (!path || !OpenPartsDatabase(f, path)) {
         loadFailure = "cannot open the parts database " + plat::DisplayPath(path ? path : "") + ": " +
-                      std::strerror(path ? errno : ENOENT);
+                      plat::DescribeOpenError(path ? errno : ENOENT);
         return 0;
     }
     const bool loaded = robotIndex >= 0 && robotIndex <= 2 && ReadSection(f, robotIndex, partsDatabase);

@@ -353,7 +353,7 @@ LRESULT PartsWindowProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
             if (CreatePartsShelf())
                 LayoutPartsShelf();
             else
-                QuitProgram(GetParent(hwnd));
+                QuitProgramAfterFailure(GetParent(hwnd));
             ReleaseDC(hwnd, v.deviceContext);
             return 0;
         }

@@ -480,7 +480,8 @@ TEST_F(Cockpit, BadStageDataEndsWithABoxNamingTheFileAndAQuit) {
     harness.Script(script);
     EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
+    // Ended by the failure, the run does not report success.
+    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 1);
     ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(harness.boxes.size(), 1u);
     EXPECT_EQ(harness.boxes[0].caption, "ERROR");

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,17 +250,30 @@ TEST_F(Program, TerminationSignalsEndThroughTheNormalShutDown) {
 namespace {
 
 // The program itself run as a child process in folder, with the display variables of this
-// process taken away and the given ones (NAME=value) set instead; standard error is kept. The
-// wait is bounded: a child still running at the bound is killed, so a test never hangs on it.
+// process taken away and the given ones (NAME=value) set instead; standard error is kept, or
+// is a pipe whose reader has gone. The wait is bounded: a child still running at the bound is
+// killed, so a test never hangs on it.
 struct ChildRun {
     bool ended = false;  // by itself, before the bound
     int status = -1;     // its exit status when it ended
+    int signal = 0;      // the signal that ended it, if one did
     std::string err;
 };
 
-ChildRun RunProgramProcess(const std::string& folder, const std::vector<std::string>& set) {
+struct ChildSetup {
+    bool errToClosedPipe = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // ulimit -f, in bytes
+};
+
+ChildRun RunProgramProcess(const std::string& folder, const std::vector<std::string>& set,
+                           ChildSetup setup = {}) {
     TempFolder out;
     const std::string errFile = out / "stderr";
+    int errPipe[2] = {-1, -1};
+    if (setup.errToClosedPipe) {
+        EXPECT_EQ(pipe(errPipe), 0);
+        close(errPipe[0]);  // no reader, ever
+    }
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e) {
         const std::string_view v(*e);
@@ -277,11 +292,15 @@ ChildRun RunProgramProcess(const std::string& folder, const std::vector<std::str
     const pid_t child = fork();
     if (child == 0) {
         // Only calls that are safe between fork and exec.
-        const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fd =
+            setup.errToClosedPipe ? errPipe[1] : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || dup2(fd, STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+        const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+        if (setup.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         execve(VELKOR_PROGRAM, argv, envp.data());
         _exit(127);
     }
+    if (setup.errToClosedPipe) close(errPipe[1]);
     EXPECT_GT(child, 0);
     if (child <= 0) return run;
     int status = 0;
@@ -299,6 +318,7 @@ ChildRun RunProgramProcess(const std::string& folder, const std::vector<std::str
         waitpid(child, &status, 0);
     }
     if (run.ended && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (run.ended && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     std::ifstream in(errFile);
     run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
@@ -337,6 +357,60 @@ TEST(NoDisplay, TheProgramStopsAndSaysSoUnlessAScreenlessDriverIsAskedFor) {
             EXPECT_EQ(run.err.find("no display"), std::string::npos) << run.err;
         }
     }
+}
+
+// A write the program cannot make never ends it: not a line to standard error when the pipe's
+// reader has gone (a log reader that died), nor a write past the file-size limit (ulimit -f),
+// which the display's and the sound's libraries may meet before the game writes anything. Here
+// the line that names the missing settings file is such a write; the program ends on its own
+// failure, with status 1, not by the signal.
+TEST(WriteFailures, NeverEndTheProgramBySignal) {
+    TempFolder empty;
+    const struct {
+        const char* what;
+        ChildSetup setup;
+        bool lineKept;
+    } cases[] = {
+        {"standard error a pipe with no reader", {true, RLIM_INFINITY}, false},
+        {"standard error a file at the size limit", {false, 0}, false},
+        {"a limit the line fits under", {false, 1000}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildRun run =
+            RunProgramProcess(empty.Path(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, c.setup);
+        ASSERT_TRUE(run.ended) << "still running at the bound: " << run.err;
+        EXPECT_EQ(run.signal, 0) << strsignal(run.signal);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.find("zandrel.ini") != std::string::npos, c.lineKept) << run.err;
+    }
+}
+
+// A base folder written with its separator at the end, or the root itself: the paths the
+// program names have one separator between folders.
+TEST_F(Program, PathsNamedAtStartUpHaveSingleSeparators) {
+    for (const char* end : {"/", "//", "\\"}) {
+        TempFolder t;
+        const std::string data = t / "data" + std::string(end);
+        t.Write("zandrel.ini",
+                "[Installation]\nFullInstallation=1\nCDPath=" + data + "\nHDPath=" + data + "\n");
+        t.MakeFolder("data/RESOURCE");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(t.Path()), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("velkor: cannot open the animation archive " + (t / "data/RESOURCE/resource.006") +
+                           ": No such file or directory"),
+                  std::string::npos)
+            << end << ": " << err;
+    }
+    TempFolder t;
+    t.Write("zandrel.ini", "[Installation]\nFullInstallation=1\nCDPath=/\nHDPath=/\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(t.Path()), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("velkor: cannot open the animation archive /RESOURCE/resource.006: "),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace

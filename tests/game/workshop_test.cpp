@@ -2,6 +2,8 @@
 // driven by mouse clicks through the real window procedures from the robot choice on.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -752,7 +754,7 @@ TEST_F(Workshop, LeavingDuringTheCountUpPaysTheRestAndTheNextWorkshopKeepsItsOwn
 
 namespace {
 
-TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther) {
+TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramWithFailureAndTheWorkshopGoesNoFurther) {
     // An installation whose first robot has no model.
     testing_support::TempFolder t;
     const std::string data = testing_support::TestDataDir();
@@ -763,7 +765,7 @@ TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther
     t.Write("zandrel.ini",
             "[Installation]\nFullInstallation=1\nCDPath=" + t.Path() + "\nHDPath=" + t.Path() + "\n");
     auto steps = Enter(0);
-    EXPECT_EQ(Run(steps, t.Path()), 0);
+    EXPECT_EQ(Run(steps, t.Path()), 1);
     ASSERT_EQ(harness.boxes.size(), 1u);
     EXPECT_EQ(harness.boxes[0].caption, "DEBUG");
     EXPECT_EQ(GetAssWnd(), nullptr);
@@ -774,7 +776,7 @@ TEST_F(Workshop, AViewThatCannotBeBuiltEndsTheProgramAndTheWorkshopGoesNoFurther
 
 // A parts database that is missing or damaged would give a workshop with no parts, where the
 // robot can never be built: the file is named in a box and on standard error, and the program
-// ends without a workshop.
+// ends, with status 1, without a workshop.
 TEST_F(Workshop, AMissingOrDamagedPartsDatabaseIsNamedAndNoWorkshopOpens) {
     const auto writeInt32 = [](const std::string& path, long offset, int32_t value) {
         std::FILE* f = std::fopen(path.c_str(), "r+b");
@@ -807,6 +809,13 @@ TEST_F(Workshop, AMissingOrDamagedPartsDatabaseIsNamedAndNoWorkshopOpens) {
         {"empty", [](const std::string& file) { std::filesystem::resize_file(file, 0); }, " is damaged: "},
         {"missing", [](const std::string& file) { std::filesystem::remove(file); },
          ": No such file or directory"},
+        // Opened, a pipe would wait for a writer that never comes.
+        {"a pipe in its place",
+         [](const std::string& file) {
+             std::filesystem::remove(file);
+             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+         },
+         ": not a regular file"},
     };
     const std::string data = testing_support::TestDataDir();
     for (const auto& c : cases) {
@@ -821,7 +830,8 @@ TEST_F(Workshop, AMissingOrDamagedPartsDatabaseIsNamedAndNoWorkshopOpens) {
                 "[Installation]\nFullInstallation=1\nCDPath=" + t.Path() + "\nHDPath=" + t.Path() + "\n");
         harness.boxes.clear();
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(Run(Enter(0), t.Path()), 0);
+        // The run ends on the failure: its status says so.
+        EXPECT_EQ(Run(Enter(0), t.Path()), 1);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("velkor: "), std::string::npos) << err;
         EXPECT_NE(err.find(file + c.line), std::string::npos) << err;

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,6 +99,88 @@ TEST_F(CaseBlindFiles, LowLevelReadSeekAndClose) {
     EXPECT_EQ(plat::_lread(plat::HFILE_ERROR, bytes, 4), UINT32_MAX);
     EXPECT_EQ(plat::_llseek(plat::HFILE_ERROR, 0, plat::FILE_BEGIN), plat::HFILE_ERROR);
     EXPECT_EQ(plat::_lclose(plat::HFILE_ERROR), plat::HFILE_ERROR);
+}
+
+// Something else where a data file should be is never opened for reading, so nothing waits on
+// it: a pipe opened the plain way would wait for a writer that never comes. It is refused at
+// once, through any of the ways the game opens files, as a file that cannot be read.
+TEST_F(CaseBlindFiles, OnlyRegularFilesOpenForReadingAndNothingWaits) {
+    const std::string sounds = root / "Data/Sounds";
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int error;
+    } cases[] = {
+        {"a named pipe", "pipe.wav", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         EINVAL},
+        {"a link to a named pipe", "linked.wav",
+         [&](const std::string& p) {
+             ASSERT_EQ(mkfifo((sounds + "/target").c_str(), 0600), 0);
+             ASSERT_EQ(symlink("target", p.c_str()), 0);
+         },
+         EINVAL},
+        {"a device", "device.wav",
+         [](const std::string& p) { ASSERT_EQ(symlink("/dev/null", p.c_str()), 0); }, EINVAL},
+        {"a socket", "socket.wav",
+         [](const std::string& p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         EINVAL},
+        {"a folder", "folder.wav", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+         EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(sounds + "/" + c.name);
+        // Given as the game names its files: another case, the other separator.
+        const std::string given = root / ("DATA\\SOUNDS\\" + std::string(c.name));
+        for (const char* mode : {"rb", "r"}) {
+            errno = 0;
+            EXPECT_EQ(plat::fopen(given.c_str(), mode), nullptr) << mode;
+            EXPECT_EQ(errno, c.error) << mode;
+        }
+        errno = 0;
+        EXPECT_EQ(plat::_lopen(given.c_str(), plat::OF_READ), plat::HFILE_ERROR);
+        EXPECT_EQ(errno, c.error);
+        errno = 0;
+        EXPECT_EQ(plat::OpenRegularFile(given.c_str(), UINT64_MAX), nullptr);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_FALSE(plat::IsReadableFile(given.c_str()));
+    }
+    EXPECT_EQ(plat::DescribeOpenError(EINVAL), "not a regular file");
+    EXPECT_EQ(plat::DescribeOpenError(ENOENT), "No such file or directory");
+    // A regular file through a link still opens, in either mode.
+    ASSERT_EQ(symlink("Zoom1.wav", (sounds + "/alias.wav").c_str()), 0);
+    for (const char* mode : {"rb", "r"}) {
+        std::unique_ptr<std::FILE, FileCloser> in(
+            plat::fopen((root / "data/sounds/ALIAS.WAV").c_str(), mode));
+        ASSERT_NE(in, nullptr) << mode;
+        char text[8] = {};
+        EXPECT_EQ(std::fread(text, 1, sizeof text, in.get()), 4u);
+        EXPECT_STREQ(text, "zoom");
+    }
+}
+
+TEST(DisplayedPaths, HaveOneSeparatorBetweenFolders) {
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {"/data\\SAVELOAD", "/data/SAVELOAD"},  {"/data/\\SAVELOAD\\zd0.sav", "/data/SAVELOAD/zd0.sav"},
+        {"/\\SAVELOAD", "/SAVELOAD"},           {"\\RESOURCE\\resource.006", "/RESOURCE/resource.006"},
+        {"//data//RESOURCE", "/data/RESOURCE"}, {"data/RESOURCE/", "data/RESOURCE/"},
+        {"resource.000", "resource.000"},       {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::DisplayPath(c.given), c.shown) << c.given;
 }
 
 TEST_F(CaseBlindFiles, RelativePathsStartAtTheCurrentFolder) {

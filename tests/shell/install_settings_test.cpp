@@ -63,6 +63,29 @@ TEST_F(InstallSettings, FoldersFollowTheSettings) {
     }
 }
 
+// A base folder written with its separator at the end is joined with one separator, so that
+// no path built on it, nor any message that shows one, has two in a row.
+TEST_F(InstallSettings, ABaseEndingInASeparatorIsJoinedWithOne) {
+    const struct {
+        const char* base;
+        const char* saveLoad;  // as built
+        const char* shown;     // as messages show it
+    } cases[] = {
+        {"/hd/", "/hd\\SAVELOAD", "/hd/SAVELOAD"},  {"/hd\\", "/hd\\SAVELOAD", "/hd/SAVELOAD"},
+        {"/hd//", "/hd\\SAVELOAD", "/hd/SAVELOAD"}, {"/", "\\SAVELOAD", "/SAVELOAD"},
+        {"\\", "\\SAVELOAD", "/SAVELOAD"},
+    };
+    for (const auto& c : cases) {
+        Settings(std::string("FullInstallation=0\nCDPath=") + c.base + "\nHDPath=" + c.base + "\n");
+        std::string path;
+        ASSERT_EQ(GetSaveLoadPath(path), 0) << c.base;
+        EXPECT_EQ(path, c.saveLoad) << c.base;
+        EXPECT_EQ(plat::DisplayPath(path), c.shown) << c.base;
+        ASSERT_EQ(GetMoviesPath(path), 0) << c.base;  // on the CD
+        EXPECT_EQ(plat::DisplayPath(path).find("//"), std::string::npos) << path;
+    }
+}
+
 TEST_F(InstallSettings, AnyMissingPieceFailsEveryFolder) {
     struct Case {
         const char* what;

@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -21,6 +19,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/system/files.h"
 
 namespace plat {
 
@@ -102,9 +102,9 @@ MovieResult CheckRiffHeader(FILE* file, int64_t fileSize) {
 
 MovieResult OpenDemuxer(const std::string& path, std::unique_ptr<Demuxer>* out) {
     auto d = std::make_unique<Demuxer>();
-    d->file = std::fopen(path.c_str(), "rb");
-    struct stat st {};
-    if (!d->file || fstat(fileno(d->file), &st) != 0 || !S_ISREG(st.st_mode)) return MOVIE_ERR_NOT_FOUND;
+    // Only a regular file, opened without waiting: a pipe in the movie's place would block here.
+    d->file = plat::fopen(path.c_str(), "rb");
+    if (!d->file) return MOVIE_ERR_NOT_FOUND;
     if (fseeko(d->file, 0, SEEK_END) != 0) return MOVIE_ERR_NOT_FOUND;
     d->fileSize = ftello(d->file);
     if (d->fileSize < 0 || fseeko(d->file, 0, SEEK_SET) != 0) return MOVIE_ERR_NOT_FOUND;

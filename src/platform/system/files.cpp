@@ -129,10 +129,6 @@ void IgnoreFileSizeSignal() {
 // Opens path for reading only when it is a regular file, never waiting on a pipe or a device.
 // The descriptor, or -1 with errno set.
 int OpenRegular(const std::string& path, uint64_t maxSize) {
-    if (StepFails(FileStep::Open, path)) {
-        errno = EACCES;
-        return -1;
-    }
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return -1;
     if (!S_ISREG(info.st_mode)) {
@@ -160,6 +156,27 @@ int OpenRegular(const std::string& path, uint64_t maxSize) {
         return -1;
     }
     return fd;
+}
+
+// OpenRegular as the test's hook allows it.
+int OpenRegularWatched(const std::string& path, uint64_t maxSize) {
+    if (StepFails(FileStep::Open, path)) {
+        errno = EACCES;
+        return -1;
+    }
+    return OpenRegular(path, maxSize);
+}
+
+// A stream on a descriptor of OpenRegular; the descriptor is closed when the stream cannot be made.
+std::FILE* ReadingStream(int fd) {
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 bool OpensForWriting(const char* mode) {
@@ -236,10 +253,9 @@ std::string ResolvePath(std::string_view path) {
 std::FILE* fopen(const char* path, const char* mode) {
     if (!path || !mode) return nullptr;
     const std::string resolved = ResolvePath(path);
-    if (OpensForWriting(mode)) {
-        IgnoreFileSizeSignal();
-        if (faultHook) return OpenWatched(resolved, mode);
-    }
+    if (!OpensForWriting(mode)) return ReadingStream(OpenRegular(resolved, UINT64_MAX));
+    IgnoreFileSizeSignal();
+    if (faultHook) return OpenWatched(resolved, mode);
     return std::fopen(resolved.c_str(), mode);
 }
 
@@ -248,35 +264,36 @@ std::FILE* OpenRegularFile(const char* path, uint64_t maxSize) {
         errno = EINVAL;
         return nullptr;
     }
-    const int fd = OpenRegular(ResolvePath(path), maxSize);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    }
-    return file;
+    return ReadingStream(OpenRegularWatched(ResolvePath(path), maxSize));
 }
 
 bool IsReadableFile(const char* path) {
     if (!path) return false;
-    const int fd = OpenRegular(ResolvePath(path), UINT64_MAX);
+    const int fd = OpenRegularWatched(ResolvePath(path), UINT64_MAX);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
 std::string DisplayPath(std::string_view path) {
-    std::string shown(path);
-    for (char& c : shown)
+    std::string shown;
+    shown.reserve(path.size());
+    for (char c : path) {
         if (c == '\\') c = '/';
+        // A folder given with its separator at the end, then joined to a name: one separator.
+        if (c == '/' && !shown.empty() && shown.back() == '/') continue;
+        shown.push_back(c);
+    }
     return shown;
+}
+
+std::string DescribeOpenError(int error) {
+    return error == EINVAL ? "not a regular file" : std::strerror(error);
 }
 
 HFILE _lopen(const char* path, int mode) {
     if (!path || mode != OF_READ) return HFILE_ERROR;
-    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegular(ResolvePath(path), UINT64_MAX);
     return fd < 0 ? HFILE_ERROR : fd;
 }
 

@@ -25,12 +25,14 @@ int _stricmp(const char* a, const char* b);
 std::string ResolvePath(std::string_view path);
 
 // A path as messages show it: the game joins folders with a backslash, this system with "/"; one
-// separator throughout.
+// separator throughout, and never two in a row (a folder named with its separator at the end).
 std::string DisplayPath(std::string_view path);
 
-// The C runtime's buffered files, opened through ResolvePath. Close with std::fclose. From the
-// first file opened for writing on, a write past the process's file-size limit fails (EFBIG) as
-// a full disk does, instead of ending the program.
+// The C runtime's buffered files, opened through ResolvePath. Close with std::fclose. A file
+// opened for reading only ("r", "rb") is opened as OpenRegularFile opens it, of any size: the
+// game reads only its own data files, and a pipe or a device in the place of one must neither
+// block the open nor pass for the file. From the first file opened for writing on, a write past
+// the process's file-size limit fails (EFBIG) as a full disk does, instead of ending the program.
 std::FILE* fopen(const char* path, const char* mode);
 
 // Opens a regular file of at most maxSize bytes for reading ("rb"), without ever waiting: a
@@ -40,6 +42,9 @@ std::FILE* fopen(const char* path, const char* mode);
 std::FILE* OpenRegularFile(const char* path, uint64_t maxSize);
 // A regular file that can be opened for reading (the same steps, any size).
 bool IsReadableFile(const char* path);
+// Why a file could not be opened for reading, in words, from the errno those calls leave:
+// "not a regular file" for EINVAL, else the system's text.
+std::string DescribeOpenError(int error);
 
 // The low-level file calls, on resolved paths.
 using HFILE = int32_t;
@@ -49,8 +54,8 @@ constexpr int FILE_BEGIN = 0;
 constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 
-// Opens for reading (OF_READ is the only mode); HFILE_ERROR when the file cannot be opened,
-// with errno saying why.
+// Opens for reading (OF_READ is the only mode), regular files only and without waiting, as
+// OpenRegularFile does; HFILE_ERROR when the file cannot be opened, with errno saying why.
 HFILE _lopen(const char* path, int mode);
 // Bytes read, fewer at the end of the file; UINT32_MAX (HFILE_ERROR) on failure.
 uint32_t _lread(HFILE file, void* buffer, uint32_t count);
