@@ -10,7 +10,7 @@ namespace {
 
 // Colour distances weigh green most and blue least, as the eye does.
 constexpr int32_t WEIGHT_RED = 3, WEIGHT_GREEN = 4, WEIGHT_BLUE = 2;
-constexpr int64_t PATTERN_WEIGHT = 4;  // see BestMix
+constexpr int64_t PATTERN_WEIGHT = 4, CHROMA_WEIGHT = 2;  // see BestMix and Spread
 
 struct Channels {
     int32_t r, g, b;
@@ -24,11 +24,20 @@ int64_t Weighted(int64_t dr, int64_t dg, int64_t db) {
     return dr * dr * WEIGHT_RED + dg * dg * WEIGHT_GREEN + db * db * WEIGHT_BLUE;
 }
 
+// How far apart two colours of a mix show, from their difference: a difference of hue counts
+// CHROMA_WEIGHT times as much as one of brightness alone, since a pattern of two hues reads as
+// coloured dots where one of two brightnesses reads as the surface's grain.
+int64_t Spread(int64_t dr, int64_t dg, int64_t db) {
+    const int64_t grey =
+        (dr * WEIGHT_RED + dg * WEIGHT_GREEN + db * WEIGHT_BLUE) / (WEIGHT_RED + WEIGHT_GREEN + WEIGHT_BLUE);
+    return Weighted(dr, dg, db) + (CHROMA_WEIGHT - 1) * Weighted(dr - grey, dg - grey, db - grey);
+}
+
 // The best mix for colour c whose nearest palette colour is `first`: a second colour and its
 // share of GFX_MIX_SHARES. Each candidate's share is the projection of c on the line from the
 // first colour to it, in whole shares. The mix kept has the least error: the distance of its
 // mean from c, plus a PATTERN_WEIGHT-th of how far its pixels lie from their mean (share x
-// (1 - share) x the distance between its colours), so that a mix of two far colours must bring
+// (1 - share) x the spread of its colours), so that a mix of two far colours must bring
 // the mean much nearer to be chosen, and the pattern shows as little as it can. Lowest index
 // wins a tie; with no better mix the pixel takes the nearest colour alone.
 uint32_t BestMix(const Channels& c, int32_t first, const std::array<GfxPaletteEntry, 256>& palette) {
@@ -46,7 +55,7 @@ uint32_t BestMix(const Channels& c, int32_t first, const std::array<GfxPaletteEn
         const int64_t share = std::min<int64_t>((along * N * 2 + span) / (span * 2), N);
         if (share == 0) continue;
         const int64_t error = Weighted(er * N - share * qr, eg * N - share * qg, eb * N - share * qb) +
-                              span * share * (N - share) / PATTERN_WEIGHT;
+                              Spread(qr, qg, qb) * share * (N - share) / PATTERN_WEIGHT;
         if (error < bestError) {
             bestError = error;
             best = static_cast<uint32_t>(first) | static_cast<uint32_t>(i) << 8 |

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art_canvas.h"
@@ -28,8 +29,9 @@ namespace {
 
 // The most a channel of a floor texture's colour in the quest palettes lies from the nearest
 // palette colour, on the square roots of the channels (0 to 255) where the eye tells the dark
-// shades apart.
-constexpr double MAX_GAP = 12.5;
+// shades apart: for the colours that cover the rooms, and for their lines and trims. (A colour
+// cube with its greys leaves gaps of up to 34.)
+constexpr double MAX_SURFACE_GAP = 10, MAX_DETAIL_GAP = 18;
 
 std::vector<uint8_t> GeneratedArchive() {
     std::ifstream in(testing_support::TestDataDir() + "/RESOURCE/resource.000", std::ios::binary);
@@ -136,7 +138,12 @@ TEST_F(SampleArt, QuestPalettesHoldTheFloorTexturesInDimLightAndKeepTheirBitmaps
             }
         }
         if (!design.questView) continue;
-        for (const Rgb texture : FloorTextureColours()) {
+        std::vector<std::pair<Rgb, double>> textures;
+        for (const Rgb c : FloorSurfaceColours())
+            textures.emplace_back(c, MAX_SURFACE_GAP);
+        for (const Rgb c : FloorDetailColours())
+            textures.emplace_back(c, MAX_DETAIL_GAP);
+        for (const auto& [texture, most] : textures) {
             for (const double light : {0.06, 0.1, 0.15, 0.2, 0.3, 0.45, 0.7}) {
                 const Rgb want = Shade(texture, light);
                 double nearest = 1e9;
@@ -145,7 +152,7 @@ TEST_F(SampleArt, QuestPalettesHoldTheFloorTexturesInDimLightAndKeepTheirBitmaps
                                  dg = seen(c[i * 4 + 1]) - seen(want.g), db = seen(c[i * 4]) - seen(want.b);
                     nearest = std::min(nearest, std::max({std::abs(dr), std::abs(dg), std::abs(db)}));
                 }
-                EXPECT_LT(nearest, MAX_GAP)
+                EXPECT_LT(nearest, most)
                     << design.name << " " << int{want.r} << "," << int{want.g} << "," << int{want.b};
             }
         }

@@ -56,8 +56,9 @@ void AppendPaletteBlock(std::vector<uint8_t>& out, const std::array<Rgb, 256>& c
 }
 
 // The light levels at which the rooms show their textures: from the darkest corner of an unlit
-// room to full light, each a quarter brighter than the one before.
-constexpr double VIEW_LIGHT_FIRST = 0.04, VIEW_LIGHT_STEP = 1.25;
+// room to full light, each a step brighter than the one before; the finer steps for the colours
+// that cover the rooms, the coarser ones for the lines and trims.
+constexpr double VIEW_LIGHT_FIRST = 0.04, SURFACE_LIGHT_STEP = 1.15, DETAIL_LIGHT_STEP = 1.4;
 
 // A colour's distance from another as the eye tells them apart: on the square roots of the
 // channels, which spreads the dark shades out; green weighs most and blue least.
@@ -80,13 +81,17 @@ int32_t SeenDistance(Rgb a, Rgb b) {
 // VIEW_TEXTURE_SHARE of them, the floor textures' colours at the rooms' light levels; then the
 // colours the palette held there (the cube and its greys), for the robots, the enemies and
 // everything else the view shows.
-constexpr double VIEW_TEXTURE_SHARE = 2.0 / 3;
+constexpr double VIEW_TEXTURE_SHARE = 3.0 / 4;
 
 void AddViewColours(std::array<Rgb, 256>& colours, const std::array<bool, 256>& used) {
     std::vector<Rgb> textures, others;
-    for (const Rgb c : FloorTextureColours())
-        for (double f = VIEW_LIGHT_FIRST; f <= 1.0; f *= VIEW_LIGHT_STEP)
-            textures.push_back(Shade(c, f));
+    const auto shades = [&textures](const std::vector<Rgb>& colours, double step) {
+        for (const Rgb c : colours)
+            for (double f = VIEW_LIGHT_FIRST; f <= 1.0; f *= step)
+                textures.push_back(Shade(c, f));
+    };
+    shades(FloorSurfaceColours(), SURFACE_LIGHT_STEP);
+    shades(FloorDetailColours(), DETAIL_LIGHT_STEP);
     std::vector<int> free;
     for (int i = 10; i < 246; ++i) {
         if (used[i]) continue;

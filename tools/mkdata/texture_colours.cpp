@@ -55,14 +55,25 @@ Rgb LiftColour(Rgb c) {
     return Rgb{up(c.r), up(c.g), up(c.b)};
 }
 
-std::vector<Rgb> FloorTextureColours() {
+std::vector<Rgb> FloorSurfaceColours() {
     std::vector<Rgb> colours;
     for (int theme = 1; theme <= THEME_COUNT; ++theme) {
         const Theme& t = ThemeColours(theme);
-        for (const Rgb c : {t.wall, t.wallLine, t.floorA, t.floorB, t.ceiling, t.ceilingLine, t.trim, t.glow})
+        for (const Rgb c : {t.wall, t.floorA, t.floorB, t.ceiling})
             colours.push_back(LiftColour(c));
     }
-    for (const Rgb c : {DOOR_LEAF, DOOR_CARD_LEAF, DOOR_LIFT_LEAF, DOOR_EXIT_LEAF})
+    colours.push_back(LiftColour(DOOR_LEAF));
+    return colours;
+}
+
+std::vector<Rgb> FloorDetailColours() {
+    std::vector<Rgb> colours;
+    for (int theme = 1; theme <= THEME_COUNT; ++theme) {
+        const Theme& t = ThemeColours(theme);
+        for (const Rgb c : {t.wallLine, t.ceilingLine, t.trim, t.glow})
+            colours.push_back(LiftColour(c));
+    }
+    for (const Rgb c : {DOOR_CARD_LEAF, DOOR_LIFT_LEAF, DOOR_EXIT_LEAF})
         colours.push_back(LiftColour(c));
     return colours;
 }

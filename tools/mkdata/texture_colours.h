@@ -23,7 +23,10 @@ constexpr Rgb DOOR_LEAF{120, 130, 145}, DOOR_CARD_LEAF{50, 90, 190}, DOOR_LIFT_L
 
 Rgb LiftColour(Rgb c);
 
-// Every theme's colours and the door leaves, lifted: what the floor textures are made of.
-std::vector<Rgb> FloorTextureColours();
+// What the floor textures are made of, lifted: the colours that cover the rooms (every theme's
+// walls, floors and ceilings, and the plain door), and those of their details (lines, trims,
+// glows and the marked doors).
+std::vector<Rgb> FloorSurfaceColours();
+std::vector<Rgb> FloorDetailColours();
 
 }  // namespace mkdata
