@@ -85,8 +85,8 @@ constexpr double VIEW_TEXTURE_SHARE = 3.0 / 4;
 
 void AddViewColours(std::array<Rgb, 256>& colours, const std::array<bool, 256>& used) {
     std::vector<Rgb> textures, others;
-    const auto shades = [&textures](const std::vector<Rgb>& colours, double step) {
-        for (const Rgb c : colours)
+    const auto shades = [&textures](const std::vector<Rgb>& bases, double step) {
+        for (const Rgb c : bases)
             for (double f = VIEW_LIGHT_FIRST; f <= 1.0; f *= step)
                 textures.push_back(Shade(c, f));
     };
