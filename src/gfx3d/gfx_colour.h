@@ -17,7 +17,12 @@ inline uint32_t GfxUnpack565(uint16_t v) {
     return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
-// Rebuilds the nearest-colour table when the device palette changed since the last build.
+// The places of the rasteriser's ordered pattern; a mix gives its second colour a number of them.
+constexpr int32_t GFX_MIX_SHARES = 16;
+
+// Rebuilds the colour tables when the device palette changed since the last build: the nearest
+// palette colour of every RGB565 value, and the mix the rasteriser draws it with: bits 0-7 the
+// nearest colour, 8-15 a second colour, 16-23 the second's share of GFX_MIX_SHARES.
 void GfxPrepareNearestColours();
 // The palette index nearest to an RGB565 colour (after GfxPrepareNearestColours).
 uint8_t GfxNearestIndex(uint16_t rgb565);

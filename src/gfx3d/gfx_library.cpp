@@ -116,6 +116,8 @@ void GfxCloseLibrary() {
     state.building = false;
     state.nearestColour.clear();
     state.nearestColour.shrink_to_fit();
+    state.mixColour.clear();
+    state.mixColour.shrink_to_fit();
     state.open = false;
 }
 

@@ -158,7 +158,7 @@ struct GfxCameraObj : GfxObject {
     bool damaged = true;
 };
 
-constexpr size_t GFX_NEAREST_TABLE_SIZE = 65536 + 3;
+constexpr size_t GFX_COLOUR_TABLE_SIZE = 65536;  // one entry per RGB565 value
 
 struct GfxLibraryState {
     bool open = false;
@@ -173,9 +173,10 @@ struct GfxLibraryState {
     std::array<GfxPaletteEntry, 256> palette{};
     uint64_t paletteVersion = 1;  // counts the changes of the palette
     uint64_t nearestPalette = 0;  // the version nearestColour was made for
-    // RGB565 -> palette index, and three spare bytes so that four bytes can be read at any
-    // entry.
+    // RGB565 -> palette index.
     std::vector<uint8_t> nearestColour;
+    // RGB565 -> the two palette colours that the rasteriser mixes for it (gfx_colour.h).
+    std::vector<uint32_t> mixColour;
     bool stopIteration = false;
     int32_t walkDepth = 0;
     // One per nesting level, reused; a deque, so that a walk started inside another one

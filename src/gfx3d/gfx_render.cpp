@@ -394,7 +394,7 @@ bool BeginTarget(Target& t) {
     t.fill = {&c->image, c->depth.data(), c->viewport.x, c->viewport.y, t.view.width, t.view.height};
     if (c->image.depth == 8) {
         GfxPrepareNearestColours();
-        t.fill.nearest = GfxState().nearestColour.data();
+        t.fill.mix = GfxState().mixColour.data();
         for (int32_t i = 0; i < 256; ++i)
             t.paletteRgb[i] = GfxPaletteRgb(static_cast<uint8_t>(i));
         t.fill.paletteRgb = t.paletteRgb;

@@ -44,32 +44,20 @@ inline uint32_t ShadeRgb(uint32_t rgb, uint32_t d, uint32_t s) {
     return rb | g;
 }
 
-// Images through the palette are dithered to the six levels of the colour cube that the
-// program's palettes hold (0, 51, ..., 255 in each channel): each channel goes to the level
-// below or above it, chosen by comparing the remainder with a threshold from a 4 x 4 ordered
-// pattern, and the pixel then takes the palette colour nearest to that cube colour. A shade
-// between the palette's colours so shows as a mix of the cube colours around it, with its
-// hue, as on the 16-bit screen it shows as itself; taken straight to the nearest colour, the
-// dim shades of a lit surface would all fall on the few greys near black. A cube colour stays
-// as it is.
-constexpr int32_t CUBE_STEP = 51;
-constexpr std::array<std::array<int32_t, 4>, 4> DITHER = [] {
-    constexpr int32_t ORDER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    std::array<std::array<int32_t, 4>, 4> thresholds{};
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x)
-            thresholds[y][x] = (2 * ORDER[y][x] + 1) * CUBE_STEP / 32;  // 1 to 49
-    return thresholds;
-}();
-// (v * CUBE_DIVIDE) >> 16 is v / CUBE_STEP for every v up to 255 + 49.
-constexpr uint32_t CUBE_DIVIDE = 1286;
+// Images through the palette mix two palette colours in a 4 x 4 ordered pattern: for each
+// RGB565 colour the table `mix` gives the nearest palette colour, a second colour on the far
+// side of the colour from it, and how many of the sixteen places of the pattern take the second
+// (gfx_colour.h). A shade between the palette's colours so shows, over a few pixels, as itself,
+// as on the 16-bit screen, and since each pixel takes one of two colours that both lie near its
+// own, a dim surface keeps its hue and its texture (a dither of each channel on its own would
+// scatter red, green and blue dots over it). A palette colour stays as it is.
+constexpr std::array<std::array<int32_t, 4>, 4> DITHER = {
+    {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}}};
 
-// The cube colour a pixel of colour rgb with this threshold shows.
-inline uint32_t DitherRgb(uint32_t rgb, int32_t threshold) {
-    const auto level = [threshold](uint32_t c) {
-        return (((c + static_cast<uint32_t>(threshold)) * CUBE_DIVIDE) >> 16) * CUBE_STEP;
-    };
-    return (level((rgb >> 16) & 255) << 16) | (level((rgb >> 8) & 255) << 8) | level(rgb & 255);
+// The palette index of a pixel whose mix-table entry is mix, at the place `order` (0 to 15) of
+// the pattern.
+inline uint8_t MixedIndex(uint32_t mix, int32_t order) {
+    return static_cast<uint8_t>(static_cast<int32_t>(mix >> 16) > order ? mix >> 8 : mix);
 }
 
 // src * a + dst * (1 - a) for a = alpha / 256, rounded.
@@ -87,7 +75,7 @@ struct SpanSetup {
     uint32_t uMask = 0, vMask = 0, uShift = 0;  // power-of-two sizes
     uint32_t base = 0;
     uint32_t alpha = 256;
-    const uint8_t* nearest = nullptr;
+    const uint32_t* mix = nullptr;
     const uint32_t* paletteRgb = nullptr;
     int32_t segment = SHORT_SEGMENT;
     float inverseSegment = 1.0f / SHORT_SEGMENT;
@@ -179,7 +167,7 @@ inline uint32_t Texel(const SpanSetup& s, int64_t u, int64_t v) {
     }
 }
 
-// Pixel i of segment k, at x of an image row whose dither offsets are dither.
+// Pixel i of segment k, at x of an image row whose places in the pattern are dither.
 template <int DEPTH, bool TEXTURED, bool POW2, bool LIT, bool BLEND>
 inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row, float* depth, int32_t x,
                   const std::array<int32_t, 4>& dither) {
@@ -203,7 +191,7 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
     if constexpr (DEPTH == 16)
         reinterpret_cast<uint16_t*>(row)[x] = GfxPackRgb(rgb);
     else
-        row[x] = s.nearest[GfxPackRgb(DitherRgb(rgb, dither[x & 3]))];
+        row[x] = MixedIndex(s.mix[GfxPackRgb(rgb)], dither[x & 3]);
 }
 
 // Walks the segments of a triangle's spans: each Next() gives the next segment k, of n
@@ -324,31 +312,16 @@ struct WideLanes {
     __m256i u, v, d, s;
 };
 
-// The dither thresholds of eight pixels from x of image row y.
+// The places in the pattern of eight pixels from x of image row y.
 GFX_WIDE inline __m256i DitherLanes(int32_t x, int32_t y) {
     const std::array<int32_t, 4>& row = DITHER[static_cast<size_t>(y & 3)];
     return _mm256_setr_epi32(row[x & 3], row[(x + 1) & 3], row[(x + 2) & 3], row[(x + 3) & 3], row[x & 3],
                              row[(x + 1) & 3], row[(x + 2) & 3], row[(x + 3) & 3]);
 }
 
-// The cube level of each lane's channel c (0 to 255) with its threshold.
-GFX_WIDE inline __m256i CubeLevelWide(__m256i c, __m256i threshold) {
-    return _mm256_mullo_epi32(
-        _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_add_epi32(c, threshold), Splat(CUBE_DIVIDE)), 16),
-        Splat(CUBE_STEP));
-}
-
-// DitherRgb lane by lane.
-GFX_WIDE inline __m256i DitherWide(__m256i rgb, __m256i threshold) {
-    const __m256i r = CubeLevelWide(_mm256_and_si256(_mm256_srli_epi32(rgb, 16), Splat(255)), threshold);
-    const __m256i g = CubeLevelWide(_mm256_and_si256(_mm256_srli_epi32(rgb, 8), Splat(255)), threshold);
-    const __m256i b = CubeLevelWide(_mm256_and_si256(rgb, Splat(255)), threshold);
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
-}
-
 // Pixels i to i + 7 of a segment, of which those in the mask `valid` are in the span:
 // `pixels` and `depth` point at pixel i's colour and depth; `lanes` holds pixel i's values;
-// `dither` the thresholds of the eight pixels (images through the palette).
+// `dither` the eight pixels' places in the pattern (images through the palette).
 template <int DEPTH, bool TEXTURED, bool LIT, bool BLEND>
 GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 index, const WideLanes& lanes,
                                uint8_t* pixels, float* depth, __m256i valid, __m256i dither) {
@@ -391,11 +364,10 @@ GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 inde
         const __m256i c = Pack565Wide(rgb);
         _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
     } else {
-        const __m256i c = Pack565Wide(DitherWide(rgb, dither));
-        // Four bytes read at each entry (the table has room past its end); the first is the
-        // index.
-        const __m256i index8 = _mm256_and_si256(
-            _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.nearest), c, 1), Splat(0xFF));
+        const __m256i mix = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.mix), Pack565Wide(rgb), 4);
+        const __m256i second = _mm256_cmpgt_epi32(_mm256_srli_epi32(mix, 16), dither);
+        const __m256i index8 =
+            _mm256_and_si256(_mm256_blendv_epi8(mix, _mm256_srli_epi32(mix, 8), second), Splat(0xFF));
         const __m128i narrow = NarrowColours(index8);
         const __m128i mask = NarrowMask(keep);
         _mm_storel_epi64(out, _mm_blendv_epi8(_mm_loadl_epi64(out), _mm_packus_epi16(narrow, narrow),
@@ -539,7 +511,7 @@ void GfxFillTriangle(const GfxFillTarget& t, const GfxFillStyle& style, const Gf
     setup.base = style.base;
     setup.alpha = static_cast<uint32_t>(std::lround(Clamp01(style.opacity) * 256.0f));
     setup.nearestIz = std::max({a.iz, b.iz, c.iz});
-    setup.nearest = t.nearest;
+    setup.mix = t.mix;
     setup.paletteRgb = t.paletteRgb;
     setup.segment = t.width > WIDE_VIEW ? LONG_SEGMENT : SHORT_SEGMENT;
     setup.inverseSegment = 1.0f / static_cast<float>(setup.segment);

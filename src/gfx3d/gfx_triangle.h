@@ -25,7 +25,7 @@ struct GfxFillTarget {
     GfxImage* image = nullptr;
     float* depth = nullptr;                       // one per image pixel; 1 / distance, 0 empty
     int32_t x = 0, y = 0, width = 0, height = 0;  // the viewport
-    const uint8_t* nearest = nullptr;             // depth 8: RGB565 -> palette index
+    const uint32_t* mix = nullptr;                // depth 8: RGB565 -> two palette colours to mix
     const uint32_t* paletteRgb = nullptr;         // depth 8: palette index -> 0x00RRGGBB
 };
 

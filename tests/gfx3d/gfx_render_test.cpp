@@ -1,6 +1,9 @@
 // The rasteriser: golden images of test scenes, and the rules that the images rest on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstring>
 #include <vector>
 
@@ -152,6 +155,77 @@ TEST_P(RenderTest, DimShadesKeepTheirColourThroughThePalette) {
     EXPECT_NEAR(palette.r, trueColour.r, 8);
     EXPECT_NEAR(palette.g, trueColour.g, 8);
     EXPECT_NEAR(palette.b, trueColour.b, 8);
+}
+
+// A dim textured wall (a room in the dark) through a palette that holds its colour's shades, as
+// the quest's palettes do: every pixel keeps the hue and brightness it has at 16 bits, give or
+// take a step of the shades (no red, green or blue dots), and the texture's dark stripes still
+// show darker than its light ones by about as much as at 16 bits.
+TEST_P(RenderTest, ADimTextureKeepsItsHueAndPatternThroughAPaletteOfItsShades) {
+    constexpr uint32_t LIGHT = 0xC4B28C, DARK = 0x9C8464;  // a panelled wall's beige and its lines
+    std::vector<uint32_t> stripes(64);
+    for (int i = 0; i < 64; ++i)
+        stripes[i] = (i % 8) < 4 ? LIGHT : DARK;
+    folder.Write("stripes.bmp", Bmp24(8, 8, stripes));
+    folder.Write("wall.rwx",
+                 "ClumpBegin\n  Surface 0.04 0.3 0\n  Texture stripes\n"
+                 "  Vertex -1 -1 0 UV 0 1\n  Vertex 1 -1 0 UV 1 1\n  Vertex 1 1 0 UV 1 0\n"
+                 "  Vertex -1 1 0 UV 0 0\n  Quad 1 2 3 4\nClumpEnd\n");
+    const auto dimWall = [&] {
+        GfxModel m = GfxReadModel("wall.rwx");
+        GfxTransformModel(m, Placement(0, 0, -2.2), GFX_REPLACE);
+        GfxAddModelToScene(scene, m);
+        GfxCamera cam = MakeCamera(64, 48, 0.3);
+        Render(cam, scene);
+        const GfxImage& img = *GfxGetCameraImage(cam);
+        std::vector<uint32_t> rgb;
+        for (int32_t y = 8; y < 40; ++y)
+            for (int32_t x = 8; x < 56; ++x)
+                rgb.push_back(GfxGetPixel(img, x, y));
+        return rgb;
+    };
+    const auto green = [](uint32_t rgb) { return static_cast<double>((rgb >> 8) & 255); };
+    // The mean green of the pixels that show the light stripes at 16 bits, less that of those
+    // that show the dark ones.
+    std::vector<bool> inLight;
+    const auto contrast = [&](const std::vector<uint32_t>& rgb) {
+        double light = 0, dark = 0;
+        int32_t lights = 0;
+        for (size_t i = 0; i < rgb.size(); ++i) {
+            (inLight[i] ? light : dark) += green(rgb[i]);
+            lights += inLight[i];
+        }
+        return light / lights - dark / static_cast<double>(rgb.size() - lights);
+    };
+    const std::vector<uint32_t> trueColour = dimWall();
+    const auto [least, most] = std::minmax_element(
+        trueColour.begin(), trueColour.end(), [&](uint32_t a, uint32_t b) { return green(a) < green(b); });
+    ASSERT_LT(green(*most), 70);  // dim
+    for (const uint32_t rgb : trueColour)
+        inLight.push_back(green(rgb) * 2 > green(*least) + green(*most));
+    ASSERT_GT(contrast(trueColour), 5);
+    OpenPaletteDevice();
+    GfxAddLightToScene(scene, GfxCreateLight(1, F(-1), 0, 0, F(0.3)));
+    // The wall's beige in twelve shades from 0.04 to 0.6 of the texture's light stripes, in
+    // entries past the cube.
+    std::vector<GfxPaletteEntry> shades;
+    for (int k = 0; k < 12; ++k) {
+        const double f = 0.04 * std::pow(1.28, k);
+        shades.push_back({static_cast<uint8_t>((LIGHT >> 16) * f),
+                          static_cast<uint8_t>(((LIGHT >> 8) & 255) * f),
+                          static_cast<uint8_t>((LIGHT & 255) * f), 0});
+    }
+    ASSERT_EQ(GfxSetPaletteEntries(226, 12, shades.data(), 0), 1);
+    const std::vector<uint32_t> palette = dimWall();
+    ASSERT_EQ(palette.size(), trueColour.size());
+    for (size_t i = 0; i < palette.size(); ++i) {
+        for (const int shift : {16, 8, 0}) {
+            const int want = static_cast<int>((trueColour[i] >> shift) & 255);
+            const int got = static_cast<int>((palette[i] >> shift) & 255);
+            ASSERT_NEAR(got, want, 12) << "pixel " << i << " channel at bit " << shift;
+        }
+    }
+    EXPECT_NEAR(contrast(palette), contrast(trueColour), 4);
 }
 
 TEST_P(RenderTest, MaskedSpriteFacesTheCamera) {

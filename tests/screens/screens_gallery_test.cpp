@@ -2,9 +2,9 @@
 // program at two desktop sizes at 16 bits and two on a 256-colour screen, kept as golden images
 // with a tolerance: the main menu and its pop-ups, the quest's three help pages, the
 // introduction, the robot choice, the workshop and its two help pages, the save and load windows,
-// the level choice, the cockpit with its menu strip, status overlay and both overviews, game over, the
-// quit question, the credits and the legal page. The pictures are what a reviewer looks at; the
-// test keeps them from changing unnoticed.
+// the level choice, the cockpit with its menu strip, its status overlay, both overviews and the darkness of a
+// trap, game over, the quit question, the credits and the legal page. The pictures are what a reviewer looks
+// at; the test keeps them from changing unnoticed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,6 +12,8 @@
 
 #include "../game/screen_golden.h"
 #include "program_run.h"
+#include "quest/floor_file.h"
+#include "quest/floor_hazards.h"
 #include "quest/level_choice.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
@@ -189,6 +191,13 @@ TEST_P(Gallery, EveryScreenAndPopupLooksAsItDid) {
                       harness.Wait(500),
                       Shot("overview_q"),
                       [&] { harness.KeyUp('Q'); },
+                      harness.Wait(100),
+                      // The darkness of a floor's trap: the dimmest the rooms get, where a
+                      // 256-colour screen must still show the walls' textures.
+                      [] { floorHeader.lightsOff = 1; },
+                      harness.Wait(500),
+                      Shot("cockpit_dark"),
+                      [] { LightsOn(); },
                       harness.Wait(100),
                       [] { PostMessage(GetQuestFrame(), MSG_GAME_OVER, 0, 0); },
                       harness.Until([] { return cockpit.gameOver == 1; }, 20000),

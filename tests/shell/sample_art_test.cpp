@@ -3,12 +3,17 @@
 // and the output is the same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "art_canvas.h"
 #include "art_catalog.h"
 #include "art_pictures.h"
 #include "bitmap_archive.h"
@@ -16,10 +21,17 @@
 #include "robots.h"
 #include "shell/resource_archive.h"
 #include "support/test_paths.h"
+#include "texture_colours.h"
 
 using namespace mkdata;
 
 namespace {
+
+// The most a channel of a floor texture's colour in the quest palettes lies from the nearest
+// palette colour, on the square roots of the channels (0 to 255) where the eye tells the dark
+// shades apart: for the colours that cover the rooms, and for their lines and trims. (A colour
+// cube with its greys leaves gaps of up to 34.)
+constexpr double MAX_SURFACE_GAP = 10, MAX_DETAIL_GAP = 18;
 
 std::vector<uint8_t> GeneratedArchive() {
     std::ifstream in(testing_support::TestDataDir() + "/RESOURCE/resource.000", std::ios::binary);
@@ -106,6 +118,45 @@ TEST_F(SampleArt, PalettesKeepTheStaticColoursAndQuestPalettesDifferPerRobot) {
     EXPECT_NE(colours[4], colours[5]);
     EXPECT_NE(colours[5], colours[6]);
     EXPECT_NE(colours[4], colours[6]);
+}
+
+// On a 256-colour screen the quest's view goes through the quest palettes: besides what their
+// bitmaps show, they hold the floor textures' colours down to the light of a dim room, so that a
+// dim wall keeps its hue and its pattern rather than falling on the cube's few dark colours.
+TEST_F(SampleArt, QuestPalettesHoldTheFloorTexturesInDimLightAndKeepTheirBitmapsColours) {
+    const auto seen = [](int v) { return std::sqrt(v * 255.0); };
+    for (size_t p = 0; p < ArtPalettes().size(); ++p) {
+        const ArtPaletteDesign& design = ArtPalettes()[p];
+        const uint8_t* c = &bytes[index.palettes[p].offset] + 40;
+        const std::array<Rgb, 256> drawn = MakeArtPalette(Rgb{design.red, design.green, design.blue});
+        for (const ArtBitmap& b : ArtCatalog()) {
+            if (b.palette != design.name) continue;
+            for (const uint8_t k : Pixels(*Find(b.name))) {
+                ASSERT_EQ(c[k * 4 + 2], drawn[k].r) << b.name << " " << int{k};
+                ASSERT_EQ(c[k * 4 + 1], drawn[k].g) << b.name << " " << int{k};
+                ASSERT_EQ(c[k * 4 + 0], drawn[k].b) << b.name << " " << int{k};
+            }
+        }
+        if (!design.questView) continue;
+        std::vector<std::pair<Rgb, double>> textures;
+        for (const Rgb c : FloorSurfaceColours())
+            textures.emplace_back(c, MAX_SURFACE_GAP);
+        for (const Rgb c : FloorDetailColours())
+            textures.emplace_back(c, MAX_DETAIL_GAP);
+        for (const auto& [texture, most] : textures) {
+            for (const double light : {0.06, 0.1, 0.15, 0.2, 0.3, 0.45, 0.7}) {
+                const Rgb want = Shade(texture, light);
+                double nearest = 1e9;
+                for (int i = 0; i < 256; ++i) {
+                    const double dr = seen(c[i * 4 + 2]) - seen(want.r),
+                                 dg = seen(c[i * 4 + 1]) - seen(want.g), db = seen(c[i * 4]) - seen(want.b);
+                    nearest = std::min(nearest, std::max({std::abs(dr), std::abs(dg), std::abs(db)}));
+                }
+                EXPECT_LT(nearest, most)
+                    << design.name << " " << int{want.r} << "," << int{want.g} << "," << int{want.b};
+            }
+        }
+    }
 }
 
 TEST_F(SampleArt, MasksMatchTheirPicturesAndPressedPicturesDiffer) {

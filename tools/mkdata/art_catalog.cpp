@@ -375,8 +375,9 @@ void AddQuest(Catalog& c, int16_t r) {
 
 const std::vector<ArtPaletteDesign>& ArtPalettes() {
     static const std::vector<ArtPaletteDesign> palettes = {
-        {"main", 200, 150, 40},  {"mac", 140, 140, 150},  {"ass", 70, 130, 200},    {"bmv", 190, 50, 50},
-        {"quest0", 210, 70, 40}, {"quest1", 60, 180, 80}, {"quest2", 60, 110, 220}, {"gbb", 40, 170, 170}};
+        {"main", 200, 150, 40},         {"mac", 140, 140, 150},        {"ass", 70, 130, 200},
+        {"bmv", 190, 50, 50},           {"quest0", 210, 70, 40, true}, {"quest1", 60, 180, 80, true},
+        {"quest2", 60, 110, 220, true}, {"gbb", 40, 170, 170}};
     return palettes;
 }
 

@@ -68,9 +68,11 @@ struct ArtBitmap {
 };
 
 // The palettes, in the order start-up builds them, and the theme colour each is tinted with.
+// The quest's palettes also serve its 3D view on a 256-colour screen.
 struct ArtPaletteDesign {
     const char* name;
     uint8_t red, green, blue;
+    bool questView = false;
 };
 const std::vector<ArtPaletteDesign>& ArtPalettes();
 

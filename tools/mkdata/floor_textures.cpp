@@ -5,11 +5,12 @@
 // and the texture animations "screen<t>" (a monitor that scrolls all the time) and "spark<t>"
 // (a switch box that sparks in bursts: frame 0 is the box at rest).
 //
-// Themes: 1 offices, 2 laboratory, 3 factory, 4 store rooms, 5 the core.
+// The themes and their colours: texture_colours.h.
 #include <cmath>
 #include <string>
 
 #include "stage_source.h"
+#include "texture_colours.h"
 #include "texture_painter.h"
 
 namespace mkdata {
@@ -17,56 +18,6 @@ namespace mkdata {
 namespace {
 
 constexpr int32_t S = 64;
-
-struct Theme {
-    Rgb wall, wallLine, floorA, floorB, ceiling, ceilingLine, trim, glow;
-};
-
-const Theme& ThemeColours(int theme) {
-    static const Theme themes[THEME_COUNT] = {
-        {{196, 178, 140},
-         {120, 100, 80},
-         {60, 80, 140},
-         {45, 60, 110},
-         {225, 225, 215},
-         {150, 150, 140},
-         {120, 90, 60},
-         {80, 200, 120}},
-        {{170, 215, 190},
-         {90, 140, 120},
-         {225, 225, 230},
-         {140, 140, 150},
-         {235, 245, 245},
-         {120, 170, 170},
-         {70, 130, 150},
-         {120, 240, 255}},
-        {{150, 62, 44},
-         {90, 80, 75},
-         {130, 130, 135},
-         {95, 95, 100},
-         {70, 60, 55},
-         {40, 35, 30},
-         {200, 150, 30},
-         {255, 160, 40}},
-        {{140, 140, 135},
-         {95, 95, 92},
-         {150, 140, 110},
-         {110, 100, 80},
-         {110, 110, 105},
-         {70, 90, 110},
-         {210, 190, 40},
-         {255, 230, 80}},
-        {{40, 50, 90},
-         {60, 200, 255},
-         {30, 30, 40},
-         {20, 20, 28},
-         {25, 25, 40},
-         {60, 120, 200},
-         {170, 40, 200},
-         {80, 220, 255}},
-    };
-    return themes[theme - 1];
-}
 
 Rgb Grain(Rgb c, int32_t x, int32_t y, uint32_t seed, double amount) {
     return Shade(c, 1.0 - amount / 2 + amount * Noise(x, y, seed));
@@ -262,11 +213,7 @@ Picture Spark(int theme) {
 Picture Lift(Picture p) {
     for (int32_t y = 0; y < p.height(); ++y) {
         for (int32_t x = 0; x < p.width(); ++x) {
-            const Rgb c = p.At(x, y);
-            const auto up = [](uint8_t v) {
-                return static_cast<uint8_t>(std::lround(255 * std::sqrt(v / 255.0)));
-            };
-            p.Set(x, y, Rgb{up(c.r), up(c.g), up(c.b)});
+            p.Set(x, y, LiftColour(p.At(x, y)));
         }
     }
     return p;
@@ -286,10 +233,10 @@ bool WriteFloorTextures(const std::filesystem::path& folder) {
             !Write(folder, "screen" + n, Screen(theme)) || !Write(folder, "spark" + n, Spark(theme)))
             return false;
     }
-    return Write(folder, "door", DoorPanel(Rgb{120, 130, 145}, "", false)) &&
-           Write(folder, "doorcard", DoorPanel(Rgb{50, 90, 190}, "CARD", false)) &&
-           Write(folder, "doorlift", DoorPanel(Rgb{200, 170, 40}, "LIFT", true)) &&
-           Write(folder, "doorexit", DoorPanel(Rgb{190, 30, 30}, "EXIT", false)) &&
+    return Write(folder, "door", DoorPanel(DOOR_LEAF, "", false)) &&
+           Write(folder, "doorcard", DoorPanel(DOOR_CARD_LEAF, "CARD", false)) &&
+           Write(folder, "doorlift", DoorPanel(DOOR_LIFT_LEAF, "LIFT", true)) &&
+           Write(folder, "doorexit", DoorPanel(DOOR_EXIT_LEAF, "EXIT", false)) &&
            Write(folder, "liftpad", LiftPad());
 }
 

@@ -14,6 +14,7 @@
 
 #include "quest/floor_records.h"
 #include "quest/quest_records.h"
+#include "texture_colours.h"
 
 namespace mkdata {
 
@@ -66,7 +67,6 @@ bool ReadFloorSource(const std::filesystem::path& path, int n, int partCount, Fl
 std::string FloorModelScript(const FloorHeader& floor, const FloorLook& look);
 // The textures that floor models name (floor_textures.cpp), into the FLOORS folder.
 bool WriteFloorTextures(const std::filesystem::path& folder);
-constexpr int THEME_COUNT = 5;
 
 // Reads everything for one level (0..2).
 bool ReadStageSource(int level, StageSource& stage);
