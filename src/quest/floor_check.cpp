@@ -20,6 +20,24 @@ bool IsDoorOrNone(const FloorHeader& f, int door) {
     return door == -1 || InRange(door, 0, f.doorCount - 1);
 }
 
+// Nothing of a floor lies farther from the map's corner than the widest map reaches: a ghost
+// may drift off the map as it circles the robot, and may start high above it. Within this
+// reach the difference of any two places of a floor is a fixed-point number.
+constexpr int64_t FLOOR_REACH = int64_t{MAX_MAP_CELLS / MIN_MAP_SIDE} * GFX_ONE;
+
+bool IsWithinReach(const GfxVector& p) {
+    for (const int64_t v : {int64_t{p.x}, int64_t{p.y}, int64_t{p.z}}) {
+        if (v < -FLOOR_REACH || v > FLOOR_REACH) return false;
+    }
+    return true;
+}
+
+// Over the map: x from 0 to the width, z from 0 down to minus the height (rows grow south).
+bool IsOverMap(const FloorHeader& f, const GfxVector& p) {
+    return IsWithinReach(p) && p.x >= 0 && int64_t{p.x} <= int64_t{f.width} * GFX_ONE && p.z <= 0 &&
+           -int64_t{p.z} <= int64_t{f.height} * GFX_ONE;
+}
+
 template <class Record>
 const Record* ListRecord(const PointerList& list, int i) {
     return static_cast<const Record*>(GetPointerAt(&list, static_cast<int16_t>(i)));
@@ -47,6 +65,8 @@ const char* CheckHeader(const FloorHeader& f) {
     }
     if (!InRange(f.currentRoom, 0, f.roomCount - 1)) return "current room out of range";
     if (!IsCellInside(f, f.startCellX, f.startCellZ)) return "start cell outside the map";
+    // The ceiling is built lowered by 0.998 to the power of its steps: it only ever comes down.
+    if (f.ceilingSteps < 0) return "ceiling steps out of range";
     return nullptr;
 }
 
@@ -92,16 +112,19 @@ const char* CheckArrays(const FloorHeader& f) {
     }
     for (const GhostRecord& ghost : f.ghosts) {
         if (!InRange(ghost.kind, 0, GHOST_KIND_COUNT - 1)) return "ghost kind out of range";
+        if (!IsWithinReach(ghost.position)) return "ghost beyond the floor";
     }
     for (const FlameRecord& flame : f.flames) {
         if (!InRange(flame.kind, 0, FLAME_KIND_COUNT - 1)) return "flame kind out of range";
         if (!InRange(flame.room, 0, f.roomCount - 1)) return "flame room out of range";
+        if (!IsOverMap(f, flame.position)) return "flame outside the map";
     }
     const BossRecord& boss = f.boss;
     if (!InRange(boss.bossType, 0, BOSS_TYPE_COUNT - 1)) return "boss type out of range";
     if (!IsCellInside(f, boss.cellX, boss.cellZ)) return "boss cell outside the map";
     if (!InRange(boss.room, 0, f.roomCount - 1)) return "boss room out of range";
     if (!IsSavedCellByteValid(f, boss.savedCellByte)) return "boss's saved cell byte names no room or door";
+    if (!IsOverMap(f, boss.position)) return "boss outside the map";
     return nullptr;
 }
 
@@ -120,6 +143,7 @@ const char* CheckLists(const FloorHeader& f) {
         if (!InRange(s->carriedPart, -1, MAX_ROBOT_PARTS - 1)) return "stinger's part out of range";
         if (!IsSavedCellByteValid(f, s->savedCellByte))
             return "stinger's saved cell byte names no room or door";
+        if (!IsOverMap(f, s->position)) return "stinger outside the map";
     }
     return nullptr;
 }
@@ -135,6 +159,7 @@ const char* CheckFloor(const FloorHeader& f) {
 
 const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor) {
     if (!IsCellInside(floor, robot.cellX, robot.cellZ)) return "robot cell outside the map";
+    if (!IsOverMap(floor, robot.position)) return "robot outside the map";
     if (!IsSavedCellByteValid(floor, robot.savedCellByte))
         return "robot's saved cell byte names no room or door";
     return nullptr;

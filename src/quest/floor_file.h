@@ -32,11 +32,12 @@ void FreeFloorRecords(FloorHeader& floor);
 
 // Why the floor is not sound, or null when it is: sizes and counts within their tables, every
 // index in the header, the map and the records inside its table, the start cell and current
-// room in range, and walls all round the map.
+// room in range, walls all round the map, the boss, the flames and the stingers over the map and
+// the ghosts no farther off than the widest map reaches.
 const char* CheckFloor(const FloorHeader& floor);
 
-// Why a robot loaded from a save cannot stand on the floor, or null when it can: its cell must
-// lie in the map and the cell byte it keeps must name a room, a door or a wall. (A new quest
+// Why a robot loaded from a save cannot stand on the floor, or null when it can: its cell and
+// its place must lie in the map and the cell byte it keeps must name a room, a door or a wall. (A new quest
 // places the robot on the start cell instead.)
 const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor);
 

@@ -2,6 +2,8 @@
 #include "quest/overview.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/gdi/device_context.h"
 #include "platform/system/clock.h"
@@ -132,12 +134,20 @@ void PlaceMapCamera() {
         GfxSetCameraPosition(camera, MAP_X, MAP_HEIGHT, MAP_Z);
         return;
     }
-    const double halfX = (hi.x - lo.x) / 2.0 / GFX_ONE + MAP_MARGIN;
-    const double halfZ = (hi.z - lo.z) / 2.0 / GFX_ONE + MAP_MARGIN;
+    // The box may span more than a fixed-point number holds (the rooms hold whatever lies in
+    // them): it is measured in 64 bits and the camera's place kept to what a place can be.
+    const int64_t spanX = int64_t{hi.x} - lo.x;
+    const int64_t spanZ = int64_t{hi.z} - lo.z;
+    const double halfX = spanX / 2.0 / GFX_ONE + MAP_MARGIN;
+    const double halfZ = spanZ / 2.0 / GFX_ONE + MAP_MARGIN;
     // Fitted at the top of the walls, the nearest the camera, so that they too stay in.
     const double aboveWalls = std::max(halfX * GFX_ONE / along, halfZ * GFX_ONE / across);
-    GfxSetCameraPosition(camera, lo.x + (hi.x - lo.x) / 2, hi.y + GfxRealToFixed(aboveWalls),
-                         lo.z + (hi.z - lo.z) / 2);
+    const auto place = [](double fixed) {
+        return static_cast<GfxFixed>(std::clamp(fixed, double{INT32_MIN}, double{INT32_MAX}));
+    };
+    GfxSetCameraPosition(camera, place(static_cast<double>(lo.x + spanX / 2)),
+                         place(hi.y + std::trunc(aboveWalls * GFX_ONE)),
+                         place(static_cast<double>(lo.z + spanZ / 2)));
 }
 
 void LeaveOverviewMode() {

@@ -312,6 +312,49 @@ TEST_F(QuestViews, KeyQLooksDownFromAboveWithTheArrowOverVisitedRoomsOnly) {
     Run();
 }
 
+// Rooms holding things far off (a stinger and a flame moved to the far corners of what a place
+// can be): the map's camera frames them without overflow, from as high as a place goes, over the
+// middle of their box.
+TEST_F(QuestViews, KeyQFramesRoomsReachingAsFarAsAPlaceGoesWithoutOverflow) {
+    StartQuest();
+    Then([&] {
+        ASSERT_GT(floorHeader.stingers.count, 0);
+        ASSERT_FALSE(floorHeader.flames.empty());
+        const auto* stinger = static_cast<StingerRecord*>(GetPointerAt(&floorHeader.stingers, 0));
+        const GfxMatrix m = GfxCreateMatrix();
+        GfxTranslateMatrix(m, 32767 * GFX_ONE, 32767 * GFX_ONE, -32768 * GFX_ONE, GFX_REPLACE);
+        GfxTransformModel(stinger->model, m, GFX_REPLACE);
+        GfxTranslateMatrix(m, -32768 * GFX_ONE, -32768 * GFX_ONE, 32767 * GFX_ONE, GFX_REPLACE);
+        GfxTransformModel(floorHeader.flames[0].sprite, m, GFX_REPLACE);
+        GfxDestroyMatrix(m);
+        harness.KeyDown('Q');
+    });
+    Wait(100);
+    Then([&] {
+        ASSERT_EQ(IsOverviewShown(), 1);
+        int64_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+        for (const RoomRecord& room : floorHeader.rooms) {
+            GfxVector a{}, b{};
+            GfxGetModelBounds(room.model, &a, &b);
+            const int32_t low[3] = {a.x, a.y, a.z}, high[3] = {b.x, b.y, b.z};
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min<int64_t>(lo[i], low[i]);
+                hi[i] = std::max<int64_t>(hi[i], high[i]);
+            }
+        }
+        ASSERT_LT(lo[0], -32000 * int64_t{GFX_ONE});
+        ASSERT_GT(hi[0], 32000 * int64_t{GFX_ONE});
+        const CameraPose now = Pose();
+        EXPECT_EQ(now.position.x, lo[0] + (hi[0] - lo[0]) / 2);
+        EXPECT_EQ(now.position.y, INT32_MAX);
+        EXPECT_EQ(now.position.z, lo[2] + (hi[2] - lo[2]) / 2);
+        harness.KeyUp('Q');
+    });
+    Wait(60);
+    Then([&] { EXPECT_EQ(IsOverviewShown(), 0); });
+    Run();
+}
+
 // The cockpit's gauges, counters and inventory rows that the big view covers, sampled.
 std::vector<COLORREF> CoveredControls(const PlatformHarness& harness) {
     struct Area {

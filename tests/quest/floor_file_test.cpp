@@ -268,6 +268,7 @@ TEST_F(FloorFile, HeaderValuesOutOfRangeFailTheRead) {
         {"boss cell outside", 92 + 0, f.width},
         {"boss type 5", 92 + 6, 5},
         {"boss room past the rooms", 92 + 128, f.roomCount},
+        {"ceiling raised above its place", 280, -1},
         // Counts beyond what the chunks hold.
         {"one room more than the chunk", 28, f.roomCount + 1},
         {"one door more than the chunk", 30, f.doorCount + 1},
@@ -340,12 +341,45 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
          [=](FloorHeader& f) { stinger(f)->savedCellByte = f.roomCount; }},
         {"boss keeps a door past the doors",
          [](FloorHeader& f) { f.boss.savedCellByte = static_cast<int16_t>(DOOR_CELL_BASE + f.doorCount); }},
+        // Places off the map, each one a 16-bit half of a coordinate at its largest or smallest.
+        {"stinger 32767 high", [=](FloorHeader& f) { stinger(f)->position.y = 32767 * GFX_ONE; }},
+        {"stinger right of the map", [=](FloorHeader& f) { stinger(f)->position.x = f.width * GFX_ONE + 1; }},
+        {"flame 32767 high", [](FloorHeader& f) { f.flames[0].position.y = 32767 * GFX_ONE; }},
+        {"flame north of the map", [](FloorHeader& f) { f.flames[0].position.z = 32767 * GFX_ONE; }},
+        {"flame south of the map", [](FloorHeader& f) { f.flames[0].position.z = -32768 * GFX_ONE; }},
+        {"flame left of the map", [](FloorHeader& f) { f.flames[0].position.x = -1; }},
+        {"boss below the map", [](FloorHeader& f) { f.boss.position.z = -(f.height * GFX_ONE + 1); }},
+        {"ghost beyond the widest map", [](FloorHeader& f) { f.ghosts[0].position.x = -10923 * GFX_ONE; }},
+        {"ghost deep below the floor", [](FloorHeader& f) { f.ghosts[0].position.y = -32768 * GFX_ONE; }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
         c.spoil(floorHeader);
         FloorHeader out;
         EXPECT_EQ(RoundTrip(floorHeader, out), -1) << c.what;
+        FreeFloorRecords(out);
+    }
+    // A ghost drifts off the map as it circles the robot, and may start high above it; a stinger
+    // may stand on the map's very edge.
+    const Case sound[] = {
+        {"ghost off the map",
+         [](FloorHeader& f) {
+             f.ghosts[0].position = {-40 * GFX_ONE, 30 * GFX_ONE, 0};
+         }},
+        {"ghost at the widest map's reach",
+         [](FloorHeader& f) {
+             f.ghosts[0].position = {10922 * GFX_ONE, -10922 * GFX_ONE, -10922 * GFX_ONE};
+         }},
+        {"stinger on the far edge",
+         [=](FloorHeader& f) {
+             stinger(f)->position = {f.width * GFX_ONE, 0, -f.height * GFX_ONE};
+         }},
+    };
+    for (const Case& c : sound) {
+        ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
+        c.spoil(floorHeader);
+        FloorHeader out;
+        EXPECT_EQ(RoundTrip(floorHeader, out), 0) << c.what;
         FreeFloorRecords(out);
     }
 }
@@ -364,6 +398,15 @@ TEST_F(FloorFile, LoadedRobotMustStandOnTheFloor) {
     robot.savedCellByte = 0;
     robot.cellZ = floorHeader.height;
     EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    robot.cellZ = 2;
+    robot.position = {GFX_ONE * 5 / 2, GFX_ONE, -GFX_ONE * 5 / 2};
+    EXPECT_EQ(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    for (const GfxVector& off :
+         {GfxVector{-1, GFX_ONE, -GFX_ONE}, GfxVector{GFX_ONE, 32767 * GFX_ONE, -GFX_ONE},
+          GfxVector{GFX_ONE, GFX_ONE, GFX_ONE}}) {
+        robot.position = off;
+        EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr) << off.x << " " << off.y << " " << off.z;
+    }
 }
 
 TEST_F(FloorFile, HandlesInTheFileNeverReachTheProgram) {
