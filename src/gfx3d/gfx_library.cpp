@@ -101,6 +101,22 @@ int32_t GfxOpenLibrary(const char* device, void*) {
     return 1;
 }
 
+struct GfxScratchLibrary::Saved {
+    GfxLibraryState state;
+};
+
+GfxScratchLibrary::GfxScratchLibrary() : saved_(std::make_unique<Saved>()) {
+    saved_->state = std::move(state);
+    state = GfxLibraryState{};
+    state.displayDepth = saved_->state.displayDepth;
+    GfxOpenLibrary("MSWindows", nullptr);
+}
+
+GfxScratchLibrary::~GfxScratchLibrary() {
+    GfxCloseLibrary();
+    state = std::move(saved_->state);
+}
+
 void GfxCloseLibrary() {
     if (!state.open) return;
     // Objects point at each other; dropping them all at once needs no order.

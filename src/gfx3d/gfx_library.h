@@ -2,6 +2,8 @@
 // numbers and the last error.
 #pragma once
 
+#include <memory>
+
 #include "gfx3d/gfx_types.h"
 
 // Opens the library on the named display device ("MSWindows"); 1 on success, 0 when it is
@@ -10,6 +12,22 @@ int32_t GfxOpenLibrary(const char* device, void* parameter);
 void GfxCloseLibrary();
 // Frees what the library keeps for speed; everything stays usable.
 void GfxCleanUpLibrary();
+
+// A library of its own for a while, to learn whether files read, whatever state the program's
+// library is in: while the object lives every call works on a fresh, open library with no search
+// path; its end drops everything made in it and gives the program's library back as it was, its
+// objects, search path and last error untouched. No handle made in it may be kept.
+class GfxScratchLibrary {
+  public:
+    GfxScratchLibrary();
+    ~GfxScratchLibrary();
+    GfxScratchLibrary(const GfxScratchLibrary&) = delete;
+    GfxScratchLibrary& operator=(const GfxScratchLibrary&) = delete;
+
+  private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
 
 // Device information: code 3 (2 bytes) nonzero when the device draws through a palette;
 // 6 and 7 (4 bytes each) the first and last palette entry the program may set. Gives 1

@@ -431,19 +431,29 @@ LRESULT DemoWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void CreateQuestFrame(HINSTANCE instance, HWND parent) {
+bool CreateQuestFrame(HINSTANCE instance, HWND parent) {
     cockpit.movieDevice = 0;
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     const LayoutFrame& frame = GetLayoutFrame();
     HWND hwnd = CreateWindowEx(0, "DemoWnd", PRODUCT_NAME, WS_POPUP, (frame.right - 640) / 2,
                                (frame.bottom - 480) / 2, 640, 480, parent, 0, instance, nullptr);
     cockpit.cockpitWindow = hwnd;
-    if (!hwnd) return;
+    if (!hwnd) {
+        // The quest world could not be loaded, after the screen before it had gone (a loaded
+        // game, a floor change, a new quest): the failed view and cockpit have taken the world,
+        // the library and their timers with them, and the player goes back to the main menu
+        // rather than out of the program.
+        CreateWindowEx(0, "MainDlg", PRODUCT_NAME, WS_POPUP | WS_VISIBLE, 0, 0, frame.right, frame.bottom,
+                       parent, 0, instance, nullptr);
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return false;
+    }
     SetScreenMode(SCREEN_QUEST);
     ShowWindow(hwnd, SW_SHOW);
     InvalidateRect(hwnd, nullptr, true);
     UpdateWindow(hwnd);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return true;
 }
 
 HWND GetQuestFrame() {

@@ -64,7 +64,10 @@ struct CockpitState {
 
 extern CockpitState cockpit;
 
-void CreateQuestFrame(plat::HINSTANCE instance, plat::HWND parent);
+// The cockpit with its quest view, whose creation loads the quest world. When the world cannot
+// be loaded (a box has named the file) nothing of the quest is left and the main menu comes
+// instead: false.
+bool CreateQuestFrame(plat::HINSTANCE instance, plat::HWND parent);
 void StartEnding();
 plat::HWND GetQuestFrame();
 plat::HWND GetQuestView();

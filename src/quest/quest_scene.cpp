@@ -68,29 +68,36 @@ void SetModelSearchPaths() {
     GfxSetSearchPath(path.c_str(), GFX_PATH_ADD);
 }
 
-GfxTexture LoadMaskedTexture(const char* name) {
+GfxTexture ReadMaskedTexture(const char* name, std::string* failedFile) {
     // The names come from data files: one too long for "<name>m.bmp" in 20 bytes is refused,
     // not cut to another name.
     if (!name || std::strlen(name) > MASKED_NAME_MAX) {
-        NoteMissingFile(name ? name : "(no name)");
+        *failedFile = name ? name : "(no name)";
         return {};
     }
     char file[20];
     std::snprintf(file, sizeof file, "%s.bmp", name);
     const GfxTexture texture = GfxReadTexture(file);
     if (!texture) {
-        NoteMissingFile(file);
+        *failedFile = file;
         return {};
     }
     std::snprintf(file, sizeof file, "%sm.bmp", name);
     const GfxRaster mask = GfxReadRaster(file);
     const bool masked = mask && GfxSetTextureMask(texture, mask);
     if (!masked || !GfxDestroyRaster(mask)) {
-        NoteMissingFile(file);
+        *failedFile = file;
         GfxDestroyRaster(mask);
         GfxDestroyTexture(texture);
         return {};
     }
+    return texture;
+}
+
+GfxTexture LoadMaskedTexture(const char* name) {
+    std::string failedFile;
+    const GfxTexture texture = ReadMaskedTexture(name, &failedFile);
+    if (!texture) NoteMissingFile(failedFile.c_str());
     return texture;
 }
 

@@ -57,6 +57,8 @@ void SetModelSearchPaths();
 // "<name>.bmp" with "<name>m.bmp" as its mask; null when either cannot be read, or when the name
 // is longer than MASKED_NAME_MAX.
 GfxTexture LoadMaskedTexture(const char* name);
+// The same, giving the file that could not be read in *failedFile instead of remembering it.
+GfxTexture ReadMaskedTexture(const char* name, std::string* failedFile);
 // The same from the bitmap archive: "<name><robot type>" and "<name>m<robot type>".
 GfxTexture LoadArchiveTexture(const char* name);
 

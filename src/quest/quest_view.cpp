@@ -22,7 +22,6 @@
 #include "screens/movie_screens.h"
 #include "screens/options_window.h"
 #include "screens/quit_window.h"
-#include "shell/application.h"
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
 #include "workshop/workshop_frame.h"
@@ -91,8 +90,8 @@ LRESULT CreateQuestView(HWND hwnd, const CREATESTRUCT* create) {
     tickerStopped = false;
     CreateStatusOverlay();
     if (!LoadQuestWorld()) {
-        // The load has named the file it could not read; what it made goes with this window.
-        QuitProgramAfterFailure(create->hwndParent);
+        // The load has named the file it could not read; what it made goes with this window,
+        // and the cockpit that wanted it gives way to the main menu (CreateQuestFrame).
         return -1;
     }
     questView.cockpitWindow = create->hwndParent;

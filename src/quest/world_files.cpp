@@ -1,12 +1,11 @@
 #include "quest/world_files.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "gfx3d/gfx_model.h"
+#include "gfx3d/gfx3d.h"
 #include "platform/system/files.h"
+#include "quest/floor_scene.h"
 #include "quest/quest_scene.h"
 #include "shell/install_settings.h"
 
@@ -45,33 +44,34 @@ bool IsDataFile(const DataFolders& folders, const std::string& file) {
     return !FindDataFile(folders, file).empty();
 }
 
-// The model file's path, or empty when the name is not that of a model of the data.
+// The model that the name gives, read as the world's load reads it; null when the name is not
+// that of a file of the data, or the file is no model.
 template <size_t N>
-std::string FindModel(const DataFolders& folders, const char (&name)[N]) {
-    return IsBareName(name, N) ? FindDataFile(folders, name) : std::string();
+GfxModel ReadModel(const DataFolders& folders, const char (&name)[N]) {
+    if (!IsBareName(name, N) || !IsDataFile(folders, name)) return {};
+    return GfxReadModel(name);
 }
 
-bool HasTag(const std::vector<int32_t>& tags, int32_t tag) {
-    return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
-
-// A picture read with its mask: "<name>.bmp" and "<name>m.bmp", the name short enough for both.
+// A picture read with its mask: "<name>.bmp" and "<name>m.bmp", the name short enough for both,
+// each an image of the same size.
 template <size_t N>
-bool IsMaskedPicture(const DataFolders& folders, const char (&name)[N]) {
+bool ReadsAsMaskedPicture(const DataFolders& folders, const char (&name)[N]) {
     if (!IsBareName(name, N) || std::strlen(name) > MASKED_NAME_MAX) return false;
-    return IsDataFile(folders, std::string(name) + ".bmp") &&
-           IsDataFile(folders, std::string(name) + "m.bmp");
+    if (!IsDataFile(folders, std::string(name) + ".bmp") || !IsDataFile(folders, std::string(name) + "m.bmp"))
+        return false;
+    std::string failedFile;
+    return static_cast<bool>(ReadMaskedTexture(name, &failedFile));
 }
 
 // An animated texture is found by its name without ".bmp", among the textures already read or
 // else as "<name>.bmp".
 template <size_t N>
-bool IsNamedTexture(const DataFolders& folders, const char (&name)[N]) {
+bool ReadsAsNamedTexture(const DataFolders& folders, const char (&name)[N]) {
     if (!IsBareName(name, N)) return false;
     std::string base = name;
     if (base.size() > 4 && plat::EqualsCaseBlind(base.substr(base.size() - 4), ".bmp"))
         base.resize(base.size() - 4);
-    return IsDataFile(folders, base + ".bmp");
+    return IsDataFile(folders, base + ".bmp") && static_cast<bool>(GfxLoadNamedTexture(name));
 }
 
 bool IsPickupShown(int16_t code) {
@@ -83,61 +83,62 @@ bool IsPickupShown(int16_t code) {
 }
 
 const char* CheckTables(const DataFolders& f, const GlobalTables& tables) {
-    for (const StingerKind& k : tables.stingerKinds) {
-        if (FindModel(f, k.modelFile).empty()) return "a stinger kind's model is not in the game's data";
-    }
     for (const GhostKind& k : tables.ghostKinds) {
-        if (!IsMaskedPicture(f, k.textureFile)) return "a ghost kind's picture is not in the game's data";
+        if (!ReadsAsMaskedPicture(f, k.textureFile))
+            return "a ghost kind's picture is not a picture of the game's data";
     }
-    if (!IsMaskedPicture(f, tables.flameKinds[0].textureFile))
-        return "the flames' picture is not in the game's data";
+    for (const StingerKind& k : tables.stingerKinds) {
+        if (!ReadModel(f, k.modelFile)) return "a stinger kind's model is not a model of the game's data";
+    }
+    if (!ReadsAsMaskedPicture(f, tables.flameKinds[0].textureFile))
+        return "the flames' picture is not a picture of the game's data";
     for (int16_t code : LOADED_PICKUP_CODES) {
-        if (!IsMaskedPicture(f, tables.pickupTextures[code].textureFile))
-            return "a pick-up's picture is not in the game's data";
+        if (!ReadsAsMaskedPicture(f, tables.pickupTextures[code].textureFile))
+            return "a pick-up's picture is not a picture of the game's data";
     }
     return nullptr;
 }
 
-const char* CheckRobot(const DataFolders& f, const RobotRecord& robot, std::vector<int32_t>& partTags) {
-    const std::string model = FindModel(f, robot.modelFile);
-    if (model.empty()) return "the robot's model is not in the game's data";
-    partTags = GfxListModelChildTags(model);
+const char* CheckRobot(const DataFolders& f, const RobotRecord& robot, GfxModel& model) {
+    model = ReadModel(f, robot.modelFile);
+    if (!model) return "the robot's model is not a model of the game's data";
     for (const WeaponRecord& w : robot.weapons) {
-        if (!IsMaskedPicture(f, w.textureFile)) return "a gun's picture is not in the game's data";
+        if (!ReadsAsMaskedPicture(f, w.textureFile))
+            return "a gun's picture is not a picture of the game's data";
     }
     return nullptr;
 }
 
-// The floor's rooms and doors are parts of its model, found by their tags; a part lying on the
-// floor is a copy of the robot model's part of its tag.
-const char* CheckFloorParts(const std::vector<int32_t>& floorTags, const std::vector<int32_t>& partTags,
-                            const FloorHeader& floor) {
+// The floor's rooms and doors are parts of its model, each taken out of it by its tag, so that
+// no two may share one; a part lying on the floor is a copy of the robot model's part of its tag.
+const char* CheckFloorParts(GfxModel floorModel, GfxModel robotModel, const FloorHeader& floor) {
     for (const RoomRecord& room : floor.rooms) {
-        if (!HasTag(floorTags, room.modelTag)) return "a room is not in the floor's model";
+        if (!DetachFloorChild(floorModel, room.modelTag)) return "a room is not in the floor's model";
     }
     for (const DoorRecord& door : floor.doors) {
-        if (!HasTag(floorTags, door.panelTag) || !HasTag(floorTags, door.frameTag))
+        if (!DetachFloorChild(floorModel, door.panelTag) || !DetachFloorChild(floorModel, door.frameTag))
             return "a door is not in the floor's model";
     }
     for (int16_t i = 0; i < floor.pickups.count; ++i) {
         const auto* pickup = static_cast<const PickupRecord*>(GetPointerAt(&floor.pickups, i));
         if (!pickup || !IsPickupShown(pickup->code)) return "a pick-up on the floor has no picture";
         const bool part = pickup->code >= FIRST_PART_PICKUP_CODE && pickup->code <= LAST_PART_PICKUP_CODE;
-        if (part && !HasTag(partTags, pickup->code - FIRST_PART_PICKUP_CODE + PART_TAG_OFFSET))
+        if (part && !GfxFindChildModel(robotModel, pickup->code - FIRST_PART_PICKUP_CODE + PART_TAG_OFFSET))
             return "a part on the floor is not in the robot's model";
     }
     return nullptr;
 }
 
-const char* CheckFloorFiles(const DataFolders& f, const FloorHeader& floor,
-                            const std::vector<int32_t>& partTags) {
-    const std::string model = FindModel(f, floor.floorModelFile);
-    if (model.empty()) return "the floor's model is not in the game's data";
-    if (const char* why = CheckFloorParts(GfxListModelChildTags(model), partTags, floor)) return why;
-    if (!IsMaskedPicture(f, floor.boss.spriteTextureFile) || !IsMaskedPicture(f, floor.boss.flashTextureFile))
-        return "the boss's picture is not in the game's data";
+const char* CheckFloorFiles(const DataFolders& f, const FloorHeader& floor, GfxModel robotModel) {
+    const GfxModel model = ReadModel(f, floor.floorModelFile);
+    if (!model) return "the floor's model is not a model of the game's data";
+    if (const char* why = CheckFloorParts(model, robotModel, floor)) return why;
+    if (!ReadsAsMaskedPicture(f, floor.boss.spriteTextureFile) ||
+        !ReadsAsMaskedPicture(f, floor.boss.flashTextureFile))
+        return "the boss's picture is not a picture of the game's data";
     for (const TextureAnimRecord& anim : floor.textureAnims) {
-        if (!IsNamedTexture(f, anim.textureName)) return "an animated texture is not in the game's data";
+        if (!ReadsAsNamedTexture(f, anim.textureName))
+            return "an animated texture is not a picture of the game's data";
     }
     return nullptr;
 }
@@ -149,8 +150,12 @@ const char* CheckQuestWorldFiles(const GlobalTables& tables, const RobotRecord& 
     DataFolders folders;
     if (GetTexturesPath(folders.textures) != 0 || GetFloorsPath(folders.floors) != 0)
         return "the game's data folders cannot be found";
+    // Each file is read as the world's load reads it, in its order, in a library of the check's
+    // own: the program's library (the running quest's or the workshop's) is left as it is.
+    GfxScratchLibrary scratch;
+    SetModelSearchPaths();
     if (const char* why = CheckTables(folders, tables)) return why;
-    std::vector<int32_t> partTags;
-    if (const char* why = CheckRobot(folders, robot, partTags)) return why;
-    return CheckFloorFiles(folders, floor, partTags);
+    GfxModel robotModel;
+    if (const char* why = CheckRobot(folders, robot, robotModel)) return why;
+    return CheckFloorFiles(folders, floor, robotModel);
 }

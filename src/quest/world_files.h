@@ -18,11 +18,13 @@ constexpr int16_t FIRST_PART_PICKUP_CODE = 21;
 constexpr int16_t LAST_PART_PICKUP_CODE = 71;
 constexpr int16_t PART_TAG_OFFSET = 2;  // robot part i is the robot model's child tagged i + 2
 
-// Why the world's load would not find a file that the records name, or null when it would: each
-// name must be a bare file name (printable, no folder in it) and name a readable regular file in
-// the textures or the floors folder, a picture with its mask ("<name>m.bmp") beside it; the
-// floor's rooms and doors must be parts of the floor's model (by their tags); and each pick-up on
-// the floor must be one whose picture is read, or a part of the robot's model. The reason never
-// quotes a name, which may be any bytes.
+// Why the world's load would fail on a file that the records name, or null when it would not:
+// each name must be a bare file name (printable, no folder in it) of a readable regular file in
+// the textures or the floors folder, and that file must read as the load reads it: a model as a
+// model, a picture as an image with its mask ("<name>m.bmp", an image of the same size) beside
+// it. The floor's rooms and doors must be parts of the floor's model (each by a tag of its own),
+// and each pick-up on the floor one whose picture is read, or a part of the robot's model. The
+// files are read in a library of the check's own, whatever the program's library holds. The
+// reason never quotes a name, which may be any bytes.
 const char* CheckQuestWorldFiles(const GlobalTables& tables, const RobotRecord& robot,
                                  const FloorHeader& floor);

@@ -429,7 +429,8 @@ int16_t LoadSaveSlot(int16_t slot) {
         // Every floor change starts the quest score from the workshop's: the run goes on from
         // the workshop score the game had when it was saved.
         if (check.hasWorkshopScore) SetWorkshopScore(check.workshopScore);
-        CreateQuestFrame(InstanceOf(main), main);
+        // A world that cannot be loaded after all has shown its box and brought the main menu.
+        if (!CreateQuestFrame(InstanceOf(main), main)) return SAVE_KIND_QUEST;
         // The quest world starts every robot from the workshop's score; a saved game goes on
         // with its own.
         robotRecord.score = check.score;

@@ -468,14 +468,25 @@ TEST_F(Cockpit, WithoutSettingsStartKeepsTheLevelChoiceAndAFloorChangeKeepsTheFl
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(Cockpit, BadStageDataEndsWithABoxNamingTheFileAndAQuit) {
+// A quest world that cannot be loaded once the screen before it has gone: a box names the file,
+// and the main menu comes instead of the end of the program.
+TEST_F(Cockpit, BadStageDataShowsABoxNamingTheFileThenTheMainMenu) {
     testing_support::TempFolder t;
     t.Write("resource.008", "not a stage file");
+    bool reachedTheMenu = false;
     script.push_back([&] {
         DestroyWindow(FindWindow("LogoWnd", nullptr));
         SetQuestStart(QUEST_START_NEW, 0, 1, (t / "resource.008").c_str());
-        CreateQuestFrame(GetProgramInstance(), GetMainWindow());
-        EXPECT_EQ(GetMainWindow(), nullptr);
+        EXPECT_FALSE(CreateQuestFrame(GetProgramInstance(), GetMainWindow()));
+    });
+    script.push_back(harness.Wait(50));
+    script.push_back([&] {
+        EXPECT_NE(GetMainWindow(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(FindWindow("MainDlg", nullptr)));
+        EXPECT_EQ(GetScreenMode(), SCREEN_MAIN_MENU);
+        EXPECT_EQ(GetQuestFrame(), nullptr);
+        reachedTheMenu = true;
+        QuitProgram(FindWindow("MainDlg", nullptr));
     });
     harness.Script(script);
     EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
@@ -483,6 +494,7 @@ TEST_F(Cockpit, BadStageDataEndsWithABoxNamingTheFileAndAQuit) {
     // Ended by the failure, the run does not report success.
     EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 1);
     ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reachedTheMenu);
     ASSERT_EQ(harness.boxes.size(), 1u);
     EXPECT_EQ(harness.boxes[0].caption, "ERROR");
     EXPECT_NE(harness.boxes[0].text.find(t / "resource.008"), std::string::npos);

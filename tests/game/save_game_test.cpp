@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "gfx3d/gfx_model.h"
+#include "gfx3d/gfx_objects.h"
 #include "platform/controls/controls.h"
 #include "platform/gdi/colour.h"
 #include "platform/system/files.h"
@@ -30,10 +32,12 @@
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "quest/weapons.h"
+#include "screens/main_menu.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
 #include "screens/slot_window.h"
 #include "shell/application.h"
+#include "shell/gfx/view_layer.h"
 #include "shell/shell_state.h"
 #include "support/file_bytes.h"
 #include "support/platform_harness.h"
@@ -676,6 +680,180 @@ TEST_F(SavedGamesOnALargerScreen, TheWorkshopClockKeepsItsPlaceWhileTheSaveWindo
         },
     };
     EXPECT_EQ(Run(steps), 0);
+}
+
+// ---- Loads that cannot go through ------------------------------------------------------------
+
+// The installation's pictures as links of its own, so that a test may take one away.
+void OwnTextures(const TempFolder& root) {
+    const std::string textures = root / "data/TEXTURES";
+    std::filesystem::remove(textures);
+    std::filesystem::create_directory(textures);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testing_support::TestDataDir() + "/TEXTURES"))
+        std::filesystem::create_symlink(entry.path(), textures + "/" + entry.path().filename().string());
+}
+
+// A picture that every floor's build reads (the trap's flash mask) but that no save names: the
+// check before a load passes, and the quest world's load fails only after the screen has gone.
+constexpr const char* FLOOR_BUILD_PICTURE = "whitch1m.bmp";
+
+// The load window of the screen beneath, slot 0 chosen and OK pressed.
+template <class Fixture>
+std::vector<PlatformHarness::Step> LoadSlot0Through(Fixture& f, std::function<void()> openLoadWindow) {
+    return {
+        [open = std::move(openLoadWindow)] { open(); },
+        f.harness.Wait(10),
+        [&f] {
+            HWND load = FindWindow("LoadWnd", nullptr);
+            ASSERT_NE(load, nullptr);
+            SendMessage(GetDlgItem(load, ID_SLOT_LIST), LB_SETCURSEL, 0, 0);
+            f.PressButton(load, ID_SLOT_OK);
+        },
+        f.harness.Wait(100),
+    };
+}
+
+// After a quest world that failed to load: its box, then the main menu with nothing of the
+// quest left (no cockpit, no view and so no timer of theirs, the library closed), still usable.
+void ExpectBackAtTheMainMenu(const PlatformHarness& harness) {
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].text, std::string("Missing or damaged file: ") + FLOOR_BUILD_PICTURE);
+    EXPECT_EQ(harness.boxes[0].caption, "ERROR");
+    EXPECT_EQ(harness.boxes[0].flags, MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(IsWindow(GetMainDlg()));
+    EXPECT_TRUE(IsWindowVisible(GetMainDlg()));
+    EXPECT_EQ(GetScreenMode(), SCREEN_MAIN_MENU);
+    EXPECT_FALSE(IsWindow(GetQuestFrame()));
+    EXPECT_FALSE(IsWindow(GetQuestView()));
+    EXPECT_EQ(FindWindow("DemoWnd", nullptr), nullptr);
+    EXPECT_EQ(FindWindow("QuestWindow", nullptr), nullptr);
+    EXPECT_EQ(IsLibraryOpen(), 0);
+    EXPECT_TRUE(GfxState().objects.empty());
+    EXPECT_TRUE(IsWindow(GetMainWindow()));
+}
+
+// A quest world that fails to load after the screen before it has gone (a loaded game whose
+// check passed, from the main menu or from a running quest, or a floor change) shows its box and
+// then the main menu, instead of ending the program; the menu then loads the game again once
+// the picture is back.
+TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMainMenu) {
+    ResetQuestLevel();
+    OwnTextures(root);
+    const std::string picture = root / (std::string("data/TEXTURES/") + FLOOR_BUILD_PICTURE);
+    const std::string target = std::filesystem::read_symlink(picture);
+    const auto takePictureAway = [picture] { std::filesystem::remove(picture); };
+    const auto putPictureBack = [picture, target] {
+        if (!std::filesystem::is_symlink(picture)) std::filesystem::create_symlink(target, picture);
+    };
+    const auto openCockpitLoad = [] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_LOAD, 0); };
+    const auto openMenuLoad = [this] { PressButton(GetMainDlg(), MENU_LOAD); };
+    uint32_t framesAtMenu = 0;
+    bool reachedTheMenu = false;  // the program might have ended with the box
+    const std::vector<PlatformHarness::Step> atTheMenu{
+        [&] {
+            ExpectBackAtTheMainMenu(harness);
+            framesAtMenu = questFrameCount;
+        },
+        harness.Wait(500),
+        [&] {
+            EXPECT_EQ(questFrameCount, framesAtMenu) << "a quest still ticks";
+            reachedTheMenu = true;
+        },
+    };
+    enum class Way { LOAD_FROM_QUEST, FLOOR_CHANGE, LOAD_FROM_MENU };
+    for (const Way way : {Way::LOAD_FROM_QUEST, Way::FLOOR_CHANGE, Way::LOAD_FROM_MENU}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        putPictureBack();
+        harness.boxes.clear();
+        reachedTheMenu = false;
+        std::vector<PlatformHarness::Step> steps = IntoTheWorkshop();
+        std::vector<PlatformHarness::Step> more{
+            LeaveTheWorkshopForFloor2,
+            QuestShown(),
+            [] {
+                char title[] = "FLOOR TWO";
+                ASSERT_EQ(WriteSaveSlot(0, title), 0);
+            },
+            takePictureAway,
+        };
+        if (way == Way::LOAD_FROM_QUEST) {
+            const auto load = LoadSlot0Through(*this, openCockpitLoad);
+            more.insert(more.end(), load.begin(), load.end());
+        } else if (way == Way::FLOOR_CHANGE) {
+            more.push_back([] { EXPECT_EQ(GoToFloor(3), 0); });
+            more.push_back(harness.Wait(100));
+        } else {
+            // To the main menu as the game-over OK goes there, then its Load.
+            more.push_back([] {
+                DestroyWindow(GetQuestFrame());
+                const LayoutFrame& frame = GetLayoutFrame();
+                CreateWindowEx(0, "MainDlg", "Zandrel", WS_POPUP | WS_VISIBLE, 0, 0, frame.right,
+                               frame.bottom, GetMainWindow(), 0, GetProgramInstance(), nullptr);
+            });
+            more.push_back(harness.Wait(10));
+            const auto load = LoadSlot0Through(*this, openMenuLoad);
+            more.insert(more.end(), load.begin(), load.end());
+        }
+        more.insert(more.end(), atTheMenu.begin(), atTheMenu.end());
+        // The picture back, the same save loads from the menu.
+        more.push_back(putPictureBack);
+        const auto again = LoadSlot0Through(*this, openMenuLoad);
+        more.insert(more.end(), again.begin(), again.end());
+        more.push_back(QuestShown());
+        more.push_back([this] {
+            EXPECT_EQ(harness.boxes.size(), 1u);
+            EXPECT_EQ(floorHeader.floorNumber, 2);
+            EXPECT_EQ(GetScreenMode(), SCREEN_QUEST);
+        });
+        more.push_back([] { QuitProgram(GetQuestFrame()); });
+        steps.insert(steps.end(), more.begin(), more.end());
+        EXPECT_EQ(RunProgram(steps), 0);
+        EXPECT_TRUE(reachedTheMenu);
+        ForgetTheRun();
+    }
+}
+
+// A quest save with a stinger 32767 units up (the high half of its height at its largest) is
+// refused before the screen goes. Taken, the Q map would have framed the stinger's room with it.
+TEST_F(SavedGames, AQuestSaveWithAStingerHighAboveTheFloorIsRefusedAndTheQMapStaysWhole) {
+    ResetQuestLevel();
+    HWND cockpitBefore = nullptr;
+    std::vector<PlatformHarness::Step> steps = IntoTheWorkshop();
+    const std::vector<PlatformHarness::Step> more{
+        LeaveTheWorkshopForFloor2,
+        QuestShown(),
+        [&] {
+            cockpitBefore = GetQuestFrame();
+            ASSERT_GT(floorHeader.stingers.count, 0);
+            auto* stinger = static_cast<StingerRecord*>(GetPointerAt(&floorHeader.stingers, 0));
+            const GfxFixed y = stinger->position.y;
+            stinger->position.y = static_cast<GfxFixed>(0x7FFF0000u | (static_cast<uint32_t>(y) & 0xFFFF));
+            char title[] = "HIGH STINGER";
+            ASSERT_EQ(WriteSaveSlot(0, title), 0);
+            stinger->position.y = y;
+            harness.boxes.clear();
+            EXPECT_EQ(LoadSaveSlot(0), -1);
+        },
+        harness.Wait(100),
+        [&] {
+            ASSERT_EQ(harness.boxes.size(), 1u);
+            EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos)
+                << harness.boxes[0].text;
+            EXPECT_EQ(GetQuestFrame(), cockpitBefore);
+            harness.KeyDown('Q');
+        },
+        harness.Wait(100),
+        [&] {
+            EXPECT_EQ(IsOverviewShown(), 1);
+            harness.KeyUp('Q');
+        },
+        harness.Wait(60),
+        [] { QuitProgram(GetQuestFrame()); },
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    EXPECT_EQ(RunProgram(steps), 0);
+    ForgetTheRun();
 }
 
 // The records of a new quest of the sample data's stage file, with the robot at the floor's start.

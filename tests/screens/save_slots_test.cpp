@@ -12,6 +12,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
@@ -409,6 +410,13 @@ TEST_F(SaveSlots, DamagedOrForeignSavesAreRefusedWithTheScreenUntouched) {
     damages.push_back({"quest robot off the map", [=] { return changed(quest, trom + 2, 500); }});
     damages.push_back({"quest 30000 rooms", [=] { return changed(quest, header + 28, 30000); }});
     damages.push_back({"quest level 5", [=] { return changed(quest, level, 5); }});
+    // One 16-bit half of a place at its largest: a stinger 32767 units up, a flame as high or as
+    // far north; the map view would frame them all.
+    const uint32_t stinger = ChunkOffset(quest, "31  ") + 8;
+    const uint32_t flame = ChunkOffset(quest, "FL1 ") + 8;
+    damages.push_back({"quest stinger 32767 high", [=] { return changed(quest, stinger + 28, 32767); }});
+    damages.push_back({"quest flame 32767 high", [=] { return changed(quest, flame + 10, 32767); }});
+    damages.push_back({"quest flame 32767 north", [=] { return changed(quest, flame + 14, 32767); }});
     damages.push_back(
         {"quest workshop score -1", [=] { return changed(changed(quest, level + 2, -1), level + 4, -1); }});
     damages.push_back({"foreign text", [] {
@@ -499,9 +507,21 @@ void Name(char (&field)[N], const std::string& name) {
 }
 
 // Each name the quest world's load opens, when the save names a file the data does not hold (or
-// no plain file name at all), refuses the save before the screen goes: the box says what is
-// wrong without quoting the name.
-TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScreenGoes) {
+// no plain file name at all), or a file of the data that does not read as what the load takes
+// it for, refuses the save before the screen goes: the box says what is wrong without quoting
+// the name.
+TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldOrOfAnotherKindIsRefusedBeforeTheScreenGoes) {
+    // The sample's pictures, with a picture that is no image and one whose mask has another size.
+    const std::string textures = saveFolder + "/../TEXTURES";
+    std::filesystem::remove(textures);
+    std::filesystem::create_directory(textures);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testing_support::TestDataDir() + "/TEXTURES"))
+        std::filesystem::create_symlink(entry.path(), textures + "/" + entry.path().filename().string());
+    for (const char* name : {"notpic.bmp", "notpicm.bmp"})
+        WriteBytes(textures + "/" + name, std::vector<uint8_t>{'B', 'M', 'n', 'o', 't'});
+    std::filesystem::create_symlink(textures + "/ghost0.bmp", textures + "/badmask.bmp");
+    std::filesystem::create_symlink(textures + "/air.bmp", textures + "/badmaskm.bmp");
     StartQuest();
     SaveQuest(1, "QUEST");
     const std::vector<uint8_t> quest = ReadBytes(SlotFile(1));
@@ -542,6 +562,20 @@ TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScree
         {"floor model missing", floor([](FloorHeader& f) { Name(f.floorModelFile, "nosuch.rwx"); })},
         {"floor model a folder path", floor([](FloorHeader& f) { Name(f.floorModelFile, "/etc/passwd"); })},
         {"boss flash missing", floor([](FloorHeader& f) { Name(f.boss.flashTextureFile, "nosuch"); })},
+        // Files of the data of another kind than the load takes them for.
+        {"stinger kind model a wall's picture",
+         tables([](GlobalTables& g) { Name(g.stingerKinds[0].modelFile, "ceil1.bmp"); })},
+        {"stinger kind model a pick-up's picture",
+         tables([](GlobalTables& g) { Name(g.stingerKinds[7].modelFile, "air.bmp"); })},
+        {"ghost picture no image",
+         tables([](GlobalTables& g) { Name(g.ghostKinds[2].textureFile, "notpic"); })},
+        {"pick-up picture with a mask of another size",
+         tables([](GlobalTables& g) { Name(g.pickupTextures[3].textureFile, "badmask"); })},
+        {"robot model a picture", robot([](RobotRecord& r) { Name(r.modelFile, "air.bmp"); })},
+        {"gun picture no image", robot([](RobotRecord& r) { Name(r.weapons[1].textureFile, "notpic"); })},
+        {"floor model a picture", floor([](FloorHeader& f) { Name(f.floorModelFile, "ceil1.bmp"); })},
+        {"boss picture with a mask of another size",
+         floor([](FloorHeader& f) { Name(f.boss.spriteTextureFile, "badmask"); })},
     };
     if (floorHeader.pickupCount > 0) {
         std::vector<uint8_t> b = quest;
@@ -551,6 +585,13 @@ TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScree
     damages.push_back({"room not in the floor's model",
                        ChangedRecord(quest, ChunkOffset(quest, "R1  ") + 8, DecodeRoomRecord,
                                      EncodeRoomRecord, [](RoomRecord& r) { r.modelTag = 999; })});
+    if (floorHeader.roomCount > 1) {
+        const uint32_t rooms = ChunkOffset(quest, "R1  ") + 8;
+        damages.push_back(
+            {"two rooms of one part of the floor's model",
+             ChangedRecord(quest, rooms + ROOM_RECORD_SIZE, DecodeRoomRecord, EncodeRoomRecord,
+                           [&](RoomRecord& r) { r.modelTag = floorHeader.rooms[0].modelTag; })});
+    }
     if (floorHeader.doorCount > 0) {
         damages.push_back({"door not in the floor's model",
                            ChangedRecord(quest, ChunkOffset(quest, "D1  ") + 8, DecodeDoorRecord,
@@ -566,6 +607,10 @@ TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScree
                            ChangedRecord(quest, ChunkOffset(quest, "E1  ") + 8, DecodeTextureAnimRecord,
                                          EncodeTextureAnimRecord,
                                          [](TextureAnimRecord& a) { Name(a.textureName, "nosuch"); })});
+        damages.push_back({"animated texture no image",
+                           ChangedRecord(quest, ChunkOffset(quest, "E1  ") + 8, DecodeTextureAnimRecord,
+                                         EncodeTextureAnimRecord,
+                                         [](TextureAnimRecord& a) { Name(a.textureName, "notpic"); })});
     }
 
     HWND screen = OpenScreen(SCREEN_QUEST);
@@ -582,7 +627,8 @@ TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldIsRefusedBeforeTheScree
         ASSERT_EQ(harness.boxes.size(), 1u) << d.what;
         const std::string& text = harness.boxes[0].text;
         EXPECT_NE(text.find("cannot be loaded"), std::string::npos) << text;
-        for (const char* name : {"nosuch", "\x9f", "FLOORS", "passwd", "ceil1"})
+        for (const char* name :
+             {"nosuch", "\x9f", "FLOORS", "passwd", "ceil1", "air", "notpic", "badmask", ".rwx"})
             EXPECT_EQ(text.find(name), std::string::npos) << d.what << ": " << text;
     }
     // The save as written loads.
