@@ -1,5 +1,6 @@
 // The search path resolves folders and names the way the game writes them: "\" between
-// folders, and names in whatever case the data was named with.
+// folders, and names in whatever case the data was named with; a scratch library searches a path
+// of its own.
 #include <gtest/gtest.h>
 
 #include "gfx3d/gfx3d.h"
@@ -43,6 +44,35 @@ TEST_F(SearchPathTest, AMissingFileIsNotFound) {
     // A folder is not a file.
     EXPECT_FALSE(GfxReadModel("..\\TEXTURES"));
     EXPECT_EQ(GfxGetLastError(), GFX_ERROR_NOT_FOUND);
+}
+
+// A scratch library reads files on a search path of its own and gives the program's library
+// back as it was: its objects, its search path and its last error, or closed when it was.
+TEST_F(SearchPathTest, AScratchLibraryLeavesTheProgramsLibraryAsItWas) {
+    root.Write("TEXTURES/gun.rwx", MODEL);
+    root.Write("FLOORS/floor.rwx", MODEL);
+    GfxSetSearchPath((root.Path() + "\\TEXTURES").c_str(), GFX_PATH_REPLACE);
+    const GfxModel gun = GfxReadModel("gun.rwx");
+    ASSERT_TRUE(gun);
+    EXPECT_FALSE(GfxReadModel("floor.rwx"));
+    GfxModel scratchModel;
+    {
+        GfxScratchLibrary scratch;
+        EXPECT_FALSE(GfxGetModelVertexCount(gun));  // the program's objects are not there
+        EXPECT_FALSE(GfxReadModel("gun.rwx"));      // nor its search path
+        GfxSetSearchPath((root.Path() + "\\FLOORS").c_str(), GFX_PATH_REPLACE);
+        scratchModel = GfxReadModel("floor.rwx");
+        EXPECT_TRUE(scratchModel);
+    }
+    EXPECT_EQ(GfxGetLastError(), GFX_ERROR_NOT_FOUND);
+    EXPECT_EQ(GfxGetModelVertexCount(gun), 3);
+    EXPECT_EQ(GfxGetModelVertexCount(scratchModel), 0);
+    EXPECT_TRUE(GfxReadModel("gun.rwx"));
+    EXPECT_FALSE(GfxReadModel("floor.rwx"));
+
+    GfxCloseLibrary();
+    { GfxScratchLibrary scratch; }
+    EXPECT_EQ(GfxOpenLibrary("MSWindows", nullptr), 1);  // it was closed, and is again
 }
 
 }  // namespace
