@@ -98,12 +98,13 @@ int16_t WriteSaveSlot(int16_t slot, char* title);
 int16_t WriteNewSaveSlot(int16_t slot, char* title);
 // Replaces the current screen with the saved one. The save's kind (0 quest, else workshop), or
 // -1 when nothing was loaded: a missing, damaged or foreign save is refused before anything
-// changes (with a message box saying so when the file is there but unusable).
+// changes (with a message box saying so when the file is there but unusable). A quest world
+// that still cannot be loaded once the screen has gone ends in the main menu (CreateQuestFrame).
 int16_t LoadSaveSlot(int16_t slot);
 // Why the open save cannot be loaded, or null when it can: its header, then its workshop state
 // or its quest's chunks, read and checked whole as a load does before it gives up the screen,
 // down to the files of the game's data that the quest world's load will open by the names the
-// save holds.
+// save holds, each read as that load reads it.
 const char* CheckSaveFile(std::FILE* file);
 // Deletes the slot's save and moves every later save one slot down. 0, or -1 when the file
 // cannot be removed or a later one cannot be renamed (what was moved keeps its new number).
