@@ -835,13 +835,13 @@ TEST_F(SavedGames, AQuestSaveWithAStingerHighAboveTheFloorIsRefusedAndTheQMapSta
             harness.boxes.clear();
             EXPECT_EQ(LoadSaveSlot(0), -1);
         },
-        harness.Wait(100),
+        QuestShown(),
         [&] {
-            ASSERT_EQ(harness.boxes.size(), 1u);
-            EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos)
-                << harness.boxes[0].text;
             EXPECT_EQ(GetQuestFrame(), cockpitBefore);
-            harness.KeyDown('Q');
+            EXPECT_EQ(harness.boxes.size(), 1u);
+            for (const auto& box : harness.boxes)
+                EXPECT_NE(box.text.find("cannot be loaded"), std::string::npos) << box.text;
+            harness.KeyDown('Q');  // on whichever quest runs
         },
         harness.Wait(100),
         [&] {
