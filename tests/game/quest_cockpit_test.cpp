@@ -491,8 +491,8 @@ TEST_F(Cockpit, BadStageDataShowsABoxNamingTheFileThenTheMainMenu) {
     harness.Script(script);
     EXPECT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
     ::testing::internal::CaptureStderr();
-    // Ended by the failure, the run does not report success.
-    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 1);
+    // Ended by the player's quit from the menu, not by the failure: the run reports success.
+    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(reachedTheMenu);
     ASSERT_EQ(harness.boxes.size(), 1u);

@@ -46,7 +46,7 @@ void PutInPlace(const std::string& path, Kind kind) {
     }
 }
 
-enum class Reach { START, MAIN_MENU, QUEST };
+enum class Reach { START, MAIN_MENU, QUEST, MAIN_MENU_AFTER_QUEST };
 
 struct Case {
     const char* what;
@@ -59,10 +59,11 @@ struct Case {
     std::string line;  // on standard error, after "velkor: "; DATA is the data folder, ROOT its parent
 };
 
-// A file the quest's world is built from: the quest cannot start, and the box names the file.
+// A file the quest's world is built from: the quest cannot start, the box names the file, and
+// the main menu comes, from which the run goes on.
 Case QuestFailure(const char* what, const char* file, const std::string& named) {
     const std::string text = "Missing or damaged file: " + named;
-    return {what, {file}, Kind::PIPE, Reach::QUEST, false, text, "ERROR", text};
+    return {what, {file}, Kind::PIPE, Reach::MAIN_MENU_AFTER_QUEST, true, text, "ERROR", text};
 }
 
 const Case CASES[] = {
@@ -147,10 +148,18 @@ TEST_P(SpecialFiles, IsNeverWaitedOnAndIsTakenForTheFileItStandsFor) {
         steps.push_back(harness.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 10000));
     } else if (c.reach == Reach::QUEST) {
         steps = StartLevelZeroQuest();
+    } else if (c.reach == Reach::MAIN_MENU_AFTER_QUEST) {
+        steps = StartLevelZeroQuest();
+        steps.resize(3);  // up to the level choice's Start: no cockpit comes
+        steps.push_back(harness.Until([] { return FindWindow("MainDlg", nullptr) != nullptr; }, 2000));
     }
     steps.push_back([&] {
         reachedEnd = true;
         HWND screen = FindWindow("MainDlg", nullptr);
+        if (c.reach == Reach::MAIN_MENU_AFTER_QUEST) {
+            EXPECT_TRUE(IsWindowVisible(screen));
+            EXPECT_EQ(GetQuestFrame(), nullptr);
+        }
         QuitProgram(screen ? screen : GetQuestFrame());
     });
     harness.Script(steps);
