@@ -16,6 +16,7 @@
 #include "quest/status_overlay.h"
 #include "screens/help_window.h"
 #include "screens/load_window.h"
+#include "screens/main_menu.h"
 #include "screens/movie_screens.h"
 #include "screens/options_window.h"
 #include "screens/popup_skin.h"
@@ -259,13 +260,10 @@ void Command(HWND hwnd, int32_t id) {
             LeaveCockpit(hwnd);
             CreateGameWnd(instance, GetMainWindow());
             break;
-        case ID_GAME_OVER_OK: {
+        case ID_GAME_OVER_OK:
             LeaveCockpit(hwnd);
-            const LayoutFrame& frame = GetLayoutFrame();
-            CreateWindowEx(0, "MainDlg", PRODUCT_NAME, WS_POPUP | WS_VISIBLE, 0, 0, frame.right, frame.bottom,
-                           GetMainWindow(), 0, instance, nullptr);
+            CreateMainDlg(instance, GetMainWindow());
             break;
-        }
         case ID_INVENTORY_ROW0:
         case ID_INVENTORY_ROW0 + 1:
         case ID_INVENTORY_ROW0 + 2: {
@@ -443,8 +441,7 @@ bool CreateQuestFrame(HINSTANCE instance, HWND parent) {
         // game, a floor change, a new quest): the failed view and cockpit have taken the world,
         // the library and their timers with them, and the player goes back to the main menu
         // rather than out of the program.
-        CreateWindowEx(0, "MainDlg", PRODUCT_NAME, WS_POPUP | WS_VISIBLE, 0, 0, frame.right, frame.bottom,
-                       parent, 0, instance, nullptr);
+        CreateMainDlg(instance, parent);
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return false;
     }

@@ -160,6 +160,12 @@ void Command(HWND hwnd, uint16_t id) {
 
 }  // namespace
 
+HWND CreateMainDlg(HINSTANCE instance, HWND owner) {
+    const LayoutFrame& frame = GetLayoutFrame();
+    return CreateWindowEx(0, "MainDlg", PRODUCT_NAME, WS_POPUP | WS_VISIBLE, 0, 0, frame.right, frame.bottom,
+                          owner, 0, instance, nullptr);
+}
+
 HWND GetMainDlg() {
     return menu.window;
 }

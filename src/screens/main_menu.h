@@ -12,6 +12,8 @@ constexpr int32_t MENU_LOAD = 341;
 constexpr int32_t MENU_OPTIONS = 344;
 constexpr int32_t MENU_QUIT = 342;
 
+// The main menu over the whole layout frame, shown at once, owned by owner.
+plat::HWND CreateMainDlg(plat::HINSTANCE instance, plat::HWND owner);
 plat::LRESULT MainDlgProc(plat::HWND hwnd, uint32_t msg, plat::WPARAM wParam, plat::LPARAM lParam);
 // The menu's window from its creation on; kept (stale) after the menu is destroyed.
 plat::HWND GetMainDlg();

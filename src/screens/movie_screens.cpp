@@ -4,6 +4,7 @@
 #include "audio/sound_front_end.h"
 #include "platform/gdi/gdi_palette_calls.h"
 #include "quest/level_choice.h"
+#include "screens/main_menu.h"
 #include "shell/button_drawing.h"
 #include "shell/install_settings.h"
 #include "shell/resource_archive.h"
@@ -14,8 +15,6 @@
 using namespace plat;
 
 namespace {
-
-constexpr const char* PRODUCT_NAME = "Zandrel";
 
 const char* const LOGO_MOVIES[LOGO_MOVIE_COUNT + 1] = {nullptr, "logo1.avi", "logo2.avi", "logo3.avi",
                                                        "s14.avi"};
@@ -235,8 +234,6 @@ void EndMovieSequence(HWND window, int16_t last) {
     } else if (last >= ROBOT_MOVIE_ENTRY) {
         CreateGameWnd(instance, main);
     } else if (last <= 3) {
-        const LayoutFrame& frame = GetLayoutFrame();
-        CreateWindowEx(0, "MainDlg", PRODUCT_NAME, WS_POPUP | WS_VISIBLE, 0, 0, frame.right, frame.bottom,
-                       main, 0, instance, nullptr);
+        CreateMainDlg(instance, main);
     }
 }
