@@ -2,18 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "gfx3d/gfx_types.h"
 
 // Reads a ".rwx" model script along the search path; null on failure, with the reason in
 // GfxGetLastError. The textures the model names are registered under their names.
 GfxModel GfxReadModel(const char* fileName);
-// The tags that the ".rwx" model script at path gives the models below the model it reads (the
-// ones GfxFindChildModel can find), read without building the model, so also while the library
-// is closed. Empty when the file cannot be read.
-std::vector<int32_t> GfxListModelChildTags(const std::string& path);
 GfxModel GfxCreateEmptyModel();
 // A unit square (-0.5 .. 0.5 in x and y) that always faces the camera, showing the
 // texture's current frame with its mask.

@@ -351,34 +351,3 @@ GfxModel GfxReadModel(const char* fileName) {
     }
     return GfxReadModelText(text);
 }
-
-std::vector<int32_t> GfxListModelChildTags(const std::string& path) {
-    std::string text;
-    int32_t error = GFX_ERROR_NONE;
-    if (!ReadModelFile(path, text, error)) return {};
-    // A clump's tags with its depth; the model read is the one clump at the top, or an empty
-    // model above several.
-    std::vector<std::pair<int32_t, int32_t>> tags;
-    int32_t depth = 0;
-    int32_t topLevel = 0;
-    Reader r(text);
-    while (r.NextLine()) {
-        const auto& w = r.Words();
-        const std::string key = Lower(w[0]);
-        if (key == "clumpbegin") {
-            if (depth++ == 0) ++topLevel;
-        } else if (key == "clumpend") {
-            depth = std::max(depth - 1, 0);
-        } else if (key == "tag" && w.size() == 2 && depth > 0) {
-            int32_t tag = 0;
-            const auto [end, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), tag);
-            if (ec == std::errc() && end == w[1].data() + w[1].size()) tags.emplace_back(depth, tag);
-        }
-    }
-    const int32_t firstChildDepth = topLevel == 1 ? 2 : 1;
-    std::vector<int32_t> found;
-    for (const auto& [at, tag] : tags) {
-        if (at >= firstChildDepth) found.push_back(tag);
-    }
-    return found;
-}

@@ -107,25 +107,6 @@ TEST_F(ReaderTest, SeveralTopClumpsHangUnderAnEmptyModel) {
     EXPECT_EQ(GfxGetModelState(GfxFindChildModel(m, 5)), GFX_HIDDEN);
 }
 
-// The tags listed without building the model are the ones the built model's children carry:
-// below the one clump at the top, or every clump under the empty model above several.
-TEST_F(ReaderTest, TheChildTagsOfAScriptAreTheOnesItsModelFinds) {
-    folder.Write("sign.rwx", SIGN_RWX);
-    folder.Write("two.rwx", "ClumpBegin\nTag 4\nClumpEnd\nclumpbegin # a comment\n TAG 5\nClumpEnd\n");
-    auto tags = [this](const std::string& name) { return GfxListModelChildTags(folder.Path() + "/" + name); };
-    EXPECT_EQ(tags("sign.rwx"), std::vector<int32_t>{2});
-    EXPECT_EQ(tags("two.rwx"), (std::vector<int32_t>{4, 5}));
-    EXPECT_TRUE(tags("missing.rwx").empty());
-    for (const char* name : {"sign.rwx", "two.rwx"}) {
-        GfxModel m = GfxReadModel(name);
-        ASSERT_TRUE(m);
-        for (int32_t tag : tags(name))
-            EXPECT_TRUE(GfxFindChildModel(m, tag)) << name << " " << tag;
-        EXPECT_FALSE(GfxFindChildModel(m, 1));
-        GfxDestroyModel(m);
-    }
-}
-
 TEST_F(ReaderTest, MalformedScriptsAreRefusedAndLeaveNothing) {
     struct Case {
         const char* text;
