@@ -1,6 +1,6 @@
 // The boss acts on every second quest tick. Its times are values of the quest's frame count,
-// which a load resumes from the count the floor was saved at; all differences are taken as
-// unsigned 32-bit numbers, as the attack check needs them.
+// which a load resumes from the count the floor was saved at (any number a save holds); every sum
+// and difference of them is taken as an unsigned 32-bit number, so that the count may wrap.
 #include "quest/floor_boss.h"
 
 #include <cstdlib>
@@ -51,6 +51,11 @@ uint32_t FramesSince(int32_t moment) {
 
 int32_t Now() {
     return static_cast<int32_t>(questFrameCount);
+}
+
+// The moment frames after (or, negative, before) now.
+int32_t NowPlus(int32_t frames) {
+    return static_cast<int32_t>(questFrameCount + static_cast<uint32_t>(frames));
 }
 
 void SetCellOccupancy(int16_t column, int16_t row, uint8_t value) {
@@ -231,13 +236,13 @@ void CheckBossAttack(BossRecord* boss) {
         if (!IsPlayerInReach(boss)) {
             boss->animState = BOSS_IDLE;
             SetBossFrame(boss, 0, 0);
-            boss->lastActionAt = Now() - boss->attackInterval / 2;
+            boss->lastActionAt = NowPlus(-(boss->attackInterval / 2));
             return;
         }
         ToggleBossAttackFrames(boss);
         SetBossFrame(boss, ATTACK_RANGE, 0);
     }
-    boss->lastActionAt = Now() + boss->attackInterval;
+    boss->lastActionAt = NowPlus(boss->attackInterval);
     if (robotRecord.shieldOn) return;
     for (int16_t i = 0; i < boss->partsPerAttack; ++i)
         KnockOffRobotPart();

@@ -38,6 +38,17 @@ bool IsOverMap(const FloorHeader& f, const GfxVector& p) {
            -int64_t{p.z} <= int64_t{f.height} * GFX_ONE;
 }
 
+// The boss's waits, in frames of the quest's count: up to ten minutes of play (the stage floors
+// hold two at most); none of them is negative.
+constexpr int32_t BOSS_WAIT_MAX = 30000;
+
+const char* CheckBossWaits(const BossRecord& boss) {
+    if (!InRange(boss.respawnTicks, 0, BOSS_WAIT_MAX)) return "boss's time down out of range";
+    if (!InRange(boss.attackInterval, 0, BOSS_WAIT_MAX)) return "boss's attack interval out of range";
+    if (!InRange(boss.walkSoundInterval, 0, BOSS_WAIT_MAX)) return "boss's step interval out of range";
+    return nullptr;
+}
+
 template <class Record>
 const Record* ListRecord(const PointerList& list, int i) {
     return static_cast<const Record*>(GetPointerAt(&list, static_cast<int16_t>(i)));
@@ -125,7 +136,7 @@ const char* CheckArrays(const FloorHeader& f) {
     if (!InRange(boss.room, 0, f.roomCount - 1)) return "boss room out of range";
     if (!IsSavedCellByteValid(f, boss.savedCellByte)) return "boss's saved cell byte names no room or door";
     if (!IsOverMap(f, boss.position)) return "boss outside the map";
-    return nullptr;
+    return CheckBossWaits(boss);
 }
 
 const char* CheckLists(const FloorHeader& f) {

@@ -158,6 +158,46 @@ TEST_F(Boss, ATypeTwoBossOutOfReachWaitsHalfAnInterval) {
     EXPECT_EQ(GfxGetTextureFrame(b->spriteTexture), 4);
 }
 
+// A save may hold any frame count: the boss's moments run on across the count's sign and its wrap.
+TEST_F(Boss, ItsMomentsRunOnAcrossTheFrameCountsSignAndWrap) {
+    PutRobot(5, 2, 1, 0);
+    b->awake = 1;
+    b->attackInterval = 100;
+    for (const uint32_t start : {0x7FFFFFD7u, 0xFFFFFFD7u}) {
+        SCOPED_TRACE(start);
+        // Within reach: the attack starts, and the next may come an interval after it ends.
+        PutBoss(6, 2);
+        b->bossType = 0;
+        b->animState = BOSS_IDLE;
+        questFrameCount = start;
+        b->lastActionAt = static_cast<int32_t>(start - 100);
+        CheckBossAttack(b);
+        ASSERT_EQ(b->animState, BOSS_ATTACKING);
+        EXPECT_EQ(b->lastActionAt, static_cast<int32_t>(start + 100));
+        // Out of a type-two boss's reach: half an interval, counted back from now.
+        PutBoss(7, 2);
+        b->bossType = 2;
+        b->animState = BOSS_IDLE;
+        b->lastActionAt = static_cast<int32_t>(start - 100);
+        CheckBossAttack(b);
+        EXPECT_EQ(b->animState, BOSS_IDLE);
+        EXPECT_EQ(b->lastActionAt, static_cast<int32_t>(start - 50));
+        questFrameCount = start + 49;
+        CheckBossAttack(b);  // the other half is not over
+        EXPECT_EQ(b->lastActionAt, static_cast<int32_t>(start - 50));
+        // Down since just before the count's turn: up after its wait and no sooner.
+        b->phase = BOSS_DOWN;
+        b->downSince = static_cast<int32_t>(start);
+        questFrameCount = start + static_cast<uint32_t>(b->respawnTicks);
+        TickBossGone(b);
+        EXPECT_EQ(b->phase, BOSS_DOWN);
+        ++questFrameCount;
+        TickBossGone(b);
+        EXPECT_EQ(b->phase, BOSS_FADING_IN);
+        b->phase = BOSS_ACTIVE;
+    }
+}
+
 TEST_F(Boss, AShotKnocksItBackUntilAWall) {
     PutRobot(5, 2, 1, 0);
     PutBoss(6, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -351,6 +352,14 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"boss below the map", [](FloorHeader& f) { f.boss.position.z = -(f.height * GFX_ONE + 1); }},
         {"ghost beyond the widest map", [](FloorHeader& f) { f.ghosts[0].position.x = -10923 * GFX_ONE; }},
         {"ghost deep below the floor", [](FloorHeader& f) { f.ghosts[0].position.y = -32768 * GFX_ONE; }},
+        // Waits that would keep the boss down for good, or never let it act.
+        {"boss down for good", [](FloorHeader& f) { f.boss.respawnTicks = INT32_MAX; }},
+        {"boss down -1 frames", [](FloorHeader& f) { f.boss.respawnTicks = -1; }},
+        {"boss down INT_MIN frames", [](FloorHeader& f) { f.boss.respawnTicks = INT32_MIN; }},
+        {"boss attacks every INT_MIN frames", [](FloorHeader& f) { f.boss.attackInterval = INT32_MIN; }},
+        {"boss attacks every -1 frames", [](FloorHeader& f) { f.boss.attackInterval = -1; }},
+        {"boss attacks every 30001 frames", [](FloorHeader& f) { f.boss.attackInterval = 30001; }},
+        {"boss steps every -5 frames", [](FloorHeader& f) { f.boss.walkSoundInterval = -5; }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
@@ -373,6 +382,18 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"stinger on the far edge",
          [=](FloorHeader& f) {
              stinger(f)->position = {f.width * GFX_ONE, 0, -f.height * GFX_ONE};
+         }},
+        {"boss at its longest waits",
+         [](FloorHeader& f) {
+             f.boss.respawnTicks = 30000;
+             f.boss.attackInterval = 30000;
+             f.boss.walkSoundInterval = 30000;
+         }},
+        {"boss up at once, acting every frame",
+         [](FloorHeader& f) {
+             f.boss.respawnTicks = 0;
+             f.boss.attackInterval = 0;
+             f.boss.walkSoundInterval = 0;
          }},
     };
     for (const Case& c : sound) {
