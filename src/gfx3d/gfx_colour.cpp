@@ -58,8 +58,8 @@ uint32_t BestMix(const Channels& c, int32_t first, const std::array<GfxPaletteEn
                               Spread(qr, qg, qb) * share * (N - share) / PATTERN_WEIGHT;
         if (error < bestError) {
             bestError = error;
-            best = static_cast<uint32_t>(first) | static_cast<uint32_t>(i) << 8 |
-                   static_cast<uint32_t>(share) << 16;
+            best = GfxPackMix(static_cast<uint32_t>(first), static_cast<uint32_t>(i),
+                              static_cast<uint32_t>(share));
         }
     }
     return best;

@@ -20,9 +20,24 @@ inline uint32_t GfxUnpack565(uint16_t v) {
 // The places of the rasteriser's ordered pattern; a mix gives its second colour a number of them.
 constexpr int32_t GFX_MIX_SHARES = 16;
 
+// A mix of two palette colours, as the colour tables keep it: bits 0-7 the nearest colour, 8-15 a
+// second colour, 16-23 the second's share of GFX_MIX_SHARES.
+constexpr int32_t GFX_MIX_SECOND_SHIFT = 8;
+constexpr int32_t GFX_MIX_SHARE_SHIFT = 16;
+
+constexpr uint32_t GfxPackMix(uint32_t first, uint32_t second, uint32_t share) {
+    return first | second << GFX_MIX_SECOND_SHIFT | share << GFX_MIX_SHARE_SHIFT;
+}
+
+// The palette index a mix gives the place `order` (0 to GFX_MIX_SHARES - 1) of the pattern: the
+// second colour at the first `share` places, the nearest at the rest.
+constexpr uint8_t GfxMixedIndex(uint32_t mix, int32_t order) {
+    return static_cast<uint8_t>(
+        static_cast<int32_t>(mix >> GFX_MIX_SHARE_SHIFT) > order ? mix >> GFX_MIX_SECOND_SHIFT : mix);
+}
+
 // Rebuilds the colour tables when the device palette changed since the last build: the nearest
-// palette colour of every RGB565 value, and the mix the rasteriser draws it with: bits 0-7 the
-// nearest colour, 8-15 a second colour, 16-23 the second's share of GFX_MIX_SHARES.
+// palette colour of every RGB565 value, and the mix the rasteriser draws it with.
 void GfxPrepareNearestColours();
 // The palette index nearest to an RGB565 colour (after GfxPrepareNearestColours).
 uint8_t GfxNearestIndex(uint16_t rgb565);

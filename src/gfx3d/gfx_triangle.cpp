@@ -54,12 +54,6 @@ inline uint32_t ShadeRgb(uint32_t rgb, uint32_t d, uint32_t s) {
 constexpr std::array<std::array<int32_t, 4>, 4> DITHER = {
     {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}}};
 
-// The palette index of a pixel whose mix-table entry is mix, at the place `order` (0 to 15) of
-// the pattern.
-inline uint8_t MixedIndex(uint32_t mix, int32_t order) {
-    return static_cast<uint8_t>(static_cast<int32_t>(mix >> 16) > order ? mix >> 8 : mix);
-}
-
 // src * a + dst * (1 - a) for a = alpha / 256, rounded.
 inline uint32_t BlendRgb(uint32_t src, uint32_t dst, uint32_t alpha) {
     const uint32_t rest = 256 - alpha;
@@ -191,7 +185,7 @@ inline void Pixel(const SpanSetup& s, const Segment& k, int32_t i, uint8_t* row,
     if constexpr (DEPTH == 16)
         reinterpret_cast<uint16_t*>(row)[x] = GfxPackRgb(rgb);
     else
-        row[x] = MixedIndex(s.mix[GfxPackRgb(rgb)], dither[x & 3]);
+        row[x] = GfxMixedIndex(s.mix[GfxPackRgb(rgb)], dither[x & 3]);
 }
 
 // Walks the segments of a triangle's spans: each Next() gives the next segment k, of n
@@ -365,9 +359,10 @@ GFX_WIDE inline void WideGroup(const SpanSetup& s, const Segment& k, __m256 inde
         _mm_storeu_si128(out, _mm_blendv_epi8(_mm_loadu_si128(out), NarrowColours(c), NarrowMask(keep)));
     } else {
         const __m256i mix = _mm256_i32gather_epi32(reinterpret_cast<const int*>(s.mix), Pack565Wide(rgb), 4);
-        const __m256i second = _mm256_cmpgt_epi32(_mm256_srli_epi32(mix, 16), dither);
-        const __m256i index8 =
-            _mm256_and_si256(_mm256_blendv_epi8(mix, _mm256_srli_epi32(mix, 8), second), Splat(0xFF));
+        // GfxMixedIndex, eight pixels at a time.
+        const __m256i second = _mm256_cmpgt_epi32(_mm256_srli_epi32(mix, GFX_MIX_SHARE_SHIFT), dither);
+        const __m256i index8 = _mm256_and_si256(
+            _mm256_blendv_epi8(mix, _mm256_srli_epi32(mix, GFX_MIX_SECOND_SHIFT), second), Splat(0xFF));
         const __m128i narrow = NarrowColours(index8);
         const __m128i mask = NarrowMask(keep);
         _mm_storel_epi64(out, _mm_blendv_epi8(_mm_loadl_epi64(out), _mm_packus_epi16(narrow, narrow),
