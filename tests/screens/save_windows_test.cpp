@@ -371,6 +371,23 @@ TEST_F(SaveWindows, WithTheSettingsFileGoneEachWindowSaysWhy) {
     EXPECT_EQ(harness.boxes[1].caption, "ERROR");
     DestroyWindow(w);
 
+    // Gone after the save window listed the saves: a deletion cannot find the slot, and the list
+    // read again says why it is empty.
+    std::filesystem::rename(root / "zandrel.kept", file);
+    harness.boxes.clear();
+    w = OpenSave();
+    ASSERT_EQ(SendMessage(List(w), LB_GETCOUNT, 0, 0), 1);
+    SendMessage(List(w), LB_SETCURSEL, 0, 0);
+    std::filesystem::rename(file, root / "zandrel.kept");
+    AnswerNextDialog(IDC_CONFIRM_YES);
+    SendMessage(List(w), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(SendMessage(List(w), LB_GETCOUNT, 0, 0), 0);
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].owner, w);
+    EXPECT_EQ(harness.boxes[0].text, "The saved games cannot be listed.\n" + reason);
+    EXPECT_TRUE(std::filesystem::exists(SlotFile(0)));
+    DestroyWindow(w);
+
     // Gone after the load window listed the saves.
     std::filesystem::rename(root / "zandrel.kept", file);
     harness.boxes.clear();
