@@ -23,6 +23,7 @@
 #include "quest/stage_data.h"
 #include "quest/stingers.h"
 #include "shell/gfx/view_layer.h"
+#include "shell/install_settings.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ int16_t textureAnimPhase = 0;
 int32_t waterFrameToggle = 0;
 GfxTexture trapFlashTextures[TRAP_FLASH_COUNT];
 int16_t trapFlashFrames[TRAP_FLASH_COUNT] = {};
+// The next-floor mark fires at every tick the robot stands on it while the floor cannot change:
+// the player is told why once a stay, not at every tick.
+bool stuckOnNextFloorMark = false;
 
 plat::HWND Cockpit() {
     return questView.cockpitWindow;
@@ -159,6 +163,7 @@ void MoveFlame(FlameRecord& flame, const FlameKind& kind, GfxModel roomModel, Gf
 void ResetFloorHazardState() {
     textureAnimPhase = 0;
     waterFrameToggle = 0;
+    stuckOnNextFloorMark = false;
 }
 
 int16_t GetTextureAnimPhase() {
@@ -195,6 +200,7 @@ int16_t CheckCellTrigger() {
     if (!cell) return 0;
     const uint8_t code = cell->trigger;
     cell->trigger = 255;
+    if (code != TRIGGER_NEXT_FLOOR) stuckOnNextFloorMark = false;
     switch (code) {
         case TRIGGER_WATER:
             PlayTrapFlash(code);
@@ -215,6 +221,12 @@ int16_t CheckCellTrigger() {
             // that neither this floor nor a game saved on it loses it.
             if (GoToFloor(static_cast<int16_t>(f.floorNumber + 1)) != 0) {
                 cell->trigger = TRIGGER_NEXT_FLOOR;
+                // The change fails only when the settings file cannot be read. The box stops the
+                // quest while it shows, as every box over the cockpit does.
+                if (!stuckOnNextFloorMark) {
+                    stuckOnNextFloorMark = true;
+                    ReportInstallSettingsFailure(Cockpit());
+                }
                 return 0;
             }
             return -1;

@@ -9,6 +9,7 @@
 #include "quest/stage_data.h"
 #include "screens/popup_skin.h"
 #include "shell/button_drawing.h"
+#include "shell/install_settings.h"
 #include "shell/resource_archive.h"
 #include "shell/screen_places.h"
 #include "shell/shell_state.h"
@@ -102,7 +103,7 @@ void Start(HWND hwnd) {
     // leaving a black window with nothing to do.
     std::string path;
     if (GetStageFilePath(static_cast<int16_t>(questLevel), path) != 0) {
-        MessageBox(hwnd, "Cannot read the settings file zandrel.ini.", "ERROR", MB_OK | MB_ICONERROR);
+        ReportInstallSettingsFailure(hwnd, "Cannot read the settings file zandrel.ini.");
         return;
     }
     PlayEffect("test.wav");

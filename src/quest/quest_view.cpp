@@ -24,6 +24,7 @@
 #include "screens/quit_window.h"
 #include "shell/dialog_templates.h"
 #include "shell/gfx/view_layer.h"
+#include "shell/install_settings.h"
 #include "workshop/workshop_frame.h"
 
 using namespace plat;
@@ -223,8 +224,10 @@ void ApplyHiddenCode(const char* text) {
             case 5:
             case 6:
             case 7:
-                // The view and the cockpit that took the key are gone when this returns.
-                GoToFloor(static_cast<int16_t>(code - 2));
+                // The view and the cockpit that took the key are gone when this returns, unless
+                // the settings file cannot be read.
+                if (GoToFloor(static_cast<int16_t>(code - 2)) != 0)
+                    ReportInstallSettingsFailure(questView.cockpitWindow);
                 break;
             case 8:
                 for (WeaponRecord& w : robotRecord.weapons)

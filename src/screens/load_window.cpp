@@ -1,6 +1,7 @@
 #include "screens/load_window.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/controls/controls.h"
 #include "platform/gdi/blit.h"
@@ -11,6 +12,7 @@
 #include "screens/popup_skin.h"
 #include "screens/save_slots.h"
 #include "screens/slot_window.h"
+#include "shell/install_settings.h"
 #include "shell/screen_places.h"
 #include "shell/shell_state.h"
 
@@ -28,7 +30,7 @@ LRESULT CreateLoadWindow(HWND hwnd, const CREATESTRUCT* cs) {
     CreateSlotButtons(hwnd, cs->hInstance);
     loadWindow.titleFont = CreateSlotTitleFont();
     loadWindow.list = CreateSlotList(hwnd, cs->hInstance, LoadListProc, &loadWindow.listProc);
-    FillSlotList(loadWindow.list);
+    loadWindow.unlisted = !FillSlotList(loadWindow.list);
     DisablePopupOwner(hwnd);
     return 0;
 }
@@ -65,6 +67,11 @@ void LoadChosenSave(HWND hwnd) {
     char title[SAVE_TITLE_SIZE * 2];
     const auto row = static_cast<int32_t>(SendMessage(loadWindow.list, LB_GETCURSEL, 0, 0));
     if (row == LB_ERR || !GetSlotRowTitle(loadWindow.list, row, title, sizeof title)) return;
+    // The settings file may have gone since the list was read: the window stays, saying why.
+    if (std::string path; GetSaveSlotPath(path, static_cast<int16_t>(row)) != 0) {
+        ReportInstallSettingsFailure(hwnd, "The saved game cannot be loaded.");
+        return;
+    }
     DestroyWindow(hwnd);
     LoadSaveSlot(static_cast<int16_t>(row));
 }
@@ -72,7 +79,7 @@ void LoadChosenSave(HWND hwnd) {
 }  // namespace
 
 void CreateLoadWnd(HINSTANCE instance, HWND owner) {
-    CreateSlotWindow("LoadWnd", instance, owner, &loadWindow.savedFrame);
+    CreateSlotWindow("LoadWnd", instance, owner, loadWindow);
 }
 
 LRESULT LoadWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -87,30 +88,31 @@ constexpr std::string_view SLOT_START = "zd";
 constexpr std::string_view SLOT_END = ".sav";
 constexpr std::string_view TEMPORARY_END = ".tmp";
 
-// "...\zd3." for "...\zd3.sav": the start of the temporary names of that slot.
-std::string TemporaryStart(const std::string& slotPath) {
-    return slotPath.substr(0, slotPath.size() - SLOT_END.size()) + ".";
+// "zd3": the slot's name without its ending; that of its save and of its temporary files.
+std::string SlotStem(int16_t slot) {
+    return std::string(SLOT_START) + std::to_string(slot);
+}
+
+// "zd3.": what the temporary names of the slot start with, before their random part.
+std::string TemporaryStart(std::string_view stem) {
+    return std::string(stem) + ".";
 }
 
 // A temporary file left a day ago is no save in progress: a save takes a moment, so only a game
 // cut short (a crash, a kill, a power cut) leaves one that old.
 constexpr int64_t LEFTOVER_AGE_SECONDS = 24 * 60 * 60;
 
-bool IsDigits(std::string_view s, std::string_view digits) {
-    return !s.empty() && s.find_first_not_of(digits) == std::string_view::npos;
+bool IsNumber(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The names this game gives its temporary files: "zd<slot>.<random part>.tmp", and "zd<slot>.tmp"
 // as earlier saves named them.
 bool IsTemporaryName(std::string_view name) {
-    if (!name.starts_with(SLOT_START) || !name.ends_with(TEMPORARY_END)) return false;
-    name.remove_prefix(SLOT_START.size());
-    name.remove_suffix(TEMPORARY_END.size());
-    const size_t dot = name.find('.');
-    if (!IsDigits(name.substr(0, dot), "0123456789")) return false;
-    if (dot == std::string_view::npos) return true;
-    const std::string_view part = name.substr(dot + 1);
-    return part.size() == UNIQUE_PART_LENGTH && IsDigits(part, "0123456789abcdefghijklmnopqrstuvwxyz");
+    const std::string_view stem = name.substr(0, name.find('.'));
+    if (!stem.starts_with(SLOT_START) || !IsNumber(stem.substr(SLOT_START.size()))) return false;
+    return name.substr(stem.size()) == TEMPORARY_END ||
+           IsUniqueFileName(name, TemporaryStart(stem), TEMPORARY_END);
 }
 
 // Removes what saves cut short left in the folder long ago; a young one may be another game's
@@ -322,7 +324,7 @@ int16_t GetSaveSlotPath(std::string& path, int16_t slot) {
     if (slot < 0) return -1;
     std::string folder;
     if (GetSaveLoadPath(folder) != 0) return -1;
-    path = folder + "\\zd" + std::to_string(slot) + ".sav";
+    path = folder + "\\" + SlotStem(slot) + std::string(SLOT_END);
     return 0;
 }
 
@@ -350,6 +352,19 @@ SlotContent ReadSaveSlotContent(int16_t slot, char* title) {
 
 namespace {
 
+// Gives the written save its slot's name: over the slot's file, or with replace false into the
+// first slot from this one that holds nothing, as another game may have saved into the slot since
+// it was chosen. The slot named, SAVE_SLOTS_TAKEN when every one of them was taken, or -1.
+int16_t RenameIntoSlot(const std::string& temporary, int16_t slot, bool replace) {
+    for (int16_t next = slot; next < MAX_SAVE_SLOTS; ++next) {
+        std::string path;
+        if (GetSaveSlotPath(path, next) != 0) return -1;
+        if (RenameFile(temporary.c_str(), path.c_str(), replace)) return next;
+        if (replace || errno != EEXIST) return -1;
+    }
+    return SAVE_SLOTS_TAKEN;
+}
+
 // Writes the save under a temporary name of its own and renames it over the slot (or, with
 // replace false, only into an empty slot); then the folder is flushed, so that the new name
 // outlives a power cut. A failure before the rename removes the temporary file and keeps the slot
@@ -374,19 +389,21 @@ int16_t WriteSlot(int16_t slot, char* title, bool replace) {
 
     // The file is created anew, never opened through a link or a pipe that is there.
     std::string temporary;
-    std::FILE* file = CreateUniqueFile(TemporaryStart(path), TEMPORARY_END, temporary);
+    std::FILE* file =
+        CreateUniqueFile(folder + "\\" + TemporaryStart(SlotStem(slot)), TEMPORARY_END, temporary);
     if (!file) return -1;
     bool written = (mode == SCREEN_QUEST ? WriteQuestSave(header, file) : WriteWorkshopSave(header, file)) &&
                    FlushFile(file);
     written = std::fclose(file) == 0 && written;
-    if (!written || !RenameFile(temporary.c_str(), path.c_str(), replace)) {
+    const int16_t named = written ? RenameIntoSlot(temporary, slot, replace) : -1;
+    if (named < 0) {
         RemoveFile(temporary.c_str());
-        return -1;
+        return named;
     }
     // The save is whole under its name now: a folder that cannot be flushed (some file systems
     // cannot) leaves nothing to undo, so it does not fail the save.
     FlushFolder(folder.c_str());
-    return slot;
+    return named;
 }
 
 }  // namespace

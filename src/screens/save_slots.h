@@ -93,8 +93,11 @@ bool IsSaveSlotTaken(int16_t slot);
 // when nothing was saved: the slot's previous file, if any, is then as it was and no temporary
 // file is left.
 int16_t WriteSaveSlot(int16_t slot, char* title);
-// The same into a slot that must hold nothing: a file that came there in the meantime is never
-// replaced, and the save then fails.
+// The same into a slot that must hold nothing: a file that came there in the meantime (another
+// game's save) is never replaced, and the save goes into the next slot that holds nothing. The
+// slot saved into; SAVE_SLOTS_TAKEN when every slot from this one on was taken meanwhile; -1
+// when nothing was saved for another reason.
+constexpr int16_t SAVE_SLOTS_TAKEN = -2;
 int16_t WriteNewSaveSlot(int16_t slot, char* title);
 // Replaces the current screen with the saved one. The save's kind (0 quest, else workshop), or
 // -1 when nothing was loaded: a missing, damaged or foreign save is refused before anything

@@ -118,18 +118,32 @@ bool Confirm(HWND owner, const std::string& text, plat::DLGPROC proc) {
     return DialogBoxParam(InstanceOf(owner), MAKEINTRESOURCE(DLG_CONFIRM), owner, proc, 0) == IDC_CONFIRM_YES;
 }
 
-// Writes the game into the slot, replacing its file only when the player said so; the window
-// closes when the save is made and stays, saying so and naming the folder, when it is not, so
-// that the player can try another slot or go on playing.
+void ShowSlotsFull(HWND hwnd) {
+    DialogBoxParam(InstanceOf(hwnd), MAKEINTRESOURCE(DLG_SLOTS_FULL), hwnd, SlotsFullDlgProc, 0);
+}
+
+// Writes the game into the slot, replacing its file only when the player said so (a new title
+// whose slot another game took meanwhile goes into the next one); the window closes when the
+// save is made and stays, saying why, when it is not, so that the player can try another slot or
+// go on playing.
 void SaveInto(HWND hwnd, int16_t slot, char* title, bool overwrite) {
     const int16_t written = overwrite ? WriteSaveSlot(slot, title) : WriteNewSaveSlot(slot, title);
-    if (written == slot) {
+    if (written >= 0) {
         DestroyWindow(hwnd);
         return;
     }
-    std::string text = "The game could not be saved.";
-    if (std::string folder; GetSaveLoadPath(folder) == 0) text += "\nCannot write in " + DisplayPath(folder);
-    MessageBox(hwnd, text.c_str(), PRODUCT_NAME, MB_OK | MB_ICONERROR);
+    if (written == SAVE_SLOTS_TAKEN) {
+        ShowSlotsFull(hwnd);
+        return;
+    }
+    const char* text = "The game could not be saved.";
+    std::string folder;
+    if (GetSaveLoadPath(folder) != 0) {
+        ReportInstallSettingsFailure(hwnd, text);
+        return;
+    }
+    MessageBox(hwnd, (text + ("\nCannot write in " + DisplayPath(folder))).c_str(), PRODUCT_NAME,
+               MB_OK | MB_ICONERROR);
 }
 
 // The slot a new title goes to: the first after the listed rows that holds nothing at all (a
@@ -159,7 +173,7 @@ void SaveTypedTitle(HWND hwnd) {
         SaveInto(hwnd, slot, title, false);
         return;
     }
-    DialogBoxParam(InstanceOf(hwnd), MAKEINTRESOURCE(DLG_SLOTS_FULL), hwnd, SlotsFullDlgProc, 0);
+    ShowSlotsFull(hwnd);
 }
 
 // The Delete key on a row: the save goes after a confirmation, and its row only once its file
@@ -173,7 +187,7 @@ void DeleteSelectedSave(HWND list) {
         SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     } else {
         SendMessage(list, LB_RESETCONTENT, 0, 0);
-        FillSlotList(list);
+        if (!FillSlotList(list)) ReportUnlistedSlots(saveWindowHandle);
     }
     InvalidateRect(list, nullptr, true);
     UpdateWindow(list);
@@ -192,7 +206,7 @@ LRESULT CreateSaveWindow(HWND hwnd, const CREATESTRUCT* cs) {
     saveWindow.titleFont = CreateSlotTitleFont();
     SendMessage(titleField, WM_SETFONT, reinterpret_cast<WPARAM>(saveWindow.titleFont), 0);
     saveWindow.list = CreateSlotList(hwnd, cs->hInstance, SaveListProc, &saveWindow.listProc);
-    FillSlotList(saveWindow.list);
+    saveWindow.unlisted = !FillSlotList(saveWindow.list);
     DisablePopupOwner(hwnd);
     return 0;
 }
@@ -229,7 +243,7 @@ void PaintConfirmation(HWND dialog) {
 }  // namespace
 
 void CreateSaveWnd(HINSTANCE instance, HWND owner) {
-    CreateSlotWindow("SaveWnd", instance, owner, &saveWindow.savedFrame);
+    CreateSlotWindow("SaveWnd", instance, owner, saveWindow);
 }
 
 LRESULT SaveWndProc(HWND hwnd, uint32_t msg, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,7 @@
 #include "screens/slot_window.h"
 
+#include <string>
+
 #include "platform/gdi/blit.h"
 #include "platform/gdi/colour.h"
 #include "platform/gdi/device_context.h"
@@ -8,6 +10,7 @@
 #include "screens/popup_skin.h"
 #include "screens/save_slots.h"
 #include "shell/button_drawing.h"
+#include "shell/install_settings.h"
 
 using namespace plat;
 
@@ -86,13 +89,17 @@ bool HandleSlotWindowMessage(HWND window, uint32_t msg, WPARAM wParam, LPARAM lP
     }
 }
 
-HWND CreateSlotWindow(const char* className, HINSTANCE instance, HWND owner, LayoutFrame* saved) {
+HWND CreateSlotWindow(const char* className, HINSTANCE instance, HWND owner, SlotWindowParts& parts) {
     RECT r{};
     GetWindowRect(owner, &r);
-    return CreatePopupInFrame(className, DesignLayoutFrame(), saved,
-                              CentreOn(r.left, r.right, SLOT_WINDOW_WIDTH),
-                              CentreOn(r.top, r.bottom, SLOT_WINDOW_HEIGHT), SLOT_WINDOW_WIDTH,
-                              SLOT_WINDOW_HEIGHT, owner, instance);
+    parts.unlisted = false;
+    HWND window = CreatePopupInFrame(className, DesignLayoutFrame(), &parts.savedFrame,
+                                     CentreOn(r.left, r.right, SLOT_WINDOW_WIDTH),
+                                     CentreOn(r.top, r.bottom, SLOT_WINDOW_HEIGHT), SLOT_WINDOW_WIDTH,
+                                     SLOT_WINDOW_HEIGHT, owner, instance);
+    // Told once the window shows, so that the box is seen over the empty list it explains.
+    if (IsWindow(window) && parts.unlisted) ReportUnlistedSlots(window);
+    return window;
 }
 
 void CreateSlotButtons(HWND window, HINSTANCE instance) {
@@ -120,15 +127,24 @@ HWND CreateSlotList(HWND window, HINSTANCE instance, WNDPROC proc, WNDPROC* prev
     return list;
 }
 
-void FillSlotList(HWND list) {
+bool FillSlotList(HWND list) {
+    // Without the settings every slot would read as empty: the list must not pass for one of a
+    // player who has never saved.
+    std::string folder;
+    const bool listed = GetSaveLoadPath(folder) == 0;
     // A slot whose file is there but cannot be read is listed as damaged, so that the saves after
     // it are listed too and the player can load them, or overwrite or delete it.
     char title[SAVE_TITLE_SIZE];
-    for (int16_t slot = 0; slot < MAX_SAVE_SLOTS && ReadSaveSlotContent(slot, title) != SlotContent::Empty;
-         ++slot)
+    for (int16_t slot = 0;
+         listed && slot < MAX_SAVE_SLOTS && ReadSaveSlotContent(slot, title) != SlotContent::Empty; ++slot)
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(title));
     const auto rows = static_cast<int32_t>(SendMessage(list, LB_GETCOUNT, 0, 0));
     MoveWindow(list, SLOT_LIST_X, SLOT_LIST_Y, SLOT_ROW_WIDTH, SLOT_ROW_HEIGHT * rows, false);
+    return listed;
+}
+
+void ReportUnlistedSlots(HWND window) {
+    ReportInstallSettingsFailure(window, "The saved games cannot be listed.");
 }
 
 bool GetSlotRowTitle(HWND list, int32_t row, char* title, int32_t size) {

@@ -23,11 +23,6 @@ constexpr int32_t SLOT_LIST_Y = slot_places::LIST.y;
 constexpr int32_t SLOT_ROW_WIDTH = slot_places::ROW_WIDTH;
 constexpr int32_t SLOT_ROW_HEIGHT = slot_places::ROW_HEIGHT;
 
-// Creates the save or load window of that class over the owner, centred on it, with the
-// design frame while it lives (saved is the frame to put back).
-plat::HWND CreateSlotWindow(const char* className, plat::HINSTANCE instance, plat::HWND owner,
-                            LayoutFrame* saved);
-
 // The window's own resources, one window of each class at a time.
 struct SlotWindowParts {
     SkinBitmaps skin;  // background, Cancel pair, OK pair
@@ -38,7 +33,14 @@ struct SlotWindowParts {
     LayoutFrame savedFrame{};
     plat::HWND list = nullptr;
     plat::COLORREF chosenColour = 0;  // of the selected row's title
+    bool unlisted = false;            // the slots could not be looked at when the list was filled
 };
+
+// Creates the save or load window of that class over the owner, centred on it, with the
+// design frame while it lives (kept in parts, to be put back). When its list could look at no
+// slot, a box over it says why.
+plat::HWND CreateSlotWindow(const char* className, plat::HINSTANCE instance, plat::HWND owner,
+                            SlotWindowParts& parts);
 
 // The first steps of creation: the chosen robot, the black brush and the skin.
 void BeginSlotWindow(SkinnedPopup popup, plat::COLORREF chosenColour, SlotWindowParts& parts);
@@ -59,8 +61,11 @@ plat::HWND CreateSlotList(plat::HWND window, plat::HINSTANCE instance, plat::WND
                           plat::WNDPROC* previous);
 // Adds a row for every slot from 0 up to the first with no file, through the list's own
 // procedure chain: the save's title, or the damaged slot's row when the file cannot be read as
-// a save. Then sets the list to its first place and height without repainting.
-void FillSlotList(plat::HWND list);
+// a save. Then sets the list to its first place and height without repainting. False when the
+// settings file cannot be read, so that no slot could be looked at: the list is then empty.
+bool FillSlotList(plat::HWND list);
+// Says why the window's list is empty when FillSlotList could look at no slot.
+void ReportUnlistedSlots(plat::HWND window);
 // The title of a row; false when the row cannot be read.
 bool GetSlotRowTitle(plat::HWND list, int32_t row, char* title, int32_t size);
 

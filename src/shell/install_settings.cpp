@@ -6,6 +6,7 @@
 
 #include "platform/system/files.h"
 #include "platform/system/settings_file.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -89,6 +90,17 @@ int16_t ReadInstallSettings(char* cdPath, int16_t cdSize, char* hdPath, int16_t 
 
 const std::string& GetInstallSettingsFailure() {
     return failure;
+}
+
+void ReportInstallSettingsFailure(plat::HWND owner, const char* headline) {
+    // A read that worked since the failure has cleared its reason: the file is named all the same.
+    std::string reason = failure;
+    if (reason.empty())
+        reason = "cannot read the settings file " + plat::DisplayPath(GetInstallSettingsFile());
+    std::fprintf(stderr, "velkor: %s\n", reason.c_str());
+    if (reason[0] >= 'a' && reason[0] <= 'z') reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+    const std::string text = headline ? std::string(headline) + "\n" + reason : reason;
+    plat::MessageBox(owner, text.c_str(), "ERROR", plat::MB_OK | plat::MB_ICONERROR);
 }
 
 int16_t GetTexturesPath(std::string& path) {

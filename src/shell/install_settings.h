@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/window/window.h"
+
 constexpr int16_t INSTALL_VALUE_SIZE = 80;
 
 // The settings file's name: the current folder (without a trailing separator) and
@@ -29,6 +31,10 @@ int16_t ReadInstallSettings(char* cdPath, int16_t cdSize, char* hdPath, int16_t 
 // key is missing or empty, or CDPath or HDPath is longer than its buffer keeps (a cut folder
 // would only fail later). Empty after a success.
 const std::string& GetInstallSettingsFailure();
+// Tells the player, where a data folder was needed while the game runs, that the settings file
+// cannot be read and why: GetInstallSettingsFailure's line in a box over owner (after headline,
+// when one is given), and on standard error as a start-up failure says it.
+void ReportInstallSettingsFailure(plat::HWND owner, const char* headline = nullptr);
 
 // The data folders: HDPath followed by "\TEXTURES", "\FLOORS", "\RESOURCE", "\SOUNDS" or
 // "\SAVELOAD"; the movies under HDPath on a full installation, else under CDPath. 0 after

@@ -84,7 +84,12 @@ GfxModel SelectedObject() {
 int CreateAssemblyView() {
     ResetStageDisplay();
     std::string path;
-    if (GetResourcePath(path) != 0) return 0;
+    if (GetResourcePath(path) != 0) {
+        // The settings file went while the game ran: the workshop cannot be built, and the
+        // player is told why before the program ends.
+        ReportInstallSettingsFailure(nullptr);
+        return 0;
+    }
     path += "\\resource.002";
     if (!LoadPartsDatabase(path.c_str(), GetRobotIndex())) {
         // Without its database the workshop would have no parts, and the robot could never be

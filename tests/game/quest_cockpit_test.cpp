@@ -437,8 +437,12 @@ TEST_F(Cockpit, TheNextButtonLeadsToTheLevelChoiceWhoseZonesPickTheLevel) {
     EXPECT_EQ(Run(), 0);
 }
 
+// Each box names the settings file and says why it cannot be read. The next-floor mark fires at
+// every tick the robot stands on it: its box shows once a stay.
 TEST_F(Cockpit, WithoutSettingsStartKeepsTheLevelChoiceAndAFloorChangeKeepsTheFloor) {
     testing_support::TempFolder empty;
+    const std::string reason =
+        "Cannot read the settings file " + empty.Path() + "/zandrel.ini: No such file or directory";
     HWND first = nullptr;
     StartQuestOnFloor(2);
     Then([&] {
@@ -447,21 +451,35 @@ TEST_F(Cockpit, WithoutSettingsStartKeepsTheLevelChoiceAndAFloorChangeKeepsTheFl
         ApplyHiddenCode("tempavo");
         EXPECT_EQ(GetQuestFrame(), first);
         EXPECT_TRUE(IsWindowVisible(GetQuestView()));
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_EQ(harness.boxes[0].owner, first);
+        EXPECT_EQ(harness.boxes[0].text, reason);
         // The next-floor mark under the robot: the floor goes on, and the mark stays for later.
         MapCell* cell = GetMapCell(floorHeader, robotRecord.cellX, robotRecord.cellZ);
         ASSERT_TRUE(cell);
-        cell->trigger = TRIGGER_NEXT_FLOOR;
-        EXPECT_EQ(CheckCellTrigger(), 0);
-        EXPECT_EQ(GetQuestFrame(), first);
-        EXPECT_EQ(cell->trigger, TRIGGER_NEXT_FLOOR);
+        for (int stay = 0; stay < 2; ++stay) {
+            cell->trigger = TRIGGER_NEXT_FLOOR;
+            for (int tick = 0; tick < 3; ++tick) {
+                EXPECT_EQ(CheckCellTrigger(), 0);
+                EXPECT_EQ(GetQuestFrame(), first);
+                EXPECT_EQ(cell->trigger, TRIGGER_NEXT_FLOOR);
+            }
+            ASSERT_EQ(harness.boxes.size(), 2u + stay);
+            EXPECT_EQ(harness.boxes.back().owner, first);
+            EXPECT_EQ(harness.boxes.back().text, reason);
+            cell->trigger = 255;  // a step off the mark
+            EXPECT_EQ(CheckCellTrigger(), 0);
+        }
+        harness.boxes.clear();
         SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_NEXT, 0);
         harness.Click(155 + 96 + 70, 43 + 316 + 15);
     });
     Wait(50);
-    Then([this] {
+    Then([&] {
         EXPECT_TRUE(IsWindowVisible(FindWindow("GameWnd", nullptr)));
         ASSERT_EQ(harness.boxes.size(), 1u);
         EXPECT_EQ(harness.boxes[0].caption, "ERROR");
+        EXPECT_EQ(harness.boxes[0].text, "Cannot read the settings file zandrel.ini.\n" + reason);
         harness.boxes.clear();
         ASSERT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
     });

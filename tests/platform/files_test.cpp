@@ -292,6 +292,7 @@ TEST_F(CaseBlindFiles, UniqueFilesAreNewFilesOfTheirOwnBesideWhatIsThere) {
                   std::string::npos)
             << name;
         EXPECT_EQ(std::filesystem::path(path).parent_path(), root / "Data/SaveLoad");
+        EXPECT_TRUE(plat::IsUniqueFileName(name, "zd0.", ".tmp")) << name;
         made.push_back(name);
     }
     std::sort(made.begin(), made.end());

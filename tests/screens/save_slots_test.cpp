@@ -705,17 +705,32 @@ TEST_F(SaveSlots, TheFolderIsFlushedAfterTheRename) {
 }
 
 // A new save never replaces a file that is in its slot, even one that came there after the list
-// was read.
-TEST_F(SaveSlots, ANewSaveNeverReplacesAFileInItsSlot) {
+// was read (another game's save): it goes into the next slot that holds nothing, and when every
+// slot is taken it is not made, and the caller is told so. A rename refused for another reason
+// fails the save.
+TEST_F(SaveSlots, ANewSaveNeverReplacesAFileInItsSlotAndGoesToTheNextFreeOne) {
     SaveWorkshop(0, "THERE");
+    SaveWorkshop(2, "LATER");
     const std::vector<uint8_t> before = ReadBytes(SlotFile(0));
     SetScreenMode(SCREEN_WORKSHOP);
     char title[] = "NEW";
-    EXPECT_EQ(WriteNewSaveSlot(0, title), -1);
+    EXPECT_EQ(WriteNewSaveSlot(0, title), 1);
     EXPECT_EQ(ReadBytes(SlotFile(0)), before);
+    EXPECT_EQ(WriteNewSaveSlot(1, title), 3);
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"THERE", "NEW", "LATER", "NEW"}));
+
+    for (int16_t slot = 4; slot < MAX_SAVE_SLOTS; ++slot)
+        SaveWorkshop(slot, "FILLED");
+    SetScreenMode(SCREEN_WORKSHOP);
+    EXPECT_EQ(WriteNewSaveSlot(7, title), SAVE_SLOTS_TAKEN);
     EXPECT_TRUE(TemporaryFiles().empty());
-    EXPECT_EQ(WriteNewSaveSlot(1, title), 1);
-    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"THERE", "NEW"}));
+
+    std::filesystem::remove(SlotFile(8));
+    SetFileFaultHook([](FileStep step, const std::string&) { return step == FileStep::Rename; });
+    EXPECT_EQ(WriteNewSaveSlot(8, title), -1);
+    SetFileFaultHook({});
+    EXPECT_FALSE(std::filesystem::exists(SlotFile(8)));
+    EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 // A save folder that was removed is made again by the next save. Only that folder is made: an

@@ -303,6 +303,109 @@ TEST_F(SaveWindows, AFailedWriteKeepsTheWindowOpenAndSaysSo) {
     EXPECT_TRUE(TemporaryFiles().empty());
 }
 
+// A new title whose free slot another game takes while this one writes its save (the other
+// game's file comes in between the list and the rename): the save goes into the next free slot,
+// and with none left the slots-full message shows; the other game's save stays.
+TEST_F(SaveWindows, ANewTitleWhoseSlotIsTakenMeanwhileGoesToTheNextFreeSlotOrFindsThemFull) {
+    const struct {
+        int listed;  // saves in the list when the window opens
+        std::vector<std::string> titles;
+        bool full;
+    } cases[] = {
+        {2, {"S0", "S1", "OTHER", "NEW"}, false},
+        {MAX_SAVE_SLOTS - 1, {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "OTHER"}, true},
+    };
+    OverWorkshop();
+    SaveWorkshop(0, "OTHER");
+    const std::vector<uint8_t> other = ReadBytes(SlotFile(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        std::filesystem::remove_all(saveFolder);
+        std::filesystem::create_directory(saveFolder);
+        MakeSaves(c.listed);
+        HWND w = OpenSave();
+        Type(w, "NEW");
+        bool taken = false;
+        SetFileFaultHook([&](FileStep step, const std::string&) {
+            if (step == FileStep::Write && !taken) {
+                taken = true;
+                WriteBytes(SlotFile(c.listed), other);
+            }
+            return false;
+        });
+        shownPlace = RECT{};
+        if (c.full) AnswerNextDialog(IDOK);
+        Press(w, ID_SLOT_OK);
+        SetFileFaultHook({});
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(harness.boxes.empty()) << harness.boxes[0].text;
+        EXPECT_EQ(IsWindow(w), c.full);
+        EXPECT_EQ(shownPlace.right - shownPlace.left, c.full ? 218 : 0);  // the slots-full message
+        EXPECT_EQ(ListTitles(), c.titles);
+        EXPECT_EQ(ReadBytes(SlotFile(c.listed)), other);
+        EXPECT_TRUE(TemporaryFiles().empty());
+        if (IsWindow(w)) DestroyWindow(w);
+    }
+}
+
+// The settings file gone while the game runs: the save window says why its list is empty, and a
+// save says why it cannot be made; the load window says why a chosen save cannot be loaded, and
+// stays over the screen it came from. Each box names the file and the reason.
+TEST_F(SaveWindows, WithTheSettingsFileGoneEachWindowSaysWhy) {
+    OverWorkshop();
+    MakeSaves(1);
+    const std::string file = root / "zandrel.ini";
+    const std::string reason = "Cannot read the settings file " + file + ": No such file or directory";
+    std::filesystem::rename(file, root / "zandrel.kept");
+    HWND w = OpenSave();
+    EXPECT_EQ(SendMessage(List(w), LB_GETCOUNT, 0, 0), 0);
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].owner, w);
+    EXPECT_EQ(harness.boxes[0].text, "The saved games cannot be listed.\n" + reason);
+    Type(w, "NEVER");
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+    ASSERT_EQ(harness.boxes.size(), 2u);
+    EXPECT_EQ(harness.boxes[1].owner, w);
+    EXPECT_EQ(harness.boxes[1].text, "The game could not be saved.\n" + reason);
+    EXPECT_EQ(harness.boxes[1].caption, "ERROR");
+    DestroyWindow(w);
+
+    // Gone after the save window listed the saves: a deletion cannot find the slot, and the list
+    // read again says why it is empty.
+    std::filesystem::rename(root / "zandrel.kept", file);
+    harness.boxes.clear();
+    w = OpenSave();
+    ASSERT_EQ(SendMessage(List(w), LB_GETCOUNT, 0, 0), 1);
+    SendMessage(List(w), LB_SETCURSEL, 0, 0);
+    std::filesystem::rename(file, root / "zandrel.kept");
+    AnswerNextDialog(IDC_CONFIRM_YES);
+    SendMessage(List(w), WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(SendMessage(List(w), LB_GETCOUNT, 0, 0), 0);
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].owner, w);
+    EXPECT_EQ(harness.boxes[0].text, "The saved games cannot be listed.\n" + reason);
+    EXPECT_TRUE(std::filesystem::exists(SlotFile(0)));
+    DestroyWindow(w);
+
+    // Gone after the load window listed the saves.
+    std::filesystem::rename(root / "zandrel.kept", file);
+    harness.boxes.clear();
+    CreateLoadWnd(GetProgramInstance(), screen);
+    w = FindWindow("LoadWnd", nullptr);
+    ASSERT_NE(w, nullptr);
+    harness.RunUntilIdle();
+    SendMessage(List(w), LB_SETCURSEL, 0, 0);
+    std::filesystem::remove(file);
+    Press(w, ID_SLOT_OK);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_TRUE(IsWindow(screen));
+    ASSERT_EQ(harness.boxes.size(), 1u);
+    EXPECT_EQ(harness.boxes[0].owner, w);
+    EXPECT_EQ(harness.boxes[0].text, "The saved game cannot be loaded.\n" + reason);
+    DestroyWindow(w);
+}
+
 // A removed save folder is made again by the save; a file in its place is refused with the
 // message that names the folder, and stays as it was.
 TEST_F(SaveWindows, ASaveIntoARemovedFolderMakesItAndAFileInItsPlaceIsRefused) {

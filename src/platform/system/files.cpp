@@ -402,6 +402,9 @@ void SetFileFaultHook(FileFaultHook hook) {
 
 namespace {
 
+// The characters of a unique name's random part.
+constexpr std::string_view UNIQUE_PART_CHARACTERS = "0123456789abcdefghijklmnopqrstuvwxyz";
+
 // Random letters and digits for a file name. The system's random source makes two programs that
 // start alike (the game's own generator always starts from one seed) choose different names;
 // without it the process, the time and a count still differ between programs and between calls.
@@ -414,11 +417,10 @@ std::string RandomNamePart() {
         bits = static_cast<uint64_t>(::getpid()) << 40 ^ static_cast<uint64_t>(now.tv_nsec) ^
                static_cast<uint64_t>(now.tv_sec) << 20 ^ ++calls * 0x9E3779B97F4A7C15u;
     }
-    constexpr char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string part(UNIQUE_PART_LENGTH, '0');
     for (char& c : part) {
-        c = DIGITS[bits % 36];
-        bits /= 36;
+        c = UNIQUE_PART_CHARACTERS[bits % UNIQUE_PART_CHARACTERS.size()];
+        bits /= UNIQUE_PART_CHARACTERS.size();
     }
     return part;
 }
@@ -438,6 +440,14 @@ std::FILE* CreateUniqueFile(std::string_view start, std::string_view end, std::s
         if (errno != EEXIST) return nullptr;
     }
     return nullptr;
+}
+
+bool IsUniqueFileName(std::string_view name, std::string_view start, std::string_view end) {
+    if (name.size() != start.size() + UNIQUE_PART_LENGTH + end.size() || !name.starts_with(start) ||
+        !name.ends_with(end))
+        return false;
+    return name.substr(start.size(), UNIQUE_PART_LENGTH).find_first_not_of(UNIQUE_PART_CHARACTERS) ==
+           std::string_view::npos;
 }
 
 std::vector<std::string> ListFolder(const char* path) {

@@ -97,6 +97,9 @@ constexpr size_t UNIQUE_PART_LENGTH = 8;
 // the name, even a link, is never opened nor replaced: another name is tried. The path, as the
 // file system knows it, goes to path; null when no file can be created, with errno saying why.
 std::FILE* CreateUniqueFile(std::string_view start, std::string_view end, std::string& path);
+// True when name is start + a random part + end, as CreateUniqueFile names a file (start without
+// its folder): a caller's match for the files it made.
+bool IsUniqueFileName(std::string_view name, std::string_view start, std::string_view end);
 // The names in a folder, "." and ".." left out, in no set order; empty when it cannot be read.
 std::vector<std::string> ListFolder(const char* path);
 // Seconds since a regular file was last written (0 for a time ahead of the clock); -1 when the
