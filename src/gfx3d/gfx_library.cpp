@@ -238,7 +238,9 @@ int32_t GfxReadFileBytes(const std::string& path, size_t maxSize, std::string& b
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    const std::unique_ptr<std::FILE, Closer> file(plat::fopen(path.c_str(), "rb"));
+    // Opened as every data file is (a test may make the open fail), of any size: a larger file
+    // is told apart from a missing one below.
+    const std::unique_ptr<std::FILE, Closer> file(plat::OpenRegularFile(path.c_str(), UINT64_MAX));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return GFX_ERROR_NOT_FOUND;
     const off_t size = ftello(file.get());
     if (size < 0 || fseeko(file.get(), 0, SEEK_SET) != 0) return GFX_ERROR_NOT_FOUND;

@@ -694,8 +694,9 @@ void OwnTextures(const TempFolder& root) {
         std::filesystem::create_symlink(entry.path(), textures + "/" + entry.path().filename().string());
 }
 
-// A picture that every floor's build reads (the trap's flash mask) but that no save names: the
-// check before a load passes, and the quest world's load fails only after the screen has gone.
+// A picture that every floor's build reads (the trap's flash mask) whatever the floor's records
+// name: a floor change, which reads the stage data's names without a check, fails on it only
+// after the screen has gone, and so does a load whose check read it well just before it went.
 constexpr const char* FLOOR_BUILD_PICTURE = "whitch1m.bmp";
 
 // The load window of the screen beneath, slot 0 chosen and OK pressed.
@@ -736,14 +737,22 @@ void ExpectBackAtTheMainMenu(const PlatformHarness& harness) {
 // A quest world that fails to load after the screen before it has gone (a loaded game whose
 // check passed, from the main menu or from a running quest, or a floor change) shows its box and
 // then the main menu, instead of ending the program; the menu then loads the game again once
-// the picture is back.
+// the picture is back. The load and the floor change both tell their caller that its screen has
+// gone.
 TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMainMenu) {
     ResetQuestLevel();
     OwnTextures(root);
     const std::string picture = root / (std::string("data/TEXTURES/") + FLOOR_BUILD_PICTURE);
     const std::string target = std::filesystem::read_symlink(picture);
     const auto takePictureAway = [picture] { std::filesystem::remove(picture); };
+    // The load's check reads the picture well; it is gone when the world's load opens it.
+    const auto pictureGoesAfterTheCheck = [] {
+        SetFileFaultHook([opened = 0](FileStep step, const std::string& path) mutable {
+            return step == FileStep::Open && path.ends_with(FLOOR_BUILD_PICTURE) && opened++ > 0;
+        });
+    };
     const auto putPictureBack = [picture, target] {
+        SetFileFaultHook({});
         if (!std::filesystem::is_symlink(picture)) std::filesystem::create_symlink(target, picture);
     };
     const auto openCockpitLoad = [] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_LOAD, 0); };
@@ -761,8 +770,8 @@ TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMai
             reachedTheMenu = true;
         },
     };
-    enum class Way { LOAD_FROM_QUEST, FLOOR_CHANGE, LOAD_FROM_MENU };
-    for (const Way way : {Way::LOAD_FROM_QUEST, Way::FLOOR_CHANGE, Way::LOAD_FROM_MENU}) {
+    enum class Way { LOAD_FROM_QUEST, LOAD_CALLED, FLOOR_CHANGE, LOAD_FROM_MENU };
+    for (const Way way : {Way::LOAD_FROM_QUEST, Way::LOAD_CALLED, Way::FLOOR_CHANGE, Way::LOAD_FROM_MENU}) {
         SCOPED_TRACE(static_cast<int>(way));
         putPictureBack();
         harness.boxes.clear();
@@ -775,11 +784,14 @@ TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMai
                 char title[] = "FLOOR TWO";
                 ASSERT_EQ(WriteSaveSlot(0, title), 0);
             },
-            takePictureAway,
+            way == Way::FLOOR_CHANGE ? PlatformHarness::Step(takePictureAway) : pictureGoesAfterTheCheck,
         };
         if (way == Way::LOAD_FROM_QUEST) {
             const auto load = LoadSlot0Through(*this, openCockpitLoad);
             more.insert(more.end(), load.begin(), load.end());
+        } else if (way == Way::LOAD_CALLED) {
+            more.push_back([] { EXPECT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST); });
+            more.push_back(harness.Wait(100));
         } else if (way == Way::FLOOR_CHANGE) {
             more.push_back([] { EXPECT_EQ(GoToFloor(3), 0); });
             more.push_back(harness.Wait(100));
@@ -809,6 +821,7 @@ TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMai
         more.push_back([] { QuitProgram(GetQuestFrame()); });
         steps.insert(steps.end(), more.begin(), more.end());
         EXPECT_EQ(RunProgram(steps), 0);
+        SetFileFaultHook({});
         EXPECT_TRUE(reachedTheMenu);
         ForgetTheRun();
     }
