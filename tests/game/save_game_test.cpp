@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "quest/weapons.h"
+#include "quest/world_files.h"
 #include "screens/main_menu.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
@@ -926,6 +928,57 @@ TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
     DestroyWindow(GetQuestFrame());
     robotRecord = RobotRecord{};
     globalTables = GlobalTables{};
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+// The names of the data's files opened while `run` runs.
+std::set<std::string> DataFilesOpenedBy(const std::function<void()>& run) {
+    std::set<std::string> opened;
+    SetFileFaultHook([&](FileStep step, const std::string& path) {
+        const std::filesystem::path file(path);
+        const std::string folder = file.parent_path().filename().string();
+        if (step == FileStep::Open && (folder == "TEXTURES" || folder == "FLOORS"))
+            opened.insert(file.filename().string());
+        return false;
+    });
+    run();
+    SetFileFaultHook({});
+    return opened;
+}
+
+// The check before a quest load reads every file that the quest world's load must read, fixed
+// names and the records' names alike, and nothing else: what the load reads besides (the shots'
+// models and the water's surface, which a world goes without) is all that differs.
+TEST_F(SavedGames, TheLoadCheckReadsTheFilesThatTheQuestWorldsLoadMustRead) {
+    ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
+    const struct {
+        const char* stageFile;
+        int16_t robot;
+        int16_t floor;
+    } quests[] = {{"resource.008", 0, 1}, {"resource.009", 2, 3}, {"resource.010", 1, 5}};
+    for (const auto& q : quests) {
+        SCOPED_TRACE(std::string(q.stageFile) + " floor " + std::to_string(q.floor));
+        ASSERT_TRUE(ReadNewQuest(q.stageFile, q.robot, q.floor));
+        const std::set<std::string> checked = DataFilesOpenedBy(
+            [] { EXPECT_EQ(CheckQuestWorldFiles(globalTables, robotRecord, floorHeader), nullptr); });
+        ASSERT_TRUE(OpenGraphicsLibrary());
+        SetModelSearchPaths();
+        const std::set<std::string> optional = DataFilesOpenedBy([] {
+            for (const WeaponRecord& w : robotRecord.weapons)
+                GfxDestroyModel(GfxReadModel(w.shotModelFile));
+            GfxDestroyModel(GfxReadModel("watern.rwx"));
+        });
+        CloseGraphicsLibrary();
+        SetQuestStart(QUEST_START_NEW, q.robot, q.floor,
+                      (testing_support::TestDataDir() + "/RESOURCE/" + q.stageFile).c_str());
+        std::set<std::string> loaded = DataFilesOpenedBy([] { ASSERT_EQ(LoadQuestWorld(), 1); });
+        UnloadQuestWorld();
+        std::erase_if(loaded,
+                      [&](const std::string& f) { return optional.contains(f) && !checked.contains(f); });
+        EXPECT_GT(loaded.size(), 20u);
+        EXPECT_EQ(checked, loaded);
+        ForgetQuest();
+    }
     EXPECT_TRUE(harness.boxes.empty());
 }
 
