@@ -223,7 +223,9 @@ void ApplyHiddenCode(const char* text) {
             case 5:
             case 6:
             case 7:
-                // The view and the cockpit that took the key are gone when this returns.
+                // Unless the settings cannot be read, the view and the cockpit that took the key
+                // are gone when this returns, whether the new floor or the main menu took their
+                // place.
                 GoToFloor(static_cast<int16_t>(code - 2));
                 break;
             case 8:
