@@ -12,7 +12,10 @@
 
 namespace {
 
-GfxLibraryState state;
+// The program's library, and the library every call works on: the program's, or a scratch one
+// while a GfxScratchLibrary lives.
+GfxLibraryState programLibrary;
+GfxLibraryState* state = &programLibrary;
 GfxDeviceHooks hooks;
 uint32_t lastId = 0;
 
@@ -32,8 +35,8 @@ constexpr GfxPaletteEntry STATIC_COLOURS[20] = {
 
 void SetDefaultPalette() {
     for (int i = 0; i < 10; ++i) {
-        state.palette[i] = STATIC_COLOURS[i];
-        state.palette[246 + i] = STATIC_COLOURS[10 + i];
+        state->palette[i] = STATIC_COLOURS[i];
+        state->palette[246 + i] = STATIC_COLOURS[10 + i];
     }
     // A colour cube in the free entries, so that 8-bit images are usable before the program
     // sets its palette.
@@ -41,15 +44,15 @@ void SetDefaultPalette() {
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 7; ++g)
             for (int b = 0; b < 5 && i <= LAST_FREE_ENTRY; ++b, ++i)
-                state.palette[i] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
-                                    static_cast<uint8_t>(b * 255 / 4), 0};
-    ++state.paletteVersion;
+                state->palette[i] = {static_cast<uint8_t>(r * 51), static_cast<uint8_t>(g * 255 / 6),
+                                     static_cast<uint8_t>(b * 255 / 4), 0};
+    ++state->paletteVersion;
 }
 
 }  // namespace
 
 GfxLibraryState& GfxState() {
-    return state;
+    return *state;
 }
 
 uint32_t GfxNextId() {
@@ -58,94 +61,108 @@ uint32_t GfxNextId() {
 }
 
 GfxObject* GfxFindObject(uint32_t id, GfxKind kind) {
-    if (!state.open || id == 0) return nullptr;
-    const auto it = state.objects.find(id);
-    if (it == state.objects.end() || it->second->kind != kind) return nullptr;
+    if (!state->open || id == 0) return nullptr;
+    const auto it = state->objects.find(id);
+    if (it == state->objects.end() || it->second->kind != kind) return nullptr;
     return it->second.get();
 }
 
 void GfxErase(GfxObject* obj) {
-    if (obj) state.objects.erase(obj->id);
+    if (obj) state->objects.erase(obj->id);
 }
 
 void GfxSetError(int32_t code) {
-    state.lastError = code;
+    state->lastError = code;
 }
 
 std::vector<uint32_t>& GfxBeginWalk() {
-    if (state.walkDepth == static_cast<int32_t>(state.walkLists.size())) state.walkLists.emplace_back();
-    auto& list = state.walkLists[state.walkDepth++];
+    if (state->walkDepth == static_cast<int32_t>(state->walkLists.size())) state->walkLists.emplace_back();
+    auto& list = state->walkLists[state->walkDepth++];
     list.clear();
-    state.stopIteration = false;
+    state->stopIteration = false;
     return list;
 }
 
 void GfxEndWalk() {
-    --state.walkDepth;
-    state.stopIteration = false;
+    --state->walkDepth;
+    state->stopIteration = false;
 }
 
 void GfxStopIteration() {
-    state.stopIteration = true;
+    state->stopIteration = true;
 }
 
 int32_t GfxOpenLibrary(const char* device, void*) {
-    if (state.open || !device || std::string_view(device) != "MSWindows") return 0;
-    state.open = true;
-    state.lastError = GFX_ERROR_NONE;
-    state.random = RANDOM_SEED;
-    state.deviceDepth = state.displayDepth;
-    state.stack.clear();
-    state.searchPath.clear();
+    if (state->open || !device || std::string_view(device) != "MSWindows") return 0;
+    state->open = true;
+    state->lastError = GFX_ERROR_NONE;
+    state->random = RANDOM_SEED;
+    state->deviceDepth = state->displayDepth;
+    state->stack.clear();
+    state->searchPath.clear();
     SetDefaultPalette();
     return 1;
 }
 
 struct GfxScratchLibrary::Saved {
-    GfxLibraryState state;
+    GfxLibraryState* program = nullptr;
+    GfxLibraryState scratch;
 };
 
+// The scratch library is made whole before the program's is put aside, and putting it aside is
+// a pointer's change: an allocation that fails while it is made leaves the program's library
+// where it was.
 GfxScratchLibrary::GfxScratchLibrary() : saved_(std::make_unique<Saved>()) {
-    saved_->state = std::move(state);
-    state = GfxLibraryState{};
-    state.displayDepth = saved_->state.displayDepth;
-    GfxOpenLibrary("MSWindows", nullptr);
+    saved_->program = state;
+    saved_->scratch.displayDepth = state->displayDepth;
+    state = &saved_->scratch;
+    try {
+        GfxOpenLibrary("MSWindows", nullptr);
+    } catch (...) {
+        state = saved_->program;
+        throw;
+    }
 }
 
 GfxScratchLibrary::~GfxScratchLibrary() {
-    GfxCloseLibrary();
-    state = std::move(saved_->state);
+    // The scratch objects go while their library is the current one; nothing in that throws,
+    // and the program's library is given back whatever happens.
+    try {
+        GfxCloseLibrary();
+    } catch (...) {
+    }
+    state = saved_->program;
 }
 
 void GfxCloseLibrary() {
-    if (!state.open) return;
+    if (!state->open) return;
     // Objects point at each other; dropping them all at once needs no order.
-    state.objects.clear();
-    state.textureIds.clear();
-    state.stack.clear();
-    state.searchPath.clear();
-    state.walkLists.clear();
-    state.walkDepth = 0;
-    state.currentCamera = {};
-    state.currentScene = {};
-    state.buildModel = nullptr;
-    state.building = false;
-    state.nearestColour.clear();
-    state.nearestColour.shrink_to_fit();
-    state.mixColour.clear();
-    state.mixColour.shrink_to_fit();
-    state.open = false;
+    state->objects.clear();
+    state->textureIds.clear();
+    state->stack.clear();
+    state->searchPath.clear();
+    state->walkLists.clear();
+    state->walkDepth = 0;
+    state->currentCamera = {};
+    state->currentScene = {};
+    state->buildModel = nullptr;
+    state->building = false;
+    state->nearestColour.clear();
+    state->nearestColour.shrink_to_fit();
+    state->mixColour.clear();
+    state->mixColour.shrink_to_fit();
+    state->open = false;
 }
 
 void GfxCleanUpLibrary() {
-    if (!state.open) return;
-    state.walkLists.resize(static_cast<size_t>(state.walkDepth));
+    if (!state->open) return;
+    state->walkLists.resize(static_cast<size_t>(state->walkDepth));
 }
 
 int32_t GfxGetDeviceInfo(int32_t code, void* buffer, int32_t size) {
-    if (!state.open || !buffer) return 0;
+    if (!state->open || !buffer) return 0;
     if (code == GFX_INFO_PALETTE && size >= 2) {
-        const int16_t v = state.deviceDepth == 8 ? 1 : 0;
+        const int16_t v = state->deviceDepth == 8 ? 1 : 0;
         std::memcpy(buffer, &v, 2);
         return 1;
     }
@@ -158,7 +175,7 @@ int32_t GfxGetDeviceInfo(int32_t code, void* buffer, int32_t size) {
 }
 
 int32_t GfxControlDevice(int32_t code, int32_t, void* buffer, int32_t size) {
-    if (!state.open || !buffer) return 0;
+    if (!state->open || !buffer) return 0;
     if (code != GFX_CONTROL_WINDOW_SIZE || size < static_cast<int32_t>(sizeof(GfxWindowSizeBlock))) return 0;
     GfxWindowSizeBlock block;
     std::memcpy(&block, buffer, sizeof block);
@@ -170,15 +187,15 @@ int32_t GfxControlDevice(int32_t code, int32_t, void* buffer, int32_t size) {
 }
 
 int32_t GfxSetPaletteEntries(int32_t first, int32_t count, const GfxPaletteEntry* entries, int32_t) {
-    if (!state.open || !entries || first < 0 || count < 0 || first > 256 - count) return 0;
+    if (!state->open || !entries || first < 0 || count < 0 || first > 256 - count) return 0;
     for (int32_t i = 0; i < count; ++i)
-        state.palette[first + i] = entries[i];
-    ++state.paletteVersion;
+        state->palette[first + i] = entries[i];
+    ++state->paletteVersion;
     return 1;
 }
 
 void GfxSetDisplayDepth(int32_t bits) {
-    state.displayDepth = bits == 8 ? 8 : 16;
+    state->displayDepth = bits == 8 ? 8 : 16;
 }
 
 void GfxSetDeviceHooks(const GfxDeviceHooks* h) {
@@ -190,13 +207,13 @@ const GfxDeviceHooks& GfxHooks() {
 }
 
 int32_t GfxSetSearchPath(const char* path, int32_t mode) {
-    if (!state.open || !path) return 0;
+    if (!state->open || !path) return 0;
     if (mode == GFX_PATH_REPLACE) {
-        state.searchPath.assign(1, path);
+        state->searchPath.assign(1, path);
         return 1;
     }
     if (mode == GFX_PATH_ADD) {
-        state.searchPath.emplace_back(path);
+        state->searchPath.emplace_back(path);
         return 1;
     }
     return 0;
@@ -221,7 +238,9 @@ int32_t GfxReadFileBytes(const std::string& path, size_t maxSize, std::string& b
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
-    const std::unique_ptr<std::FILE, Closer> file(plat::fopen(path.c_str(), "rb"));
+    // Opened as every data file is (a test may make the open fail), of any size: a larger file
+    // is told apart from a missing one below.
+    const std::unique_ptr<std::FILE, Closer> file(plat::OpenRegularFile(path.c_str(), UINT64_MAX));
     if (!file || fseeko(file.get(), 0, SEEK_END) != 0) return GFX_ERROR_NOT_FOUND;
     const off_t size = ftello(file.get());
     if (size < 0 || fseeko(file.get(), 0, SEEK_SET) != 0) return GFX_ERROR_NOT_FOUND;
@@ -240,7 +259,7 @@ int32_t GfxReadFileBytes(const std::string& path, size_t maxSize, std::string& b
 std::string GfxFindFile(const std::string& name) {
     if (name.empty()) return {};
     if (name.front() == '/' || name.front() == '\\') return ResolveFile("", name);
-    for (const std::string& folder : state.searchPath) {
+    for (const std::string& folder : state->searchPath) {
         if (folder.empty()) continue;
         std::string found = ResolveFile(folder, name);
         if (!found.empty()) return found;
@@ -249,11 +268,11 @@ std::string GfxFindFile(const std::string& name) {
 }
 
 int32_t GfxRandom() {
-    if (!state.open) return 0;
-    state.random = state.random * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<int32_t>(state.random >> 33);
+    if (!state->open) return 0;
+    state->random = state->random * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int32_t>(state->random >> 33);
 }
 
 int32_t GfxGetLastError() {
-    return state.lastError;
+    return state->lastError;
 }

@@ -16,7 +16,8 @@ void GfxCleanUpLibrary();
 // A library of its own for a while, to learn whether files read, whatever state the program's
 // library is in: while the object lives every call works on a fresh, open library with no search
 // path; its end drops everything made in it and gives the program's library back as it was, its
-// objects, search path and last error untouched. No handle made in it may be kept.
+// objects, search path and last error untouched. A making that throws (memory) leaves the
+// program's library in place. No handle made in it may be kept.
 class GfxScratchLibrary {
   public:
     GfxScratchLibrary();

@@ -19,6 +19,8 @@ int16_t GoToFloor(int16_t n) {
     HWND main = GetMainWindow();
     UpdateWindow(main);
     SetQuestStart(QUEST_START_NEW, -1, n, path.c_str());
+    // A world that cannot be loaded after all shows its box and brings the main menu: the
+    // floor's screen is gone all the same.
     CreateQuestFrame(reinterpret_cast<HINSTANCE>(GetWindowLong(main, GWL_HINSTANCE)), main);
     return 0;
 }

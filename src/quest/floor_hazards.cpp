@@ -5,6 +5,7 @@
 #include "quest/floor_hazards.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "audio/effect_names.h"
 #include "audio/sound_front_end.h"
@@ -22,6 +23,7 @@
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "quest/stingers.h"
+#include "quest/world_files.h"
 #include "shell/gfx/view_layer.h"
 #include "shell/install_settings.h"
 
@@ -38,7 +40,7 @@ constexpr int32_t LIGHTING_DIM = 3;
 constexpr int32_t LIGHTING_NORMAL = 2;
 constexpr int32_t TEXTURE_MODE_PLAIN = 1;
 
-const char* const TRAP_FLASH_NAMES[TRAP_FLASH_COUNT] = {"whitch1", "whitch2"};
+static_assert(std::size(TRAP_FLASH_PICTURES) == TRAP_FLASH_COUNT);
 constexpr int16_t TRAP_FLASH_FRAME_COUNTS[TRAP_FLASH_COUNT] = {13, 10};
 
 int16_t textureAnimPhase = 0;
@@ -239,7 +241,7 @@ int16_t CheckCellTrigger() {
 int16_t LoadTrapFlashTextures() {
     for (int i = 0; i < TRAP_FLASH_COUNT; ++i) {
         trapFlashFrames[i] = TRAP_FLASH_FRAME_COUNTS[i];
-        trapFlashTextures[i] = LoadMaskedTexture(TRAP_FLASH_NAMES[i]);
+        trapFlashTextures[i] = LoadMaskedTexture(TRAP_FLASH_PICTURES[i]);
         if (!trapFlashTextures[i]) return 0;
         GfxSetTextureFrame(trapFlashTextures[i], 0);
     }

@@ -8,6 +8,7 @@
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/world_files.h"
 #include "shell/gfx/model_helpers.h"
 #include "workshop/workshop_frame.h"
 
@@ -65,7 +66,7 @@ int16_t LoadGuns() {
         // A shot that cannot be read is simply not seen: every call on a null model does nothing.
         w.shotModel = GfxReadModel(w.shotModelFile);
     }
-    robot.gunHolderModel = ReadQuestModel("gun.rwx");
+    robot.gunHolderModel = ReadQuestModel(GUN_HOLDER_MODEL);
     if (!robot.gunHolderModel) return 0;
     robot.gunHolderMaterial = GfxGetPolygonMaterial(GetFirstPolygon(robot.gunHolderModel));
     if (!robot.gunHolderMaterial) return 0;

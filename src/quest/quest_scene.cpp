@@ -134,7 +134,7 @@ void DeleteHudPens() {
 }
 
 int16_t LoadOverlayPlane() {
-    overlayPlaneModel = ReadQuestModel("p2d.rwx");
+    overlayPlaneModel = ReadQuestModel(OVERLAY_PLANE_MODEL);
     if (!overlayPlaneModel) return 0;
     GfxSetModelState(overlayPlaneModel, GFX_HIDDEN);
     overlayPlaneMaterial = GfxGetPolygonMaterial(GetFirstPolygon(overlayPlaneModel));

@@ -17,7 +17,7 @@ constexpr int32_t QUEST_VIEW_WIDTH = 320;  // the camera's image at full size
 constexpr int32_t QUEST_VIEW_HEIGHT = 200;
 constexpr int MASKED_NAME_MAX = 13;  // "<name>m.bmp" fits a 20-byte name
 
-extern GfxModel overlayPlaneModel;        // "p2d.rwx", hidden until a screen effect shows it
+extern GfxModel overlayPlaneModel;        // OVERLAY_PLANE_MODEL, hidden until an effect shows it
 extern GfxMaterial overlayPlaneMaterial;  // its first polygon's; the effects set textures on it
 extern GfxMatrix overlayPlaneMatrix;      // the screen effects' scratch matrix
 extern plat::HPEN sightPenDim;            // the sight's pens: dark green

@@ -224,8 +224,9 @@ void ApplyHiddenCode(const char* text) {
             case 5:
             case 6:
             case 7:
-                // The view and the cockpit that took the key are gone when this returns, unless
-                // the settings file cannot be read.
+                // Unless the settings cannot be read, the view and the cockpit that took the key
+                // are gone when this returns, whether the new floor or the main menu took their
+                // place; when they cannot, the player is told why.
                 if (GoToFloor(static_cast<int16_t>(code - 2)) != 0)
                     ReportInstallSettingsFailure(questView.cockpitWindow);
                 break;

@@ -1,7 +1,10 @@
 #include "quest/world_files.h"
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 
 #include "gfx3d/gfx3d.h"
 #include "platform/system/files.h"
@@ -30,48 +33,89 @@ bool IsBareName(const char* name, size_t size) {
     return true;
 }
 
-// The file's path in the first folder that holds it readable, as the library searches; empty
-// when none does.
+// The file's path in the first folder that holds it as a regular file, as the library searches
+// (the name matched without regard to case where the exact name is missing); empty when neither
+// does.
 std::string FindDataFile(const DataFolders& folders, const std::string& file) {
     for (const std::string* folder : {&folders.textures, &folders.floors}) {
         const std::string path = plat::ResolvePath(*folder + "\\" + file);
-        if (plat::IsReadableFile(path.c_str())) return path;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) return path;
     }
     return {};
 }
 
-bool IsDataFile(const DataFolders& folders, const std::string& file) {
-    return !FindDataFile(folders, file).empty();
+// What a file of the list is read from, with how it is read: two names that the search takes to
+// the same files give the same key. Empty when the name is no bare name or a file is not there.
+std::string FileKey(const DataFolders& folders, const WorldFile& file) {
+    if (!IsBareName(file.name, file.size)) return {};
+    std::string key(1, static_cast<char>(file.kind));
+    auto add = [&](const std::string& name) {
+        const std::string path = FindDataFile(folders, name);
+        if (path.empty()) return false;
+        key += path;
+        key += '\0';
+        return true;
+    };
+    switch (file.kind) {
+        case WorldFileKind::MODEL:
+            return add(file.name) ? key : std::string{};
+        case WorldFileKind::MASKED_PICTURE:
+            if (std::strlen(file.name) > MASKED_NAME_MAX) return {};
+            return add(std::string(file.name) + ".bmp") && add(std::string(file.name) + "m.bmp")
+                       ? key
+                       : std::string{};
+        case WorldFileKind::NAMED_TEXTURE: {
+            std::string base = file.name;
+            if (base.size() > 4 && plat::EqualsCaseBlind(base.substr(base.size() - 4), ".bmp"))
+                base.resize(base.size() - 4);
+            return add(base + ".bmp") ? key : std::string{};
+        }
+    }
+    return {};
 }
 
-// The model that the name gives, read as the world's load reads it; null when the name is not
-// that of a file of the data, or the file is no model.
-template <size_t N>
-GfxModel ReadModel(const DataFolders& folders, const char (&name)[N]) {
-    if (!IsBareName(name, N) || !IsDataFile(folders, name)) return {};
-    return GfxReadModel(name);
-}
+// The models whose parts the floor's records find by their tags: the robot's and the floor's,
+// kept from their reading to the end of the check. The floor's rooms and doors are taken out of
+// its model, so the floor has a model of its own even when the robot's is the same file.
+struct TaggedModels {
+    std::string robotKey;
+    std::string floorKey;
+    GfxModel robot;
+    GfxModel floor;
+};
 
-// A picture read with its mask: "<name>.bmp" and "<name>m.bmp", the name short enough for both,
-// each an image of the same size.
-template <size_t N>
-bool ReadsAsMaskedPicture(const DataFolders& folders, const char (&name)[N]) {
-    if (!IsBareName(name, N) || std::strlen(name) > MASKED_NAME_MAX) return false;
-    if (!IsDataFile(folders, std::string(name) + ".bmp") || !IsDataFile(folders, std::string(name) + "m.bmp"))
-        return false;
-    std::string failedFile;
-    return static_cast<bool>(ReadMaskedTexture(name, &failedFile));
-}
-
-// An animated texture is found by its name without ".bmp", among the textures already read or
-// else as "<name>.bmp".
-template <size_t N>
-bool ReadsAsNamedTexture(const DataFolders& folders, const char (&name)[N]) {
-    if (!IsBareName(name, N)) return false;
-    std::string base = name;
-    if (base.size() > 4 && plat::EqualsCaseBlind(base.substr(base.size() - 4), ".bmp"))
-        base.resize(base.size() - 4);
-    return IsDataFile(folders, base + ".bmp") && static_cast<bool>(GfxLoadNamedTexture(name));
+// Reads the file as the world's load reads it; true when it reads. What is read goes at once,
+// but for the models kept for their parts.
+bool ReadsAsTheLoadReadsIt(const WorldFile& file, const std::string& key, TaggedModels& tagged) {
+    switch (file.kind) {
+        case WorldFileKind::MODEL: {
+            const GfxModel model = GfxReadModel(file.name);
+            if (!model) return false;
+            if (key == tagged.robotKey && !tagged.robot) {
+                tagged.robot = model;
+            } else if (key == tagged.floorKey && !tagged.floor) {
+                tagged.floor = model;
+            } else {
+                GfxDestroyModel(model);
+            }
+            return true;
+        }
+        case WorldFileKind::MASKED_PICTURE: {
+            std::string failedFile;
+            const GfxTexture texture = ReadMaskedTexture(file.name, &failedFile);
+            if (texture) GfxDestroyTexture(texture);
+            return static_cast<bool>(texture);
+        }
+        case WorldFileKind::NAMED_TEXTURE: {
+            // One of the name read already (a picture of the floor's model) is the load's too.
+            if (GfxFindTexture(file.name)) return true;
+            const GfxTexture texture = GfxLoadNamedTexture(file.name);
+            if (texture) GfxDestroyTexture(texture);
+            return static_cast<bool>(texture);
+        }
+    }
+    return false;
 }
 
 bool IsPickupShown(int16_t code) {
@@ -80,33 +124,6 @@ bool IsPickupShown(int16_t code) {
         if (loaded == code) return true;
     }
     return false;
-}
-
-const char* CheckTables(const DataFolders& f, const GlobalTables& tables) {
-    for (const GhostKind& k : tables.ghostKinds) {
-        if (!ReadsAsMaskedPicture(f, k.textureFile))
-            return "a ghost kind's picture is not a picture of the game's data";
-    }
-    for (const StingerKind& k : tables.stingerKinds) {
-        if (!ReadModel(f, k.modelFile)) return "a stinger kind's model is not a model of the game's data";
-    }
-    if (!ReadsAsMaskedPicture(f, tables.flameKinds[0].textureFile))
-        return "the flames' picture is not a picture of the game's data";
-    for (int16_t code : LOADED_PICKUP_CODES) {
-        if (!ReadsAsMaskedPicture(f, tables.pickupTextures[code].textureFile))
-            return "a pick-up's picture is not a picture of the game's data";
-    }
-    return nullptr;
-}
-
-const char* CheckRobot(const DataFolders& f, const RobotRecord& robot, GfxModel& model) {
-    model = ReadModel(f, robot.modelFile);
-    if (!model) return "the robot's model is not a model of the game's data";
-    for (const WeaponRecord& w : robot.weapons) {
-        if (!ReadsAsMaskedPicture(f, w.textureFile))
-            return "a gun's picture is not a picture of the game's data";
-    }
-    return nullptr;
 }
 
 // The floor's rooms and doors are parts of its model, each taken out of it by its tag, so that
@@ -129,33 +146,79 @@ const char* CheckFloorParts(GfxModel floorModel, GfxModel robotModel, const Floo
     return nullptr;
 }
 
-const char* CheckFloorFiles(const DataFolders& f, const FloorHeader& floor, GfxModel robotModel) {
-    const GfxModel model = ReadModel(f, floor.floorModelFile);
-    if (!model) return "the floor's model is not a model of the game's data";
-    if (const char* why = CheckFloorParts(model, robotModel, floor)) return why;
-    if (!ReadsAsMaskedPicture(f, floor.boss.spriteTextureFile) ||
-        !ReadsAsMaskedPicture(f, floor.boss.flashTextureFile))
-        return "the boss's picture is not a picture of the game's data";
-    for (const TextureAnimRecord& anim : floor.textureAnims) {
-        if (!ReadsAsNamedTexture(f, anim.textureName))
-            return "an animated texture is not a picture of the game's data";
-    }
-    return nullptr;
+}  // namespace
+
+namespace {
+
+template <size_t N>
+WorldFile Named(WorldFileKind kind, const char (&field)[N], const char* what) {
+    return {kind, field, N, what};
+}
+
+WorldFile Fixed(WorldFileKind kind, const char* name, const char* what) {
+    return {kind, name, std::strlen(name) + 1, what};
 }
 
 }  // namespace
+
+std::vector<WorldFile> ListQuestWorldFiles(const GlobalTables& tables, const RobotRecord& robot,
+                                           const FloorHeader& floor) {
+    using enum WorldFileKind;
+    std::vector<WorldFile> files;
+    for (const GhostKind& k : tables.ghostKinds)
+        files.push_back(Named(MASKED_PICTURE, k.textureFile,
+                              "a ghost kind's picture is not a picture of the game's data"));
+    for (const StingerKind& k : tables.stingerKinds)
+        files.push_back(
+            Named(MODEL, k.modelFile, "a stinger kind's model is not a model of the game's data"));
+    files.push_back(Named(MASKED_PICTURE, tables.flameKinds[0].textureFile,
+                          "the flames' picture is not a picture of the game's data"));
+    for (int16_t code : LOADED_PICKUP_CODES)
+        files.push_back(Named(MASKED_PICTURE, tables.pickupTextures[code].textureFile,
+                              "a pick-up's picture is not a picture of the game's data"));
+    files.push_back(
+        Fixed(MODEL, OVERLAY_PLANE_MODEL, "the screen effects' model is not a model of the game's data"));
+    files.push_back(Named(MODEL, robot.modelFile, "the robot's model is not a model of the game's data"));
+    for (const WeaponRecord& w : robot.weapons)
+        files.push_back(
+            Named(MASKED_PICTURE, w.textureFile, "a gun's picture is not a picture of the game's data"));
+    files.push_back(
+        Fixed(MODEL, GUN_HOLDER_MODEL, "the gun holder's model is not a model of the game's data"));
+    files.push_back(
+        Named(MODEL, floor.floorModelFile, "the floor's model is not a model of the game's data"));
+    files.push_back(Named(MASKED_PICTURE, floor.boss.spriteTextureFile,
+                          "the boss's picture is not a picture of the game's data"));
+    files.push_back(Named(MASKED_PICTURE, floor.boss.flashTextureFile,
+                          "the boss's picture is not a picture of the game's data"));
+    for (const char* name : TRAP_FLASH_PICTURES)
+        files.push_back(
+            Fixed(MASKED_PICTURE, name, "a trap's flash picture is not a picture of the game's data"));
+    for (const TextureAnimRecord& anim : floor.textureAnims)
+        files.push_back(Named(NAMED_TEXTURE, anim.textureName,
+                              "an animated texture is not a picture of the game's data"));
+    return files;
+}
 
 const char* CheckQuestWorldFiles(const GlobalTables& tables, const RobotRecord& robot,
                                  const FloorHeader& floor) {
     DataFolders folders;
     if (GetTexturesPath(folders.textures) != 0 || GetFloorsPath(folders.floors) != 0)
         return "the game's data folders cannot be found";
+    const std::vector<WorldFile> files = ListQuestWorldFiles(tables, robot, floor);
+    TaggedModels tagged;
+    tagged.robotKey = FileKey(folders, Named(WorldFileKind::MODEL, robot.modelFile, ""));
+    tagged.floorKey = FileKey(folders, Named(WorldFileKind::MODEL, floor.floorModelFile, ""));
     // Each file is read as the world's load reads it, in its order, in a library of the check's
     // own: the program's library (the running quest's or the workshop's) is left as it is.
     GfxScratchLibrary scratch;
     SetModelSearchPaths();
-    if (const char* why = CheckTables(folders, tables)) return why;
-    GfxModel robotModel;
-    if (const char* why = CheckRobot(folders, robot, robotModel)) return why;
-    return CheckFloorFiles(folders, floor, robotModel);
+    std::set<std::string> read;
+    for (const WorldFile& file : files) {
+        const std::string key = FileKey(folders, file);
+        if (key.empty()) return file.what;
+        const bool floorOfItsOwn = file.name == floor.floorModelFile && !tagged.floor;
+        if (!read.insert(key).second && !floorOfItsOwn) continue;
+        if (!ReadsAsTheLoadReadsIt(file, key, tagged)) return file.what;
+    }
+    return CheckFloorParts(tagged.floor, tagged.robot, floor);
 }

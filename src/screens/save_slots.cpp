@@ -446,7 +446,8 @@ int16_t LoadSaveSlot(int16_t slot) {
         // Every floor change starts the quest score from the workshop's: the run goes on from
         // the workshop score the game had when it was saved.
         if (check.hasWorkshopScore) SetWorkshopScore(check.workshopScore);
-        // A world that cannot be loaded after all has shown its box and brought the main menu.
+        // A world that cannot be loaded after all has shown its box and brought the main menu:
+        // the screen before is gone all the same.
         if (!CreateQuestFrame(InstanceOf(main), main)) return SAVE_KIND_QUEST;
         // The quest world starts every robot from the workshop's score; a saved game goes on
         // with its own.

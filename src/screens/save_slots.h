@@ -99,10 +99,11 @@ int16_t WriteSaveSlot(int16_t slot, char* title);
 // when nothing was saved for another reason.
 constexpr int16_t SAVE_SLOTS_TAKEN = -2;
 int16_t WriteNewSaveSlot(int16_t slot, char* title);
-// Replaces the current screen with the saved one. The save's kind (0 quest, else workshop), or
-// -1 when nothing was loaded: a missing, damaged or foreign save is refused before anything
-// changes (with a message box saying so when the file is there but unusable). A quest world
-// that still cannot be loaded once the screen has gone ends in the main menu (CreateQuestFrame).
+// Replaces the current screen with the saved one. The save's kind (0 quest, else workshop): the
+// current screen has gone, and in its place stands the saved game, or, when a quest world cannot
+// be loaded after all, its box and then the main menu (CreateQuestFrame). -1 when nothing was
+// loaded: a missing, damaged or foreign save is refused before anything changes (with a message
+// box saying so when the file is there but unusable), and the current screen goes on.
 int16_t LoadSaveSlot(int16_t slot);
 // Why the open save cannot be loaded, or null when it can: its header, then its workshop state
 // or its quest's chunks, read and checked whole as a load does before it gives up the screen,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
 #include "quest/weapons.h"
+#include "quest/world_files.h"
 #include "screens/main_menu.h"
 #include "screens/save_slots.h"
 #include "screens/save_window.h"
@@ -694,8 +696,9 @@ void OwnTextures(const TempFolder& root) {
         std::filesystem::create_symlink(entry.path(), textures + "/" + entry.path().filename().string());
 }
 
-// A picture that every floor's build reads (the trap's flash mask) but that no save names: the
-// check before a load passes, and the quest world's load fails only after the screen has gone.
+// A picture that every floor's build reads (the trap's flash mask) whatever the floor's records
+// name: a floor change, which reads the stage data's names without a check, fails on it only
+// after the screen has gone, and so does a load whose check read it well just before it went.
 constexpr const char* FLOOR_BUILD_PICTURE = "whitch1m.bmp";
 
 // The load window of the screen beneath, slot 0 chosen and OK pressed.
@@ -736,14 +739,22 @@ void ExpectBackAtTheMainMenu(const PlatformHarness& harness) {
 // A quest world that fails to load after the screen before it has gone (a loaded game whose
 // check passed, from the main menu or from a running quest, or a floor change) shows its box and
 // then the main menu, instead of ending the program; the menu then loads the game again once
-// the picture is back.
+// the picture is back. The load and the floor change both tell their caller that its screen has
+// gone.
 TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMainMenu) {
     ResetQuestLevel();
     OwnTextures(root);
     const std::string picture = root / (std::string("data/TEXTURES/") + FLOOR_BUILD_PICTURE);
     const std::string target = std::filesystem::read_symlink(picture);
     const auto takePictureAway = [picture] { std::filesystem::remove(picture); };
+    // The load's check reads the picture well; it is gone when the world's load opens it.
+    const auto pictureGoesAfterTheCheck = [] {
+        SetFileFaultHook([opened = 0](FileStep step, const std::string& path) mutable {
+            return step == FileStep::Open && path.ends_with(FLOOR_BUILD_PICTURE) && opened++ > 0;
+        });
+    };
     const auto putPictureBack = [picture, target] {
+        SetFileFaultHook({});
         if (!std::filesystem::is_symlink(picture)) std::filesystem::create_symlink(target, picture);
     };
     const auto openCockpitLoad = [] { SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_LOAD, 0); };
@@ -761,8 +772,8 @@ TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMai
             reachedTheMenu = true;
         },
     };
-    enum class Way { LOAD_FROM_QUEST, FLOOR_CHANGE, LOAD_FROM_MENU };
-    for (const Way way : {Way::LOAD_FROM_QUEST, Way::FLOOR_CHANGE, Way::LOAD_FROM_MENU}) {
+    enum class Way { LOAD_FROM_QUEST, LOAD_CALLED, FLOOR_CHANGE, LOAD_FROM_MENU };
+    for (const Way way : {Way::LOAD_FROM_QUEST, Way::LOAD_CALLED, Way::FLOOR_CHANGE, Way::LOAD_FROM_MENU}) {
         SCOPED_TRACE(static_cast<int>(way));
         putPictureBack();
         harness.boxes.clear();
@@ -775,11 +786,14 @@ TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMai
                 char title[] = "FLOOR TWO";
                 ASSERT_EQ(WriteSaveSlot(0, title), 0);
             },
-            takePictureAway,
+            way == Way::FLOOR_CHANGE ? PlatformHarness::Step(takePictureAway) : pictureGoesAfterTheCheck,
         };
         if (way == Way::LOAD_FROM_QUEST) {
             const auto load = LoadSlot0Through(*this, openCockpitLoad);
             more.insert(more.end(), load.begin(), load.end());
+        } else if (way == Way::LOAD_CALLED) {
+            more.push_back([] { EXPECT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST); });
+            more.push_back(harness.Wait(100));
         } else if (way == Way::FLOOR_CHANGE) {
             more.push_back([] { EXPECT_EQ(GoToFloor(3), 0); });
             more.push_back(harness.Wait(100));
@@ -809,6 +823,7 @@ TEST_F(SavedGames, AQuestWorldThatFailsToLoadAfterTheScreenWentLeadsBackToTheMai
         more.push_back([] { QuitProgram(GetQuestFrame()); });
         steps.insert(steps.end(), more.begin(), more.end());
         EXPECT_EQ(RunProgram(steps), 0);
+        SetFileFaultHook({});
         EXPECT_TRUE(reachedTheMenu);
         ForgetTheRun();
     }
@@ -913,6 +928,57 @@ TEST_F(SavedGames, TheQuestWorldLoadsFromAQuestSaveWithTheRobotWhereItStood) {
     DestroyWindow(GetQuestFrame());
     robotRecord = RobotRecord{};
     globalTables = GlobalTables{};
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+// The names of the data's files opened while `run` runs.
+std::set<std::string> DataFilesOpenedBy(const std::function<void()>& run) {
+    std::set<std::string> opened;
+    SetFileFaultHook([&](FileStep step, const std::string& path) {
+        const std::filesystem::path file(path);
+        const std::string folder = file.parent_path().filename().string();
+        if (step == FileStep::Open && (folder == "TEXTURES" || folder == "FLOORS"))
+            opened.insert(file.filename().string());
+        return false;
+    });
+    run();
+    SetFileFaultHook({});
+    return opened;
+}
+
+// The check before a quest load reads every file that the quest world's load must read, fixed
+// names and the records' names alike, and nothing else: what the load reads besides (the shots'
+// models and the water's surface, which a world goes without) is all that differs.
+TEST_F(SavedGames, TheLoadCheckReadsTheFilesThatTheQuestWorldsLoadMustRead) {
+    ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
+    const struct {
+        const char* stageFile;
+        int16_t robot;
+        int16_t floor;
+    } quests[] = {{"resource.008", 0, 1}, {"resource.009", 2, 3}, {"resource.010", 1, 5}};
+    for (const auto& q : quests) {
+        SCOPED_TRACE(std::string(q.stageFile) + " floor " + std::to_string(q.floor));
+        ASSERT_TRUE(ReadNewQuest(q.stageFile, q.robot, q.floor));
+        const std::set<std::string> checked = DataFilesOpenedBy(
+            [] { EXPECT_EQ(CheckQuestWorldFiles(globalTables, robotRecord, floorHeader), nullptr); });
+        ASSERT_TRUE(OpenGraphicsLibrary());
+        SetModelSearchPaths();
+        const std::set<std::string> optional = DataFilesOpenedBy([] {
+            for (const WeaponRecord& w : robotRecord.weapons)
+                GfxDestroyModel(GfxReadModel(w.shotModelFile));
+            GfxDestroyModel(GfxReadModel("watern.rwx"));
+        });
+        CloseGraphicsLibrary();
+        SetQuestStart(QUEST_START_NEW, q.robot, q.floor,
+                      (testing_support::TestDataDir() + "/RESOURCE/" + q.stageFile).c_str());
+        std::set<std::string> loaded = DataFilesOpenedBy([] { ASSERT_EQ(LoadQuestWorld(), 1); });
+        UnloadQuestWorld();
+        std::erase_if(loaded,
+                      [&](const std::string& f) { return optional.contains(f) && !checked.contains(f); });
+        EXPECT_GT(loaded.size(), 20u);
+        EXPECT_EQ(checked, loaded);
+        ForgetQuest();
+    }
     EXPECT_TRUE(harness.boxes.empty());
 }
 

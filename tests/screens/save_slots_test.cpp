@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -22,6 +23,7 @@
 
 #include "gfx3d/gfx_library.h"
 #include "gfx3d/gfx_model.h"
+#include "gfx3d/gfx_objects.h"
 #include "platform/system/files.h"
 #include "quest/floor_file.h"
 #include "quest/level_choice.h"
@@ -506,18 +508,25 @@ void Name(char (&field)[N], const std::string& name) {
     std::memcpy(field, name.data(), std::min(name.size(), N - 1));
 }
 
-// Each name the quest world's load opens, when the save names a file the data does not hold (or
-// no plain file name at all), or a file of the data that does not read as what the load takes
-// it for, refuses the save before the screen goes: the box says what is wrong without quoting
-// the name.
-TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldOrOfAnotherKindIsRefusedBeforeTheScreenGoes) {
-    // The sample's pictures, with a picture that is no image and one whose mask has another size.
+// The sample's pictures and models as links in a TEXTURES folder of the installation's own, so
+// that a test may change one; the folder's path.
+std::string OwnTextures(const std::string& saveFolder) {
     const std::string textures = saveFolder + "/../TEXTURES";
     std::filesystem::remove(textures);
     std::filesystem::create_directory(textures);
     for (const auto& entry :
          std::filesystem::directory_iterator(testing_support::TestDataDir() + "/TEXTURES"))
         std::filesystem::create_symlink(entry.path(), textures + "/" + entry.path().filename().string());
+    return textures;
+}
+
+// Each name the quest world's load opens, when the save names a file the data does not hold (or
+// no plain file name at all), or a file of the data that does not read as what the load takes
+// it for, refuses the save before the screen goes: the box says what is wrong without quoting
+// the name.
+TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldOrOfAnotherKindIsRefusedBeforeTheScreenGoes) {
+    // The sample's pictures, with a picture that is no image and one whose mask has another size.
+    const std::string textures = OwnTextures(saveFolder);
     for (const char* name : {"notpic.bmp", "notpicm.bmp"})
         WriteBytes(textures + "/" + name, std::vector<uint8_t>{'B', 'M', 'n', 'o', 't'});
     std::filesystem::create_symlink(textures + "/ghost0.bmp", textures + "/badmask.bmp");
@@ -636,6 +645,109 @@ TEST_F(SaveSlots, AQuestSaveNamingAFileTheDataDoesNotHoldOrOfAnotherKindIsRefuse
     EXPECT_EQ(LoadSaveSlot(1), SAVE_KIND_QUEST);
     EXPECT_TRUE(harness.boxes.empty());
     EXPECT_FALSE(IsWindow(screen));
+}
+
+// The files every quest world reads whatever the save names (the overlay plane, the gun holder,
+// the trap's flash pictures) are checked with the rest: one that is missing or does not read
+// refuses the save before the screen goes, instead of failing the world's load after it.
+TEST_F(SaveSlots, AQuestSaveIsRefusedBeforeTheScreenGoesWhenAFileThatEveryWorldReadsIsMissingOrDamaged) {
+    const std::string textures = OwnTextures(saveFolder);
+    StartQuest();
+    SaveQuest(0, "QUEST");
+    struct Damage {
+        const char* file;
+        bool missing;  // else a file that is no model and no image
+    };
+    const Damage damages[] = {
+        {"gun.rwx", true},      {"p2d.rwx", false},     {"whitch1.bmp", true},
+        {"whitch1m.bmp", true}, {"whitch2.bmp", false}, {"whitch2m.bmp", false},
+    };
+    HWND screen = OpenScreen(SCREEN_QUEST);
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.file);
+        const std::string path = textures + "/" + d.file;
+        const std::filesystem::path target = std::filesystem::read_symlink(path);
+        std::filesystem::remove(path);
+        if (!d.missing) WriteBytes(path, std::vector<uint8_t>{'B', 'M', 'n', 'o', 't'});
+        harness.boxes.clear();
+        EXPECT_EQ(LoadSaveSlot(0), -1);
+        EXPECT_TRUE(IsWindow(screen));
+        EXPECT_EQ(GetScreenMode(), SCREEN_QUEST);
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_NE(harness.boxes[0].text.find("cannot be loaded"), std::string::npos) << harness.boxes[0].text;
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(target, path);
+    }
+    harness.boxes.clear();
+    EXPECT_EQ(LoadSaveSlot(0), SAVE_KIND_QUEST);
+    EXPECT_TRUE(harness.boxes.empty());
+}
+
+// A model of many parts, to be seen in the library's count of objects.
+std::string ModelOfParts(int parts) {
+    std::string text = "ModelBegin\nClumpBegin\n";
+    for (int i = 0; i < parts; ++i)
+        text += "ClumpBegin\nVertex 0 0 0\nVertex 1 0 0\nVertex 0 1 0\nTriangle 1 2 3\nClumpEnd\n";
+    return text + "ClumpEnd\nModelEnd\n";
+}
+
+// A file that the save names many times (a model for every stinger kind, in any case of its name,
+// a picture for every ghost kind) is read once by the check, and the models it reads only to see
+// that they read go at once: the library holds no more at its fullest than when one kind names
+// the model.
+TEST_F(SaveSlots, TheCheckReadsAFileOnceHoweverOftenTheSaveNamesItAndKeepsNoCopies) {
+    const std::string textures = OwnTextures(saveFolder);
+    const std::string model = ModelOfParts(200);
+    WriteBytes(textures + "/bulk.rwx", std::vector<uint8_t>(model.begin(), model.end()));
+    StartQuest();
+    SaveQuest(1, "QUEST");
+    const std::vector<uint8_t> quest = ReadBytes(SlotFile(1));
+    const size_t glbl = ChunkOffset(quest, "GLBL") + 8;
+    auto tables = [&](const std::function<void(GlobalTables&)>& change) {
+        return ChangedRecord(quest, glbl, DecodeGlobalTables, EncodeGlobalTables, change);
+    };
+    const char* spellings[] = {"bulk.rwx", "BULK.rwx", "Bulk.RWX"};
+    struct Naming {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Naming namings[] = {
+        {"one kind", tables([](GlobalTables& g) { Name(g.stingerKinds[3].modelFile, "bulk.rwx"); })},
+        {"every kind", tables([](GlobalTables& g) {
+             for (StingerKind& k : g.stingerKinds)
+                 Name(k.modelFile, "bulk.rwx");
+             for (GhostKind& k : g.ghostKinds)
+                 Name(k.textureFile, "ghost0");
+         })},
+        {"every kind, in three cases", tables([&](GlobalTables& g) {
+             for (size_t i = 0; i < STINGER_KIND_COUNT; ++i)
+                 Name(g.stingerKinds[i].modelFile, spellings[i % 3]);
+         })},
+    };
+    size_t peakForOne = 0;
+    for (const Naming& n : namings) {
+        SCOPED_TRACE(n.what);
+        WriteBytes(SlotFile(0), n.file);
+        std::map<std::string, int> opened;
+        size_t peak = 0;
+        SetFileFaultHook([&](FileStep step, const std::string& path) {
+            if (step == FileStep::Open) {
+                ++opened[std::filesystem::path(path).filename().string()];
+                peak = std::max(peak, GfxState().objects.size());
+            }
+            return false;
+        });
+        std::FILE* file = plat::fopen(SlotFile(0).c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(CheckSaveFile(file), nullptr);
+        std::fclose(file);
+        SetFileFaultHook({});
+        EXPECT_EQ(opened["bulk.rwx"], 1);
+        for (const char* picture : {"ghost0.bmp", "ghost0m.bmp"})
+            EXPECT_EQ(opened[picture], 1) << picture;
+        if (peakForOne == 0) peakForOne = peak;
+        EXPECT_LE(peak, peakForOne);
+    }
 }
 
 // Every floor of the sample data, with each robot, names only files the data holds: the check
