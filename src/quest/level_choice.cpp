@@ -103,7 +103,7 @@ void Start(HWND hwnd) {
     // leaving a black window with nothing to do.
     std::string path;
     if (GetStageFilePath(static_cast<int16_t>(questLevel), path) != 0) {
-        ReportInstallSettingsFailure(hwnd, "Cannot read the settings file zandrel.ini.");
+        ReportInstallSettingsFailure(hwnd, "The quest cannot start.");
         return;
     }
     PlayEffect("test.wav");

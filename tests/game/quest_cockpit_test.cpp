@@ -479,7 +479,7 @@ TEST_F(Cockpit, WithoutSettingsStartKeepsTheLevelChoiceAndAFloorChangeKeepsTheFl
         EXPECT_TRUE(IsWindowVisible(FindWindow("GameWnd", nullptr)));
         ASSERT_EQ(harness.boxes.size(), 1u);
         EXPECT_EQ(harness.boxes[0].caption, "ERROR");
-        EXPECT_EQ(harness.boxes[0].text, "Cannot read the settings file zandrel.ini.\n" + reason);
+        EXPECT_EQ(harness.boxes[0].text, "The quest cannot start.\n" + reason);
         harness.boxes.clear();
         ASSERT_TRUE(SetCurrentFolder(testing_support::TestDataDir().c_str()));
     });

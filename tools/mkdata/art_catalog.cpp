@@ -364,8 +364,8 @@ void AddQuest(Catalog& c, int16_t r) {
          "When one of the three runs out, the game is over.",
          "The blue floor rising is water: use Air before it reaches",
          "your eyes, or the game is over. A falling ceiling ends it", "too, unless you use the Space item.",
-         "The score starts again from your workshop score at each",
-         "new floor and each load: it counts that floor's points.",
+         "At each new floor the score starts again from your",
+         "workshop score; a load brings back the saved score.",
          "Get through all five floors. Click to close."}};
     for (int p = 0; p < 3; ++p) {
         Panels next;
