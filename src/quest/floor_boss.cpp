@@ -3,6 +3,7 @@
 // and difference of them is taken as an unsigned 32-bit number, so that the count may wrap.
 #include "quest/floor_boss.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "audio/effect_names.h"
@@ -133,7 +134,8 @@ void AnimateHit(BossRecord* boss, int32_t frame) {
         boss->phase = BOSS_DOWN;
         boss->animState = BOSS_FALLEN;
         boss->downSince = Now();
-        ++boss->deaths;
+        // A save may hold any count of falls: the largest one stays as it is.
+        if (boss->deaths < INT32_MAX) ++boss->deaths;
         if (boss->deaths == boss->deathsNeeded) DropBossPrize();
     } else if (frame < r.first) {
         GfxSetTextureFrame(boss->spriteTexture, r.first);

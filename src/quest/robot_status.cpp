@@ -115,7 +115,8 @@ void TickShield() {
     RobotRecord& r = robotRecord;
     if (!r.shieldOn) return;
     const int32_t t = r.shieldTicks;
-    ++r.shieldTicks;
+    // A save may hold any count: the largest one stays as it is.
+    if (t < std::numeric_limits<int32_t>::max()) ++r.shieldTicks;
     if (t < r.shieldDuration) return;
     r.shieldOn = 0;
     PlayEffect("welcome.wav");

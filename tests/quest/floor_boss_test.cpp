@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -261,6 +262,21 @@ TEST_F(Boss, ItGoesDownFadesInAndLeavesTheKeyOnTheSecondFallOnly) {
     }
     Dispatch();
     EXPECT_FALSE(WasPosted(MSG_ADD_ITEM, 11));
+}
+
+// A save may hold any count of its falls: the largest stays the largest when it goes down again.
+TEST_F(Boss, ItsCountOfFallsStopsAtTheLargestASaveMayHold) {
+    PutRobot(5, 2, 1, 0);
+    PutBoss(7, 1);
+    b->awake = 1;
+    b->deaths = INT32_MAX;
+    Shoot();
+    Shoot();
+    for (int i = 0; i < 20 && b->phase == BOSS_ACTIVE; ++i)
+        Tick();
+    ASSERT_EQ(b->phase, BOSS_DOWN);
+    EXPECT_EQ(b->deaths, INT32_MAX);
+    EXPECT_EQ(CountPickups(ELEVATOR_KEY_CODE), 0);
 }
 
 TEST_F(Boss, BroughtDownByTheVanishItemWithNoWeaponItDiesOnItsAttackFrames) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "play_fixture.h"
@@ -261,6 +262,18 @@ TEST_F(Pickups, TheShieldLastsItsDurationAndEndsOnTheNextTick) {
     EXPECT_EQ(Effects(), std::vector<std::string>{"welcome.wav"});
     TickShield();
     EXPECT_EQ(Effects().size(), 1u);
+}
+
+// A save may hold any count of the shield's ticks: at the largest the shield ends as it should,
+// and the count stays where it is.
+TEST_F(Pickups, AShieldSavedWithTheLargestCountOfTicksEndsOnItsNextTick) {
+    robotRecord.shieldOn = 1;
+    robotRecord.shieldDuration = 100;
+    robotRecord.shieldTicks = INT32_MAX;
+    TickShield();
+    EXPECT_EQ(robotRecord.shieldOn, 0);
+    EXPECT_EQ(robotRecord.shieldTicks, INT32_MAX);
+    EXPECT_EQ(Effects(), std::vector<std::string>{"welcome.wav"});
 }
 
 TEST_F(Pickups, EachFloorEventActsAndSaysWhetherTheItemIsUsedUp) {
