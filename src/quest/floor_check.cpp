@@ -38,10 +38,8 @@ bool IsOverMap(const FloorHeader& f, const GfxVector& p) {
            -int64_t{p.z} <= int64_t{f.height} * GFX_ONE;
 }
 
-// The boss's waits, in frames of the quest's count: up to ten minutes of play (the stage floors
-// hold two at most); none of them is negative.
-constexpr int32_t BOSS_WAIT_MAX = 30000;
-
+// The boss's waits: none negative, none beyond BOSS_WAIT_MAX (the stage floors hold two minutes
+// at most).
 const char* CheckBossWaits(const BossRecord& boss) {
     if (!InRange(boss.respawnTicks, 0, BOSS_WAIT_MAX)) return "boss's time down out of range";
     if (!InRange(boss.attackInterval, 0, BOSS_WAIT_MAX)) return "boss's attack interval out of range";

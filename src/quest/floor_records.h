@@ -34,6 +34,9 @@ constexpr int MAX_MAP_CELLS = 32767;
 constexpr int MIN_MAP_SIDE = 3;  // a border of walls around at least one cell
 constexpr int BOSS_FRAME_RANGES = 6;
 constexpr int BOSS_TYPE_COUNT = 5;
+// The longest of the boss's waits (its time down, its attack and step intervals), in frames of
+// the quest's count: ten minutes of play.
+constexpr int32_t BOSS_WAIT_MAX = 30000;
 
 constexpr uint8_t DOOR_CELL_BASE = 128;
 constexpr uint8_t CELL_WALL = 255;  // a wall, or a cell held by the robot, the boss or a stinger
