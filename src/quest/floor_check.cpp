@@ -39,11 +39,14 @@ bool IsOverMap(const FloorHeader& f, const GfxVector& p) {
 }
 
 // The boss's waits: none negative, none beyond BOSS_WAIT_MAX (the stage floors hold two minutes
-// at most).
+// at most); and the falls it needs before it leaves the key.
 const char* CheckBossWaits(const BossRecord& boss) {
     if (!InRange(boss.respawnTicks, 0, BOSS_WAIT_MAX)) return "boss's time down out of range";
     if (!InRange(boss.attackInterval, 0, BOSS_WAIT_MAX)) return "boss's attack interval out of range";
     if (!InRange(boss.walkSoundInterval, 0, BOSS_WAIT_MAX)) return "boss's step interval out of range";
+    // With no fall to count to, the key would never drop and the floor could not be left.
+    if (!InRange(boss.deathsNeeded, 1, BOSS_DEATHS_NEEDED_MAX))
+        return "boss's falls for the key out of range";
     return nullptr;
 }
 

@@ -37,6 +37,8 @@ constexpr int BOSS_TYPE_COUNT = 5;
 // The longest of the boss's waits (its time down, its attack and step intervals), in frames of
 // the quest's count: ten minutes of play.
 constexpr int32_t BOSS_WAIT_MAX = 30000;
+// The most falls a boss may need before it leaves the elevator key.
+constexpr int32_t BOSS_DEATHS_NEEDED_MAX = 1000;
 
 constexpr uint8_t DOOR_CELL_BASE = 128;
 constexpr uint8_t CELL_WALL = 255;  // a wall, or a cell held by the robot, the boss or a stinger

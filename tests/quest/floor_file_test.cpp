@@ -360,6 +360,8 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"boss attacks every -1 frames", [](FloorHeader& f) { f.boss.attackInterval = -1; }},
         {"boss attacks every 30001 frames", [](FloorHeader& f) { f.boss.attackInterval = 30001; }},
         {"boss steps every -5 frames", [](FloorHeader& f) { f.boss.walkSoundInterval = -5; }},
+        {"boss needs no fall for the key", [](FloorHeader& f) { f.boss.deathsNeeded = 0; }},
+        {"boss needs 1001 falls for the key", [](FloorHeader& f) { f.boss.deathsNeeded = 1001; }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);

@@ -102,8 +102,8 @@ inline std::string FloorModel(const FloorHeader& f) {
 
 // Names of every masked texture the world loads.
 inline std::vector<std::string> MaskedTextures() {
-    std::vector<std::string> names = {"flame", "boss", "bflash", "gun0", "gun1", "gun2", "gun3",
-                                      "whitch1", "whitch2"};
+    std::vector<std::string> names = {"flame", "boss", "bflash",  "gun0",   "gun1",
+                                      "gun2",  "gun3", "whitch1", "whitch2"};
     for (int k = 0; k < GHOST_KIND_COUNT; ++k)
         names.push_back("ghost" + std::to_string(k));
     for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 74})
@@ -156,6 +156,7 @@ inline void FillFloor(FloorHeader& f) {
     boss.savedCellByte = 1;
     boss.room = 1;
     boss.position = grid_fixture::CellCentre(7, 1);
+    boss.deathsNeeded = 1;
     std::snprintf(boss.spriteTextureFile, sizeof boss.spriteTextureFile, "boss");
     std::snprintf(boss.flashTextureFile, sizeof boss.flashTextureFile, "bflash");
     f.map[static_cast<size_t>(1 * f.width + 7)].occupancy = CELL_WALL;

@@ -365,7 +365,7 @@ bool ReadBoss(const SourceLine& line, FloorBuild& b) {
         !line.NeedInt("walk-sound", walk) || !line.NeedInt("deaths-needed", deaths) ||
         !line.NeedInt("flash-frames", flashFrames) ||
         !CheckRange(line, "flash-frames", flashFrames, 1, 100) ||
-        !CheckRange(line, "deaths-needed", deaths, 1, 1000) ||
+        !CheckRange(line, "deaths-needed", deaths, 1, BOSS_DEATHS_NEEDED_MAX) ||
         !CheckRange(line, "respawn", respawn, 0, BOSS_WAIT_MAX) ||
         !CheckRange(line, "attack-interval", interval, 0, BOSS_WAIT_MAX) ||
         !CheckRange(line, "walk-sound", walk, 0, BOSS_WAIT_MAX))
