@@ -87,7 +87,7 @@ int CreateAssemblyView() {
     if (GetResourcePath(path) != 0) {
         // The settings file went while the game ran: the workshop cannot be built, and the
         // player is told why before the program ends.
-        ReportInstallSettingsFailure(nullptr);
+        ReportInstallSettingsFailure(nullptr, "The workshop cannot be built, and the game ends.");
         return 0;
     }
     path += "\\resource.002";

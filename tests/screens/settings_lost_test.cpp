@@ -128,7 +128,7 @@ TEST_P(SettingsLost, TheLoadWindowAndTheWorkshopSayWhyBeforeTheProgramEnds) {
     EXPECT_TRUE(robotChosen);
     EXPECT_EQ(status, 1);
     ASSERT_EQ(harness.boxes.size(), 2u);
-    EXPECT_EQ(harness.boxes[1].text, sentence);
+    EXPECT_EQ(harness.boxes[1].text, "The workshop cannot be built, and the game ends.\n" + sentence);
     EXPECT_EQ(harness.boxes[1].caption, "ERROR");
     EXPECT_EQ(GetAssWnd(), nullptr);
     EXPECT_EQ(GetMainWindow(), nullptr);
