@@ -146,10 +146,6 @@ const char* CheckFloorParts(GfxModel floorModel, GfxModel robotModel, const Floo
     return nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 template <size_t N>
 WorldFile Named(WorldFileKind kind, const char (&field)[N], const char* what) {
     return {kind, field, N, what};

@@ -153,7 +153,6 @@ TEST_F(CaseBlindFiles, OnlyRegularFilesOpenForReadingAndNothingWaits) {
         errno = 0;
         EXPECT_EQ(plat::OpenRegularFile(given.c_str(), UINT64_MAX), nullptr);
         EXPECT_EQ(errno, c.error);
-        EXPECT_FALSE(plat::IsReadableFile(given.c_str()));
     }
     EXPECT_EQ(plat::DescribeOpenError(EINVAL), "not a regular file");
     EXPECT_EQ(plat::DescribeOpenError(ENOENT), "No such file or directory");

@@ -267,14 +267,6 @@ std::FILE* OpenRegularFile(const char* path, uint64_t maxSize) {
     return ReadingStream(OpenRegularWatched(ResolvePath(path), maxSize));
 }
 
-bool IsReadableFile(const char* path) {
-    if (!path) return false;
-    const int fd = OpenRegularWatched(ResolvePath(path), UINT64_MAX);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 std::string DisplayPath(std::string_view path) {
     std::string shown;
     shown.reserve(path.size());

@@ -40,8 +40,6 @@ std::FILE* fopen(const char* path, const char* mode);
 // Null when the file is missing, is not a regular file (EINVAL, EISDIR), is too large (EFBIG) or
 // cannot be opened, with errno saying why.
 std::FILE* OpenRegularFile(const char* path, uint64_t maxSize);
-// A regular file that can be opened for reading (the same steps, any size).
-bool IsReadableFile(const char* path);
 // Why a file could not be opened for reading, in words, from the errno those calls leave:
 // "not a regular file" for EINVAL, else the system's text.
 std::string DescribeOpenError(int error);
