@@ -1,6 +1,7 @@
 // Every index that a floor record holds is used during play without a further check (the movers
 // index rooms by occupancy byte, the doors by their numbers, the kinds by the records' kind), so
 // a floor is checked once, when it is read, and refused whole when any of them is out of range.
+#include <cmath>
 #include <cstddef>
 
 #include "quest/floor_file.h"
@@ -24,6 +25,7 @@ bool IsDoorOrNone(const FloorHeader& f, int door) {
 // may drift off the map as it circles the robot, and may start high above it. Within this
 // reach the difference of any two places of a floor is a fixed-point number.
 constexpr int64_t FLOOR_REACH = int64_t{MAX_MAP_CELLS / MIN_MAP_SIDE} * GFX_ONE;
+static_assert(GHOST_RANGE_MAX * int64_t{GFX_ONE} == FLOOR_REACH, "a ghost reaches no farther than a floor");
 
 bool IsWithinReach(const GfxVector& p) {
     for (const int64_t v : {int64_t{p.x}, int64_t{p.y}, int64_t{p.z}}) {
@@ -137,6 +139,8 @@ const char* CheckArrays(const FloorHeader& f) {
     if (!InRange(boss.room, 0, f.roomCount - 1)) return "boss room out of range";
     if (!IsSavedCellByteValid(f, boss.savedCellByte)) return "boss's saved cell byte names no room or door";
     if (!IsOverMap(f, boss.position)) return "boss outside the map";
+    // The step toward the robot is kept from the last tick and used before the next one.
+    if (!IsWithinReach(boss.toPlayer)) return "boss's step beyond the floor";
     return CheckBossWaits(boss);
 }
 
@@ -156,6 +160,8 @@ const char* CheckLists(const FloorHeader& f) {
         if (!IsSavedCellByteValid(f, s->savedCellByte))
             return "stinger's saved cell byte names no room or door";
         if (!IsOverMap(f, s->position)) return "stinger outside the map";
+        // Its heading turns into a step of the map; an angle without a value turns into none.
+        if (!std::isfinite(s->heading)) return "stinger heading not a number";
     }
     return nullptr;
 }
@@ -174,5 +180,7 @@ const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor
     if (!IsOverMap(floor, robot.position)) return "robot outside the map";
     if (!IsSavedCellByteValid(floor, robot.savedCellByte))
         return "robot's saved cell byte names no room or door";
+    // The point the sight picked last, where a shot is placed before the next pick.
+    if (!IsWithinReach(robot.pickPoint)) return "robot's picked point beyond the floor";
     return nullptr;
 }

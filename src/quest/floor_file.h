@@ -32,13 +32,15 @@ void FreeFloorRecords(FloorHeader& floor);
 
 // Why the floor is not sound, or null when it is: sizes and counts within their tables, every
 // index in the header, the map and the records inside its table, the start cell and current
-// room in range, walls all round the map, the boss, the flames and the stingers over the map and
-// the ghosts no farther off than the widest map reaches.
+// room in range, walls all round the map, the boss, the flames and the stingers over the map,
+// the ghosts and the boss's step toward the robot no farther off than the widest map reaches,
+// the boss's waits within their range and each stinger's heading a number.
 const char* CheckFloor(const FloorHeader& floor);
 
 // Why a robot loaded from a save cannot stand on the floor, or null when it can: its cell and
-// its place must lie in the map and the cell byte it keeps must name a room, a door or a wall. (A new quest
-// places the robot on the start cell instead.)
+// its place must lie in the map, the cell byte it keeps must name a room, a door or a wall, and
+// the point its sight picked last must lie within the floor's reach. (A new quest places the
+// robot on the start cell instead.)
 const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor);
 
 // The map cell (x, z), or null outside the map.

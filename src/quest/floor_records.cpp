@@ -24,10 +24,10 @@ void BossFields(IO& io, Record& b) {
     io.I32(b.deaths);
     io.I32(b.deathsNeeded);
     io.Gap(2);
-    for (auto& range : b.frameRanges) {
-        io.I16(range.first);
-        io.I16(range.last);
-    }
+    ArrayFields(io, "frameRanges", b.frameRanges, [](auto& o, auto& range) {
+        o.I16(range.first);
+        o.I16(range.last);
+    });
     io.Chars(b.spriteTextureFile, sizeof b.spriteTextureFile);
     io.Handle(b.spriteTexture);
     io.Chars(b.flashTextureFile, sizeof b.flashTextureFile);
@@ -54,8 +54,7 @@ void RoomRecordFields(IO& io, Record& room) {
     io.I16(room.visited);
     io.I16(room.modelTag);
     io.I16(room.doorCount);
-    for (auto& door : room.doors)
-        io.I16(door);
+    ArrayFields(io, "doors", room.doors, [](auto& o, auto& door) { o.I16(door); });
     io.Handle(room.model);
 }
 
@@ -145,7 +144,8 @@ void ListImage(RecordWriter& w, const PointerList& list) {
     w.I16(list.count);
 }
 
-void ListImage(RecordReader& r, const PointerList&) {
+template <class IO>
+void ListImage(IO& r, const PointerList&) {
     r.Gap(8);
 }
 
@@ -157,8 +157,7 @@ void FloorHeaderFields(IO& io, Record& h) {
     io.I16(h.width);
     io.I16(h.height);
     io.I16(h.elevatorDoor);
-    for (auto& door : h.cardDoors)
-        io.I16(door);
+    ArrayFields(io, "cardDoors", h.cardDoors, [](auto& o, auto& door) { o.I16(door); });
     io.I16(h.roomCount);
     io.I16(h.doorCount);
     io.I16(h.textureAnimCount);
@@ -307,4 +306,46 @@ void DecodeFloorHeader(std::span<const uint8_t, FLOOR_HEADER_SIZE> in, FloorHead
     RecordReader reader(in);
     FloorHeaderFields(reader, h);
     reader.Finish();
+}
+
+std::vector<RecordField> DescribeFloorHeader() {
+    return DescribeRecord<FLOOR_HEADER_SIZE, FloorHeader>(
+        [](auto& io, auto& h) { FloorHeaderFields(io, h); });
+}
+
+std::vector<RecordField> DescribeMapCell() {
+    return DescribeRecord<MAP_CELL_SIZE, MapCell>([](auto& io, auto& c) { MapCellFields(io, c); });
+}
+
+std::vector<RecordField> DescribeRoomRecord() {
+    return DescribeRecord<ROOM_RECORD_SIZE, RoomRecord>([](auto& io, auto& r) { RoomRecordFields(io, r); });
+}
+
+std::vector<RecordField> DescribeDoorRecord() {
+    return DescribeRecord<DOOR_RECORD_SIZE, DoorRecord>([](auto& io, auto& d) { DoorRecordFields(io, d); });
+}
+
+std::vector<RecordField> DescribeTextureAnimRecord() {
+    return DescribeRecord<TEXTURE_ANIM_RECORD_SIZE, TextureAnimRecord>(
+        [](auto& io, auto& a) { TextureAnimRecordFields(io, a); });
+}
+
+std::vector<RecordField> DescribeGhostRecord() {
+    return DescribeRecord<GHOST_RECORD_SIZE, GhostRecord>(
+        [](auto& io, auto& g) { GhostRecordFields(io, g); });
+}
+
+std::vector<RecordField> DescribeFlameRecord() {
+    return DescribeRecord<FLAME_RECORD_SIZE, FlameRecord>(
+        [](auto& io, auto& f) { FlameRecordFields(io, f); });
+}
+
+std::vector<RecordField> DescribePickupRecord() {
+    return DescribeRecord<PICKUP_RECORD_SIZE, PickupRecord>(
+        [](auto& io, auto& p) { PickupRecordFields(io, p); });
+}
+
+std::vector<RecordField> DescribeStingerRecord() {
+    return DescribeRecord<STINGER_RECORD_SIZE, StingerRecord>(
+        [](auto& io, auto& s) { StingerRecordFields(io, s); });
 }

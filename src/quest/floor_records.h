@@ -236,6 +236,17 @@ void EncodePickupRecord(const PickupRecord& p, std::span<uint8_t, PICKUP_RECORD_
 void DecodePickupRecord(std::span<const uint8_t, PICKUP_RECORD_SIZE> in, PickupRecord& p);
 void EncodeStingerRecord(const StingerRecord& s, std::span<uint8_t, STINGER_RECORD_SIZE> out);
 void DecodeStingerRecord(std::span<const uint8_t, STINGER_RECORD_SIZE> in, StingerRecord& s);
+// The numeric fields of each floor record's image, as its reader takes them.
+std::vector<RecordField> DescribeFloorHeader();
+std::vector<RecordField> DescribeMapCell();
+std::vector<RecordField> DescribeRoomRecord();
+std::vector<RecordField> DescribeDoorRecord();
+std::vector<RecordField> DescribeTextureAnimRecord();
+std::vector<RecordField> DescribeGhostRecord();
+std::vector<RecordField> DescribeFlameRecord();
+std::vector<RecordField> DescribePickupRecord();
+std::vector<RecordField> DescribeStingerRecord();
+
 // The header's image: the map, array and list-items slots are written as zero, the lists'
 // capacity and count as they stand. Decoding fills the header's own fields only and leaves the
 // map, arrays and lists of `h` untouched.

@@ -69,16 +69,13 @@ void RobotRecordFields(IO& io, Record& r) {
     io.I16(r.drainStep);
     io.F32(r.drainAccumulator);
     io.I16(r.itemCount);
-    for (auto& item : r.items)
-        io.I16(item);
+    ArrayFields(io, "items", r.items, [](auto& o, auto& item) { o.I16(item); });
     io.I16(r.inventoryTopRow);
     io.I16(r.inventorySelected);
     io.I16(r.partCount);
     io.Chars(r.modelFile, sizeof r.modelFile);
-    for (auto& present : r.partPresent)
-        io.I16(present);
-    for (auto& weapon : r.weapons)
-        WeaponFields(io, weapon);
+    ArrayFields(io, "partPresent", r.partPresent, [](auto& o, auto& present) { o.I16(present); });
+    ArrayFields(io, "weapons", r.weapons, [](auto& o, auto& weapon) { WeaponFields(o, weapon); });
     io.I16(r.currentWeapon);
     io.I32(r.energy);
     io.I32(r.score);
@@ -105,14 +102,10 @@ void RobotRecordFields(IO& io, Record& r) {
 template <class IO, class Record>
 void GlobalTablesFields(IO& io, Record& g) {
     io.Gap(2);
-    for (auto& k : g.stingerKinds)
-        StingerKindFields(io, k);
-    for (auto& k : g.ghostKinds)
-        GhostKindFields(io, k);
-    for (auto& k : g.flameKinds)
-        FlameKindFields(io, k);
-    for (auto& t : g.pickupTextures)
-        PickupTextureFields(io, t);
+    ArrayFields(io, "stingerKinds", g.stingerKinds, [](auto& o, auto& k) { StingerKindFields(o, k); });
+    ArrayFields(io, "ghostKinds", g.ghostKinds, [](auto& o, auto& k) { GhostKindFields(o, k); });
+    ArrayFields(io, "flameKinds", g.flameKinds, [](auto& o, auto& k) { FlameKindFields(o, k); });
+    ArrayFields(io, "pickupTextures", g.pickupTextures, [](auto& o, auto& t) { PickupTextureFields(o, t); });
     io.Handle(g.scene);
 }
 
@@ -202,6 +195,16 @@ void DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE> in, GlobalT
     reader.Finish();
 }
 
+std::vector<RecordField> DescribeRobotRecord() {
+    return DescribeRecord<ROBOT_RECORD_SIZE, RobotRecord>(
+        [](auto& io, auto& r) { RobotRecordFields(io, r); });
+}
+
+std::vector<RecordField> DescribeGlobalTables() {
+    return DescribeRecord<GLOBAL_TABLES_SIZE, GlobalTables>(
+        [](auto& io, auto& g) { GlobalTablesFields(io, g); });
+}
+
 bool IsRobotRecordValid(const RobotRecord& r) {
     if (r.robotType < 0 || r.robotType >= ROBOT_TYPE_COUNT) return false;
     if (r.currentWeapon < -1 || r.currentWeapon >= WEAPON_COUNT) return false;
@@ -218,5 +221,18 @@ bool IsRobotRecordValid(const RobotRecord& r) {
     for (int16_t points : {r.pointsGhostHit, r.pointsGhostKill, r.pointsStingerHit, r.pointsStingerKill,
                            r.pointsBossHit, r.pointsBossKill, r.pointsPickup, r.pointsItemUse})
         if (points < 0) return false;
+    // Pick-ups add to it and hurts take from it without a check.
+    if (r.energy < ROBOT_ENERGY_MIN || r.energy > ROBOT_ENERGY_MAX) return false;
     return true;
+}
+
+const char* CheckGlobalTables(const GlobalTables& g) {
+    for (const GhostKind& k : g.ghostKinds) {
+        if (k.damage < 0 || k.damage > KIND_DAMAGE_MAX) return "a ghost's damage is out of range";
+        if (k.attackRange < 0 || k.attackRange > GHOST_RANGE_MAX) return "a ghost's reach is out of range";
+    }
+    for (const FlameKind& k : g.flameKinds) {
+        if (k.damage < 0 || k.damage > KIND_DAMAGE_MAX) return "a flame's damage is out of range";
+    }
+    return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "gfx3d/gfx_types.h"
 #include "quest/record_bytes.h"
@@ -26,6 +27,16 @@ constexpr int STINGER_KIND_COUNT = 15;
 constexpr int GHOST_KIND_COUNT = 5;
 constexpr int FLAME_KIND_COUNT = 2;
 constexpr int PICKUP_CODE_COUNT = 75;
+
+// The robot's energy: 1.0 (GFX_ONE) is full, and play ends when a hurt takes it to 0 or below;
+// no hurt takes more than a full energy, so a robot never holds less than minus a full one.
+constexpr int32_t ROBOT_ENERGY_MAX = 0x10000;
+constexpr int32_t ROBOT_ENERGY_MIN = -ROBOT_ENERGY_MAX;
+// The most a ghost's touch or a flame's burn may be worth, x 0.02 of a full energy a touch or a
+// tick in the flame: 100, two full energies at once. None is worth less than 0.
+constexpr int16_t KIND_DAMAGE_MAX = 100;
+// A ghost's reach in units: no farther than the widest map reaches (32767 cells, 3 wide).
+constexpr int16_t GHOST_RANGE_MAX = 10922;
 
 enum PickKind : int16_t { PICK_NONE = 0, PICK_DOOR = 1, PICK_BOSS = 2, PICK_STINGER = 3, PICK_GHOST = 4 };
 
@@ -138,8 +149,17 @@ void DecodePickupTexture(std::span<const uint8_t, PICKUP_TEXTURE_SIZE> in, Picku
 void EncodeGlobalTables(const GlobalTables& g, std::span<uint8_t, GLOBAL_TABLES_SIZE> out);
 void DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE> in, GlobalTables& g);
 
+// The numeric fields of the robot record's and the global tables' images, as their readers take
+// them.
+std::vector<RecordField> DescribeRobotRecord();
+std::vector<RecordField> DescribeGlobalTables();
+
 // The robot record's indices are used without further checks during play: robot type 0..2,
 // current weapon -1..3, inventory and part counts within their arrays, inventory entries that
-// are item numbers, inventory rows inside the array, pick kind 0..4; and no point value is
-// negative (each award is multiplied by the quest level). False when one is out.
+// are item numbers, inventory rows inside the array, pick kind 0..4; no point value is negative
+// (each award is multiplied by the quest level), and the energy lies within its range. False
+// when one is out.
 bool IsRobotRecordValid(const RobotRecord& r);
+// Why the kind tables cannot be played, or null when they can: each ghost's and flame's damage
+// 0..KIND_DAMAGE_MAX, each ghost's reach 0..GHOST_RANGE_MAX.
+const char* CheckGlobalTables(const GlobalTables& g);

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 #include "gfx3d/gfx_types.h"
 
@@ -85,3 +88,82 @@ class RecordReader {
     std::span<const uint8_t> bytes_;
     size_t pos_ = 0;
 };
+
+// The numeric fields of a record's image, as its reader takes them: each field's offset and
+// type, in order, and for a field of an array's element the array's name, the element and the
+// array's length. Names, handles and bytes that no field uses are passed over. A save can be
+// walked field by field with it, whatever fields a record gains later.
+enum class FieldType : uint8_t { U8, I16, I32, U32, F32, F64 };
+
+struct RecordField {
+    size_t offset = 0;
+    FieldType type = FieldType::U8;
+    const char* array = nullptr;  // null for a field of the record itself
+    size_t element = 0;
+    size_t length = 0;
+};
+
+// The third reader of a record's field list: it reads nothing and notes where each field lies.
+class RecordLayout {
+  public:
+    void U8(uint8_t) { Add(FieldType::U8, 1); }
+    void I16(int16_t) { Add(FieldType::I16, 2); }
+    void I32(int32_t) { Add(FieldType::I32, 4); }
+    void U32(uint32_t) { Add(FieldType::U32, 4); }
+    void F32(float) { Add(FieldType::F32, 4); }
+    void F64(double) { Add(FieldType::F64, 8); }
+    void Vector(const GfxVector&) {
+        for (int i = 0; i < 3; ++i)
+            Add(FieldType::I32, 4);
+    }
+    template <class Kind>
+    void Handle(GfxHandle<Kind>) {
+        pos_ += 4;
+    }
+    void Chars(const char*, size_t n) { pos_ += n; }
+    void Gap(size_t n) { pos_ += n; }
+    // The fields that follow belong to this element of the array, up to LeaveArray.
+    void EnterElement(const char* array, size_t element, size_t length) {
+        array_ = array;
+        element_ = element;
+        length_ = length;
+    }
+    void LeaveArray() { array_ = nullptr; }
+
+    size_t Position() const { return pos_; }
+    std::vector<RecordField> Fields() const { return fields_; }
+
+  private:
+    void Add(FieldType type, size_t size) {
+        fields_.push_back({pos_, type, array_, array_ ? element_ : 0, array_ ? length_ : 0});
+        pos_ += size;
+    }
+
+    std::vector<RecordField> fields_;
+    size_t pos_ = 0;
+    const char* array_ = nullptr;
+    size_t element_ = 0;
+    size_t length_ = 0;
+};
+
+// The fields of each element of an array in turn, fields(io, element); the layout notes the
+// array and the element of each.
+template <class IO, class T, size_t N, class Fields>
+void ArrayFields(IO& io, const char* name, T (&array)[N], Fields fields) {
+    for (size_t i = 0; i < N; ++i) {
+        if constexpr (std::is_same_v<IO, RecordLayout>) io.EnterElement(name, i, N);
+        fields(io, array[i]);
+    }
+    if constexpr (std::is_same_v<IO, RecordLayout>) io.LeaveArray();
+}
+
+// The layout of a record of Size bytes whose field list is fields(io, record). A list that does
+// not end exactly at the size is a programming error, as for the writer and the reader.
+template <size_t Size, class Record, class Fields>
+std::vector<RecordField> DescribeRecord(Fields fields) {
+    RecordLayout layout;
+    const Record record{};
+    fields(layout, record);
+    if (layout.Position() != Size) std::abort();
+    return layout.Fields();
+}

@@ -58,8 +58,10 @@ int16_t ReadGlobalTables(const char* path) {
     if (!file) return -1;
     std::vector<uint8_t> bytes;
     if (ReadRecordChunk("GLBL", GLOBAL_TABLES_SIZE, 0, 1, bytes, file.get()) != 0) return -1;
-    DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE>(bytes.data(), GLOBAL_TABLES_SIZE),
-                       globalTables);
+    GlobalTables read;
+    DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE>(bytes.data(), GLOBAL_TABLES_SIZE), read);
+    if (CheckGlobalTables(read)) return -1;
+    globalTables = read;
     return 0;
 }
 

@@ -26,7 +26,8 @@ int16_t ReadRobotRecord(const char* path, int16_t index);
 // Stores the quest camera's direction in lookAt, then writes robotRecord as "TROM" with one
 // element. 0, or -1 when a write fails.
 int16_t WriteRobotRecord(std::FILE* file);
-// Reads the one element of "GLBL" into globalTables; 0, or -1 (globalTables then unchanged).
+// Reads the one element of "GLBL" into globalTables; 0, or -1 when it cannot be read or its
+// kinds cannot be played (CheckGlobalTables); globalTables is then unchanged.
 int16_t ReadGlobalTables(const char* path);
 // Writes globalTables as "GLBL" with one element; 0, or -1.
 int16_t WriteGlobalTables(std::FILE* file);

@@ -34,8 +34,7 @@ namespace {
 
 constexpr const char* PRODUCT_NAME = "Zandrel";
 constexpr const char* LEVEL_TAG = "LEVL";
-constexpr int LEVEL_SIZE = 2;            // the quest level alone, as the first saves have it
-constexpr int LEVEL_AND_SCORE_SIZE = 6;  // then the workshop score
+constexpr int LEVEL_ONLY_SIZE = 2;  // the quest level alone, as the first saves have it
 constexpr int16_t QUEST_LEVEL_COUNT = 3;
 
 // At most 31 characters of from, and the terminator, into a title buffer.
@@ -61,13 +60,12 @@ bool WriteHeader(const SlotHeader& header, std::FILE* file) {
 // level, and the workshop score that every later floor starts from. It takes a directory slot
 // the floor leaves free, so readers that look only for the quest's chunks never notice it.
 bool WriteQuestLevel(std::FILE* file) {
-    const int32_t level = GetQuestLevel();
-    const int32_t score = GetWorkshopScore();
-    std::array<uint8_t, LEVEL_AND_SCORE_SIZE> bytes{static_cast<uint8_t>(level),
-                                                    static_cast<uint8_t>(level >> 8)};
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<size_t>(LEVEL_SIZE + i)] = static_cast<uint8_t>(score >> (8 * i));
-    return WriteChunk(LEVEL_TAG, LEVEL_AND_SCORE_SIZE, 0, 1, bytes.data(), file) == 0;
+    QuestLevelRecord record;
+    record.level = static_cast<int16_t>(GetQuestLevel());
+    record.workshopScore = GetWorkshopScore();
+    std::array<uint8_t, QUEST_LEVEL_SIZE> bytes{};
+    EncodeQuestLevel(record, bytes);
+    return WriteChunk(LEVEL_TAG, QUEST_LEVEL_SIZE, 0, 1, bytes.data(), file) == 0;
 }
 
 bool WriteQuestSave(const SlotHeader& header, std::FILE* file) {
@@ -137,7 +135,7 @@ constexpr uint64_t LARGEST_QUEST_SAVE =
     Chunk(MAX_DOORS, DOOR_RECORD_SIZE) + Chunk(COUNT_MAX, TEXTURE_ANIM_RECORD_SIZE) +
     Chunk(COUNT_MAX, GHOST_RECORD_SIZE) + Chunk(COUNT_MAX, FLAME_RECORD_SIZE) +
     Chunk(MAX_PICKUPS, PICKUP_RECORD_SIZE) + Chunk(COUNT_MAX, STINGER_RECORD_SIZE) +
-    Chunk(1, LEVEL_AND_SCORE_SIZE);
+    Chunk(1, QUEST_LEVEL_SIZE);
 static_assert(LARGEST_QUEST_SAVE <= MAX_SAVE_FILE_SIZE && WORKSHOP_SAVE_SIZE <= MAX_SAVE_FILE_SIZE);
 
 // The slot's file opened for reading when it is a regular file no larger than a save can be.
@@ -182,6 +180,7 @@ const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
     GlobalTables tables;
     DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE>(bytes.data(), GLOBAL_TABLES_SIZE),
                        tables);
+    if (const char* why = CheckGlobalTables(tables)) return why;
     if (ReadRecordChunk("TROM", ROBOT_RECORD_SIZE, 0, 1, bytes, file) != 0) return "no robot record";
     RobotRecord robot;
     DecodeRobotRecord(std::span<const uint8_t, ROBOT_RECORD_SIZE>(bytes.data(), ROBOT_RECORD_SIZE), robot);
@@ -196,19 +195,20 @@ const char* CheckQuestSave(std::FILE* file, QuestSaveCheck& out) {
     if (why) return why;
 
     if (const int64_t length = GetChunkLength(LEVEL_TAG, file); length >= 0) {
-        const int size = length >= LEVEL_AND_SCORE_SIZE ? LEVEL_AND_SCORE_SIZE : LEVEL_SIZE;
+        const int size = length >= QUEST_LEVEL_SIZE ? QUEST_LEVEL_SIZE : LEVEL_ONLY_SIZE;
         if (ReadRecordChunk(LEVEL_TAG, static_cast<int16_t>(size), 0, 1, bytes, file) != 0)
             return "the quest level is damaged";
-        const auto level = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
-        if (level < 0 || level >= QUEST_LEVEL_COUNT) return "the quest level is out of range";
+        // The first saves hold the level alone: the record's first field.
+        bytes.resize(QUEST_LEVEL_SIZE);
+        QuestLevelRecord record;
+        DecodeQuestLevel(std::span<const uint8_t, QUEST_LEVEL_SIZE>(bytes.data(), QUEST_LEVEL_SIZE), record);
+        if (record.level < 0 || record.level >= QUEST_LEVEL_COUNT) return "the quest level is out of range";
         out.hasLevel = true;
-        out.level = level;
-        if (size == LEVEL_AND_SCORE_SIZE) {
-            const auto score = static_cast<int32_t>(uint32_t{bytes[2]} | uint32_t{bytes[3]} << 8 |
-                                                    uint32_t{bytes[4]} << 16 | uint32_t{bytes[5]} << 24);
-            if (score < 0) return "the workshop score is out of range";
+        out.level = record.level;
+        if (size == QUEST_LEVEL_SIZE) {
+            if (record.workshopScore < 0) return "the workshop score is out of range";
             out.hasWorkshopScore = true;
-            out.workshopScore = score;
+            out.workshopScore = record.workshopScore;
         }
     }
     out.score = robot.score;
@@ -268,9 +268,14 @@ void WorkshopStateFields(IO& io, Record& s) {
     io.I32(s.score);
     io.U32(s.elapsedSeconds);
     io.I16(s.filledCount);
-    for (auto& tag : s.filledTags)
-        io.I16(tag);
+    ArrayFields(io, "filledTags", s.filledTags, [](auto& o, auto& tag) { o.I16(tag); });
     io.I16(s.robot);
+}
+
+template <class IO, class Record>
+void QuestLevelFields(IO& io, Record& r) {
+    io.I16(r.level);
+    io.I32(r.workshopScore);
 }
 
 void EncodeSlotHeader(const SlotHeader& h, std::span<uint8_t, SLOT_HEADER_SIZE> out) {
@@ -303,6 +308,32 @@ void DecodeWorkshopState(std::span<const uint8_t, WORKSHOP_STATE_SIZE> in, Works
     RecordReader r(in);
     WorkshopStateFields(r, s);
     r.Finish();
+}
+
+void EncodeQuestLevel(const QuestLevelRecord& r, std::span<uint8_t, QUEST_LEVEL_SIZE> out) {
+    RecordWriter w(out);
+    QuestLevelFields(w, r);
+    w.Finish();
+}
+
+void DecodeQuestLevel(std::span<const uint8_t, QUEST_LEVEL_SIZE> in, QuestLevelRecord& r) {
+    RecordReader reader(in);
+    QuestLevelFields(reader, r);
+    reader.Finish();
+}
+
+std::vector<RecordField> DescribeSlotHeader() {
+    return DescribeRecord<SLOT_HEADER_SIZE, SlotHeader>([](auto& io, auto& h) { SlotHeaderFields(io, h); });
+}
+
+std::vector<RecordField> DescribeWorkshopState() {
+    return DescribeRecord<WORKSHOP_STATE_SIZE, WorkshopState>(
+        [](auto& io, auto& s) { WorkshopStateFields(io, s); });
+}
+
+std::vector<RecordField> DescribeQuestLevel() {
+    return DescribeRecord<QUEST_LEVEL_SIZE, QuestLevelRecord>(
+        [](auto& io, auto& r) { QuestLevelFields(io, r); });
 }
 
 const char* CheckWorkshopState(const WorkshopState& s) {
@@ -461,7 +492,9 @@ int16_t LoadSaveSlot(int16_t slot) {
     HWND main = ReplaceCurrentScreen(mode);
     workshopState = state;
     CreateWorkshop(InstanceOf(main), main, 1);
-    return header.kind;
+    // Every kind but the quest's is a workshop save, even one a damaged header makes negative:
+    // the result must not read as nothing loaded.
+    return SAVE_KIND_WORKSHOP;
 }
 
 int16_t DeleteSaveSlot(int16_t slot) {

@@ -27,8 +27,10 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gfx3d/gfx_types.h"
+#include "quest/record_bytes.h"
 #include "workshop/workshop_calls.h"
 
 constexpr int16_t MAX_SAVE_SLOTS = 9;
@@ -53,10 +55,24 @@ struct SlotHeader {
 // WorkshopState and the program-wide workshopState are declared with the workshop, which reads
 // the record when it is restored; this file fills it (a save or a load) and defines it.
 
+// The "LEVL" chunk: the quest level 0 to 2, then the workshop score of the run (the first saves
+// hold the level alone, 2 bytes).
+constexpr int QUEST_LEVEL_SIZE = 6;
+struct QuestLevelRecord {
+    int16_t level = 0;
+    int32_t workshopScore = 0;
+};
+
 void EncodeSlotHeader(const SlotHeader& h, std::span<uint8_t, SLOT_HEADER_SIZE> out);
 void DecodeSlotHeader(std::span<const uint8_t, SLOT_HEADER_SIZE> in, SlotHeader& h);
 void EncodeWorkshopState(const WorkshopState& s, std::span<uint8_t, WORKSHOP_STATE_SIZE> out);
 void DecodeWorkshopState(std::span<const uint8_t, WORKSHOP_STATE_SIZE> in, WorkshopState& s);
+void EncodeQuestLevel(const QuestLevelRecord& r, std::span<uint8_t, QUEST_LEVEL_SIZE> out);
+void DecodeQuestLevel(std::span<const uint8_t, QUEST_LEVEL_SIZE> in, QuestLevelRecord& r);
+// The numeric fields of each record's image, as its reader takes them.
+std::vector<RecordField> DescribeSlotHeader();
+std::vector<RecordField> DescribeWorkshopState();
+std::vector<RecordField> DescribeQuestLevel();
 
 // Why a workshop state read from a save cannot be restored, or null when it can: the robot must
 // be 0 to 2, filledCount 0 to 50, and the tags part slots (2 to 50), ascending, each once.
@@ -99,9 +115,10 @@ int16_t WriteSaveSlot(int16_t slot, char* title);
 // when nothing was saved for another reason.
 constexpr int16_t SAVE_SLOTS_TAKEN = -2;
 int16_t WriteNewSaveSlot(int16_t slot, char* title);
-// Replaces the current screen with the saved one. The save's kind (0 quest, else workshop): the
-// current screen has gone, and in its place stands the saved game, or, when a quest world cannot
-// be loaded after all, its box and then the main menu (CreateQuestFrame). -1 when nothing was
+// Replaces the current screen with the saved one. SAVE_KIND_QUEST or SAVE_KIND_WORKSHOP (for a
+// save of any other kind): the current screen has gone, and in its place stands the saved game,
+// or, when a quest world cannot be loaded after all, its box and then the main menu
+// (CreateQuestFrame). -1 when nothing was
 // loaded: a missing, damaged or foreign save is refused before anything changes (with a message
 // box saying so when the file is there but unusable), and the current screen goes on.
 int16_t LoadSaveSlot(int16_t slot);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -362,6 +363,14 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"boss steps every -5 frames", [](FloorHeader& f) { f.boss.walkSoundInterval = -5; }},
         {"boss needs no fall for the key", [](FloorHeader& f) { f.boss.deathsNeeded = 0; }},
         {"boss needs 1001 falls for the key", [](FloorHeader& f) { f.boss.deathsNeeded = 1001; }},
+        // Kept from the last tick and used before the next one recomputes them.
+        {"boss's step toward the robot beyond the floor",
+         [](FloorHeader& f) { f.boss.toPlayer.x = INT32_MAX; }},
+        {"boss's step far below", [](FloorHeader& f) { f.boss.toPlayer.z = -10923 * GFX_ONE; }},
+        {"stinger heading not a number",
+         [=](FloorHeader& f) { stinger(f)->heading = std::numeric_limits<double>::quiet_NaN(); }},
+        {"stinger heading infinite",
+         [=](FloorHeader& f) { stinger(f)->heading = -std::numeric_limits<double>::infinity(); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);
@@ -390,6 +399,11 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
              f.boss.respawnTicks = 30000;
              f.boss.attackInterval = 30000;
              f.boss.walkSoundInterval = 30000;
+         }},
+        {"stinger heading many turns round, boss's step across the widest map",
+         [=](FloorHeader& f) {
+             stinger(f)->heading = 1e300;
+             f.boss.toPlayer = {10922 * GFX_ONE, 0, -10922 * GFX_ONE};
          }},
         {"boss up at once, acting every frame",
          [](FloorHeader& f) {
@@ -429,6 +443,17 @@ TEST_F(FloorFile, LoadedRobotMustStandOnTheFloor) {
           GfxVector{GFX_ONE, GFX_ONE, GFX_ONE}}) {
         robot.position = off;
         EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr) << off.x << " " << off.y << " " << off.z;
+    }
+    // The point its sight picked last, where the next shot is placed: anywhere within the floor's
+    // reach, as a pick may hit a ghost off the map.
+    robot.position = {GFX_ONE * 5 / 2, GFX_ONE, -GFX_ONE * 5 / 2};
+    robot.pickPoint = {-10922 * GFX_ONE, 10922 * GFX_ONE, 10922 * GFX_ONE};
+    EXPECT_EQ(CheckRobotOnFloor(robot, floorHeader), nullptr);
+    for (const GfxVector& beyond :
+         {GfxVector{INT32_MAX, 0, 0}, GfxVector{0, -10923 * GFX_ONE, 0}, GfxVector{0, 0, INT32_MIN}}) {
+        robot.pickPoint = beyond;
+        EXPECT_NE(CheckRobotOnFloor(robot, floorHeader), nullptr)
+            << beyond.x << " " << beyond.y << " " << beyond.z;
     }
 }
 

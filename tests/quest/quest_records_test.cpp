@@ -153,6 +153,11 @@ TEST(QuestRecordValidation, RobotRecordIndicesAreChecked) {
         {"negative pick-up points", [](RobotRecord& r) { r.pointsPickup = -10; }},
         {"negative boss points", [](RobotRecord& r) { r.pointsBossKill = -1; }},
         {"negative item-use points", [](RobotRecord& r) { r.pointsItemUse = -5; }},
+        // A pick-up adds to the energy and a hurt takes from it without a check.
+        {"energy past full", [](RobotRecord& r) { r.energy = GFX_ONE + 1; }},
+        {"energy INT_MAX", [](RobotRecord& r) { r.energy = INT32_MAX; }},
+        {"energy below minus full", [](RobotRecord& r) { r.energy = -GFX_ONE - 1; }},
+        {"energy INT_MIN", [](RobotRecord& r) { r.energy = INT32_MIN; }},
     };
     for (const Case& c : cases) {
         RobotRecord r = good;
@@ -166,6 +171,103 @@ TEST(QuestRecordValidation, RobotRecordIndicesAreChecked) {
     full.partCount = 30;
     full.currentWeapon = 3;
     EXPECT_TRUE(IsRobotRecordValid(full));
+    for (const GfxFixed energy : {GFX_ONE, -GFX_ONE, 0}) {
+        RobotRecord r = good;
+        r.energy = energy;
+        EXPECT_TRUE(IsRobotRecordValid(r)) << energy;
+    }
+}
+
+TEST(QuestRecordValidation, KindTablesHoldDamageAndReachInTheirRanges) {
+    struct Case {
+        const char* what;
+        void (*spoil)(GlobalTables&);
+    };
+    const Case cases[] = {
+        {"ghost damage -1", [](GlobalTables& g) { g.ghostKinds[0].damage = -1; }},
+        {"ghost damage 101", [](GlobalTables& g) { g.ghostKinds[4].damage = 101; }},
+        {"ghost damage INT16_MIN", [](GlobalTables& g) { g.ghostKinds[2].damage = INT16_MIN; }},
+        {"ghost reach -1", [](GlobalTables& g) { g.ghostKinds[1].attackRange = -1; }},
+        {"ghost reach past the widest map", [](GlobalTables& g) { g.ghostKinds[0].attackRange = 10923; }},
+        {"ghost reach INT16_MAX", [](GlobalTables& g) { g.ghostKinds[3].attackRange = INT16_MAX; }},
+        {"flame damage -1", [](GlobalTables& g) { g.flameKinds[0].damage = -1; }},
+        {"flame damage INT16_MAX", [](GlobalTables& g) { g.flameKinds[1].damage = INT16_MAX; }},
+    };
+    EXPECT_EQ(CheckGlobalTables(GlobalTables{}), nullptr);
+    for (const Case& c : cases) {
+        GlobalTables g;
+        c.spoil(g);
+        EXPECT_NE(CheckGlobalTables(g), nullptr) << c.what;
+    }
+    GlobalTables widest;
+    for (GhostKind& k : widest.ghostKinds) {
+        k.damage = KIND_DAMAGE_MAX;
+        k.attackRange = GHOST_RANGE_MAX;
+    }
+    for (FlameKind& k : widest.flameKinds)
+        k.damage = KIND_DAMAGE_MAX;
+    EXPECT_EQ(CheckGlobalTables(widest), nullptr);
+}
+
+// The layout that a walk over a save takes, from the same field lists as the writer and the
+// reader: each numeric field once, in order, inside the record, each one read and written back
+// at its place; the robot's energy, its inventory and the ghost kinds where the tables above
+// put them.
+TEST(QuestRecordLayout, TheLayoutsListEveryNumericFieldAtItsPlace) {
+    struct Kind {
+        const char* name;
+        size_t size;
+        std::vector<RecordField> fields;
+        void (*roundTrip)(std::vector<uint8_t>&);
+    };
+    const Kind kinds[] = {
+        {"robot", ROBOT_RECORD_SIZE, DescribeRobotRecord(),
+         [](std::vector<uint8_t>& b) {
+             RobotRecord r;
+             DecodeRobotRecord(std::span<const uint8_t, ROBOT_RECORD_SIZE>(b.data(), ROBOT_RECORD_SIZE), r);
+             EncodeRobotRecord(r, std::span<uint8_t, ROBOT_RECORD_SIZE>(b.data(), ROBOT_RECORD_SIZE));
+         }},
+        {"tables", GLOBAL_TABLES_SIZE, DescribeGlobalTables(),
+         [](std::vector<uint8_t>& b) {
+             GlobalTables g;
+             DecodeGlobalTables(std::span<const uint8_t, GLOBAL_TABLES_SIZE>(b.data(), GLOBAL_TABLES_SIZE),
+                                g);
+             EncodeGlobalTables(g, std::span<uint8_t, GLOBAL_TABLES_SIZE>(b.data(), GLOBAL_TABLES_SIZE));
+         }},
+    };
+    const size_t sizes[] = {1, 2, 4, 4, 4, 8};  // by FieldType
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        size_t end = 0;
+        for (size_t i = 0; i < k.fields.size(); ++i) {
+            const RecordField& f = k.fields[i];
+            const size_t size = sizes[static_cast<size_t>(f.type)];
+            ASSERT_GE(f.offset, end) << "field " << i;
+            end = f.offset + size;
+            ASSERT_LE(end, k.size) << "field " << i;
+            std::vector<uint8_t> bytes(k.size, 0);
+            for (size_t b = 0; b < size; ++b)
+                bytes[f.offset + b] = static_cast<uint8_t>(0x11 * (b + 1));
+            const std::vector<uint8_t> before = bytes;
+            k.roundTrip(bytes);
+            EXPECT_EQ(bytes, before) << "field " << i << " at " << f.offset;
+        }
+    }
+    const auto find = [](const std::vector<RecordField>& fields, size_t offset) {
+        for (const RecordField& f : fields)
+            if (f.offset == offset) return f;
+        return RecordField{SIZE_MAX};
+    };
+    const std::vector<RecordField> robot = DescribeRobotRecord();
+    EXPECT_EQ(find(robot, 590).type, FieldType::I32);  // energy
+    const RecordField item = find(robot, 52 + 2 * 7);
+    EXPECT_STREQ(item.array, "items");
+    EXPECT_EQ(item.element, 7u);
+    EXPECT_EQ(item.length, 100u);
+    EXPECT_EQ(find(robot, 588).array, nullptr);  // the current weapon
+    const RecordField reach = find(DescribeGlobalTables(), 2 + 15 * 38 + 42 + 8);
+    EXPECT_STREQ(reach.array, "ghostKinds");
+    EXPECT_EQ(reach.element, 1u);
 }
 
 }  // namespace

@@ -108,6 +108,16 @@ TEST_F(StageData, DamagedRecordsAreRefused) {
     EXPECT_EQ(ReadRobotRecord(WriteNamed("cutrobot.sav", cut).c_str(), 0), -1);
     EXPECT_EQ(ReadRobotRecord("/no/such/file", 0), -1);
     EXPECT_EQ(ReadGlobalTables("/no/such/file"), -1);
+
+    // Tables with a ghost that reaches past the widest map leave the tables as they were.
+    GlobalTables wide;
+    wide.ghostKinds[2].attackRange = GHOST_RANGE_MAX + 1;
+    File tables = Scratch();
+    ASSERT_EQ(WriteChunk("CHDR", 1, 0, 0, nullptr, tables.get()), 0);
+    ASSERT_EQ(WriteGlobalTablesChunk(wide, tables.get()), 0);
+    globalTables.ghostKinds[2].attackRange = 7;
+    EXPECT_EQ(ReadGlobalTables(WriteNamed("widetables.sav", Contents(tables.get())).c_str()), -1);
+    EXPECT_EQ(globalTables.ghostKinds[2].attackRange, 7);
 }
 
 TEST_F(StageData, HandlesInTheFileAreClearedOnReading) {

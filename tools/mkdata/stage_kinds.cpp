@@ -25,8 +25,10 @@ bool ReadGhostKind(const SourceLine& line, GlobalTables& tables) {
     std::string texture, sound;
     if (!line.Int(0, i) || !CheckRange(line, "ghost kind", i, 0, GHOST_KIND_COUNT - 1)) return false;
     GhostKind& k = tables.ghostKinds[i];
-    return line.NeedI16("damage", k.damage) && line.NeedI16("hit-points", k.hitPoints) &&
-           line.NeedI16("respawn", k.respawnTicks) && line.NeedI16("range", k.attackRange) &&
+    return line.NeedI16("damage", k.damage) && CheckRange(line, "damage", k.damage, 0, KIND_DAMAGE_MAX) &&
+           line.NeedI16("hit-points", k.hitPoints) && line.NeedI16("respawn", k.respawnTicks) &&
+           line.NeedI16("range", k.attackRange) &&
+           CheckRange(line, "range", k.attackRange, 0, GHOST_RANGE_MAX) &&
            line.NeedText("texture", texture) && line.NeedText("sound", sound) &&
            CopyName(line, texture, k.textureFile, sizeof k.textureFile) &&
            CopyName(line, sound, k.soundFile, sizeof k.soundFile);
@@ -38,7 +40,7 @@ bool ReadFlameKind(const SourceLine& line, GlobalTables& tables) {
     if (!line.Int(0, i) || !CheckRange(line, "flame kind", i, 0, FLAME_KIND_COUNT - 1)) return false;
     FlameKind& k = tables.flameKinds[i];
     if (!line.NeedI16("axis", k.axis) || !line.NeedI16("damage", k.damage) ||
-        !line.NeedText("texture", texture))
+        !CheckRange(line, "damage", k.damage, 0, KIND_DAMAGE_MAX) || !line.NeedText("texture", texture))
         return false;
     // Masked textures are loaded as "<name>.bmp" and "<name>m.bmp": keep the name as short as
     // the other texture names.
@@ -95,6 +97,9 @@ bool ReadRobot(const SourceLine& line, RobotRecord (&robots)[ROBOT_TYPE_COUNT],
         r.partPresent[p] = 1;
     r.shieldDuration = shield;
     r.currentWeapon = static_cast<int16_t>(current);
+    // A full energy is 1; the game holds from minus one full energy to one.
+    if (!(energy[0] >= GfxFixedToReal(ROBOT_ENERGY_MIN) && energy[0] <= GfxFixedToReal(ROBOT_ENERGY_MAX)))
+        return line.Fail("energy " + std::to_string(energy[0]) + " is outside -1..1");
     r.energy = GfxRealToFixed(energy[0]);
     r.lookAt = GfxVector{GfxRealToFixed(look[0]), GfxRealToFixed(look[1]), GfxRealToFixed(look[2])};
     r.inventorySelected = -1;
