@@ -1,0 +1,683 @@
+// Every number a save holds, set alone to the edges of its type, in saves that the game made
+// itself where play works on those numbers: the robot in a flame, touched by a ghost, a stinger
+// beside it and the boss two cells ahead with a weapon ready; the robot at a door between two
+// pick-ups, one of them energy; and the workshop. Each such save is either refused by the load
+// check or loads and plays a stretch (a shot before the first tick, a door opened, a walk onto
+// a pick-up, turns, a shot with each weapon, an item used) with nothing going wrong: the
+// sanitizer builds stop the program at the first overflow or bad access. The fields come from
+// the records' own layouts, so a field added later is swept without a change here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gfx3d/gfx3d.h"
+#include "platform/system/files.h"
+#include "platform/window/window.h"
+#include "quest/floor_boss.h"
+#include "quest/floor_file.h"
+#include "quest/floor_grid.h"
+#include "quest/floor_scene.h"
+#include "quest/level_choice.h"
+#include "quest/overview.h"
+#include "quest/pickups.h"
+#include "quest/quest_cockpit.h"
+#include "quest/quest_records.h"
+#include "quest/quest_view.h"
+#include "quest/stage_data.h"
+#include "quest/stingers.h"
+#include "quest/weapons.h"
+#include "quest_program.h"
+#include "screens/main_menu.h"
+#include "screens/save_slots.h"
+#include "shell/application.h"
+#include "shell/chunk_file.h"
+#include "shell/pointer_list.h"
+#include "shell/shell_state.h"
+#include "support/file_bytes.h"
+#include "support/platform_harness.h"
+#include "support/sample_install.h"
+#include "support/temp_folder.h"
+#include "workshop/robot_choice.h"
+#include "workshop/workshop_frame.h"
+#include "workshop/workshop_messages.h"
+
+using namespace plat;
+using testing_support::PlatformHarness;
+using Step = PlatformHarness::Step;
+
+namespace {
+
+// ---- The saves' chunks and their records ------------------------------------------------------
+
+struct RecordKind {
+    const char* tag;
+    size_t size;
+    std::vector<RecordField> (*describe)();
+};
+
+// Every chunk a save may hold, with the reader's layout of its elements.
+const std::vector<RecordKind>& RecordKinds() {
+    static const std::vector<RecordKind> kinds = {
+        {"SLHD", SLOT_HEADER_SIZE, DescribeSlotHeader},
+        {"ASHD", WORKSHOP_STATE_SIZE, DescribeWorkshopState},
+        {"GLBL", GLOBAL_TABLES_SIZE, DescribeGlobalTables},
+        {"TROM", ROBOT_RECORD_SIZE, DescribeRobotRecord},
+        {"F1  ", FLOOR_HEADER_SIZE, DescribeFloorHeader},
+        {"M1  ", MAP_CELL_SIZE, DescribeMapCell},
+        {"R1  ", ROOM_RECORD_SIZE, DescribeRoomRecord},
+        {"D1  ", DOOR_RECORD_SIZE, DescribeDoorRecord},
+        {"E1  ", TEXTURE_ANIM_RECORD_SIZE, DescribeTextureAnimRecord},
+        {"21  ", GHOST_RECORD_SIZE, DescribeGhostRecord},
+        {"FL1 ", FLAME_RECORD_SIZE, DescribeFlameRecord},
+        {"O1  ", PICKUP_RECORD_SIZE, DescribePickupRecord},
+        {"31  ", STINGER_RECORD_SIZE, DescribeStingerRecord},
+        {"LEVL", QUEST_LEVEL_SIZE, DescribeQuestLevel},
+    };
+    return kinds;
+}
+
+const RecordKind* FindKind(const std::string& tag) {
+    for (const RecordKind& k : RecordKinds())
+        if (tag == k.tag) return &k;
+    return nullptr;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+struct Chunk {
+    std::string tag;
+    size_t elements;  // where its elements start in the file
+    size_t length;
+};
+
+// The chunks a save's directory lists, in the directory's order.
+std::vector<Chunk> ListChunks(const std::vector<uint8_t>& save) {
+    std::vector<Chunk> chunks;
+    if (save.size() < 8 || std::memcmp(save.data(), "CHDR", 4) != 0) return chunks;
+    const size_t slots = Le32(save, 4) / CHUNK_DIR_ENTRY_SIZE;
+    for (size_t i = 0; i < slots; ++i) {
+        const size_t entry = 8 + i * CHUNK_DIR_ENTRY_SIZE;
+        const uint32_t at = Le32(save, entry + 4);
+        if (at == 0) continue;
+        chunks.push_back(
+            {std::string(reinterpret_cast<const char*>(save.data() + entry), 4), at + 8, Le32(save, at + 4)});
+    }
+    return chunks;
+}
+
+// ---- The values each field is set to ----------------------------------------------------------
+
+// A field's new value as its little-endian bytes.
+using FieldBytes = std::vector<uint8_t>;
+
+template <class T>
+FieldBytes BytesOf(T v) {
+    FieldBytes b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+template <class T>
+std::vector<FieldBytes> IntegerEdges() {
+    using L = std::numeric_limits<T>;
+    std::vector<FieldBytes> out;
+    std::set<T> seen;
+    auto add = [&](T v) {
+        if (seen.insert(v).second) out.push_back(BytesOf(v));
+    };
+    add(L::min());
+    add(static_cast<T>(-1));
+    add(0);
+    add(L::max());
+    add(static_cast<T>(L::max() - 1));
+    if constexpr (sizeof(T) >= 4) add(static_cast<T>(0x40000000));
+    return out;
+}
+
+template <class T>
+std::vector<FieldBytes> FloatEdges() {
+    using L = std::numeric_limits<T>;
+    return {BytesOf(L::quiet_NaN()), BytesOf(L::infinity()), BytesOf(-L::infinity()), BytesOf(L::max())};
+}
+
+const std::vector<FieldBytes>& EdgesOf(FieldType type) {
+    static const std::map<FieldType, std::vector<FieldBytes>> edges = {
+        {FieldType::U8, IntegerEdges<uint8_t>()},  {FieldType::I16, IntegerEdges<int16_t>()},
+        {FieldType::I32, IntegerEdges<int32_t>()}, {FieldType::U32, IntegerEdges<uint32_t>()},
+        {FieldType::F32, FloatEdges<float>()},     {FieldType::F64, FloatEdges<double>()},
+    };
+    return edges.at(type);
+}
+
+const char* TypeName(FieldType type) {
+    switch (type) {
+        case FieldType::U8:
+            return "u8";
+        case FieldType::I16:
+            return "i16";
+        case FieldType::I32:
+            return "i32";
+        case FieldType::U32:
+            return "u32";
+        case FieldType::F32:
+            return "f32";
+        case FieldType::F64:
+            return "f64";
+    }
+    return "?";
+}
+
+// ---- One changed save -------------------------------------------------------------------------
+
+struct Change {
+    std::string tag;
+    size_t element = 0;
+    RecordField field{};
+    FieldBytes value;
+    size_t at = 0;  // the field's place in the file
+};
+
+std::string Describe(const std::string& situation, const Change& c) {
+    if (c.value.empty()) return situation + ": the save as it was made";
+    std::string value;
+    char hex[4];
+    for (size_t i = c.value.size(); i-- > 0;) {
+        std::snprintf(hex, sizeof hex, "%02x", c.value[i]);
+        value += hex;
+    }
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "%s: chunk \"%s\" element %zu, byte %zu of the record (%s%s%s%s) set to 0x%s",
+                  situation.c_str(), c.tag.c_str(), c.element, c.field.offset, TypeName(c.field.type),
+                  c.field.array ? ", in " : "", c.field.array ? c.field.array : "",
+                  c.field.array ? ("[" + std::to_string(c.field.element) + "]").c_str() : "", value.c_str());
+    return text;
+}
+
+// Which elements a situation sweeps: of each chunk, the records its play touches (the robot's
+// cell and the one ahead, the pick-ups, its room, the nearest door), by tag; of an array inside
+// a record, by tag and array name ("GLBL.ghostKinds"), the elements in use. A chunk not named is
+// swept in its first element; an array inside a record in its first two and its last elements
+// and those named.
+using Subjects = std::map<std::string, std::set<size_t>>;
+
+bool Swept(const RecordField& field, const std::string& tag, const Subjects& subjects) {
+    if (!field.array) return true;
+    if (field.element <= 1 || field.element + 1 == field.length) return true;
+    const auto it = subjects.find(tag + "." + field.array);
+    return it != subjects.end() && it->second.count(field.element) > 0;
+}
+
+std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects& subjects) {
+    std::vector<Change> changes;
+    for (const Chunk& chunk : ListChunks(save)) {
+        const RecordKind* kind = FindKind(chunk.tag);
+        if (!kind) {
+            ADD_FAILURE() << "the save holds a chunk \"" << chunk.tag << "\" that the sweep does not know";
+            continue;
+        }
+        const size_t count = chunk.length / kind->size;
+        EXPECT_EQ(chunk.length % kind->size, 0u) << chunk.tag;
+        std::set<size_t> elements = {0};
+        if (auto it = subjects.find(chunk.tag); it != subjects.end()) elements = it->second;
+        for (size_t element : elements) {
+            if (element >= count) continue;
+            for (const RecordField& field : kind->describe()) {
+                if (!Swept(field, chunk.tag, subjects)) continue;
+                const size_t at = chunk.elements + element * kind->size + field.offset;
+                for (const FieldBytes& value : EdgesOf(field.type)) {
+                    if (std::equal(value.begin(), value.end(), save.begin() + static_cast<ptrdiff_t>(at)))
+                        continue;  // the save holds it already
+                    changes.push_back({chunk.tag, element, field, value, at});
+                }
+            }
+        }
+    }
+    return changes;
+}
+
+std::vector<uint8_t> Apply(std::vector<uint8_t> save, const Change& c) {
+    if (c.value.empty()) return save;
+    std::copy(c.value.begin(), c.value.end(), save.begin() + static_cast<ptrdiff_t>(c.at));
+    return save;
+}
+
+// ---- The situations ---------------------------------------------------------------------------
+
+GfxVector CellCentre(int x, int z) {
+    return GfxVector{x * GFX_ONE + GFX_ONE / 2, GFX_ONE, -(z * GFX_ONE + GFX_ONE / 2)};
+}
+
+bool IsRoomCell(int x, int z) {
+    const MapCell* c = GetMapCell(floorHeader, x, z);
+    return c && c->occupancy < floorHeader.roomCount;
+}
+
+size_t CellIndex(int x, int z) {
+    return static_cast<size_t>(z) * static_cast<size_t>(floorHeader.width) + static_cast<size_t>(x);
+}
+
+struct Place {
+    int x, z;    // the robot's cell
+    int dx, dz;  // the way it looks, one cell at a time
+};
+
+constexpr std::pair<int, int> WAYS[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// A cell `distance` cells from (x, z) in a straight line over room cells, looking back at it;
+// one with a room cell behind it where there is one.
+Place Approach(int x, int z, int distance) {
+    for (const bool roomBehind : {true, false}) {
+        for (const auto& [dx, dz] : WAYS) {
+            bool clear = !roomBehind || IsRoomCell(x + (distance + 1) * dx, z + (distance + 1) * dz);
+            for (int k = 1; k <= distance; ++k)
+                clear = clear && IsRoomCell(x + k * dx, z + k * dz);
+            if (clear) return {x + distance * dx, z + distance * dz, -dx, -dz};
+        }
+    }
+    ADD_FAILURE() << "no way to (" << x << ", " << z << ") over " << distance << " room cells";
+    return {x, z, 1, 0};
+}
+
+// The robot carried to its place, looking ahead.
+void CarryRobot(const Place& p) {
+    RobotRecord& r = robotRecord;
+    if (MapCell* old = GetMapCell(floorHeader, r.cellX, r.cellZ))
+        old->occupancy = static_cast<uint8_t>(r.savedCellByte);
+    floorHeader.startCellX = static_cast<int16_t>(p.x);
+    floorHeader.startCellZ = static_cast<int16_t>(p.z);
+    floorHeader.currentRoom = static_cast<int16_t>(GetMapCell(floorHeader, p.x, p.z)->occupancy);
+    PlaceRobotAtStart();
+    questView.previousPosition = r.position;
+    UpdateVisibleRooms();
+    const GfxVector target = CellCentre(p.x + p.dx, p.z + p.dz);
+    GfxPointCameraAt(r.camera, &target);
+    GfxGetCameraLookAt(r.camera, &r.lookAt);
+}
+
+// A pick-up laid as the floor lays one: its sprite in the robot's room, its code on the cell.
+void LayPickup(int16_t code, int x, int z) {
+    const GfxModel model = GfxCreateSpriteModel(globalTables.pickupTextures[code].texture);
+    const GfxMatrix m = GfxCreateMatrix();
+    GfxTranslateMatrix(m, x * GFX_ONE + GFX_ONE / 2, GFX_ONE / 2, -(z * GFX_ONE + GFX_ONE / 2), GFX_REPLACE);
+    GfxTransformModel(model, m, GFX_REPLACE);
+    GfxDestroyMatrix(m);
+    ASSERT_EQ(
+        DropPickup(code, floorHeader.currentRoom, static_cast<int16_t>(x), static_cast<int16_t>(z), model),
+        1);
+    ASSERT_EQ(HangModelUnderRoom(model, floorHeader.currentRoom), 1);
+}
+
+// The chunks' elements that a stretch of play at the place touches: the robot's cell, the one
+// ahead and the one behind with their pick-ups, its room and the nearest door; every weapon and
+// item the robot holds, and the kinds of the floor's first ghost, stinger and flame.
+Subjects Around(const Place& p) {
+    Subjects s;
+    const std::pair<int, int> cells[] = {{p.x, p.z}, {p.x + p.dx, p.z + p.dz}, {p.x - p.dx, p.z - p.dz}};
+    for (const auto& [x, z] : cells)
+        s["M1  "].insert(CellIndex(x, z));
+    for (int16_t i = 0; i < floorHeader.pickups.count; ++i) {
+        const auto* pickup = static_cast<const PickupRecord*>(GetPointerAt(&floorHeader.pickups, i));
+        for (const auto& [x, z] : cells)
+            if (pickup->cellX == x && pickup->cellZ == z) s["O1  "].insert(static_cast<size_t>(i));
+    }
+    s["R1  "] = {static_cast<size_t>(floorHeader.currentRoom)};
+    size_t door = 0;
+    int nearest = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < floorHeader.doors.size(); ++i) {
+        const DoorRecord& d = floorHeader.doors[i];
+        const int distance = std::abs(d.cellX - p.x) + std::abs(d.cellZ - p.z);
+        if (distance < nearest) {
+            nearest = distance;
+            door = i;
+        }
+    }
+    s["D1  "] = {door};
+    for (size_t i = 0; i < WEAPON_COUNT; ++i)
+        s["TROM.weapons"].insert(i);
+    for (int16_t i = 0; i < robotRecord.itemCount; ++i)
+        s["TROM.items"].insert(static_cast<size_t>(i));
+    if (!floorHeader.ghosts.empty()) s["GLBL.ghostKinds"] = {static_cast<size_t>(floorHeader.ghosts[0].kind)};
+    if (!floorHeader.flames.empty()) s["GLBL.flameKinds"] = {static_cast<size_t>(floorHeader.flames[0].kind)};
+    if (const auto* st = static_cast<const StingerRecord*>(GetPointerAt(&floorHeader.stingers, 0)))
+        s["GLBL.stingerKinds"] = {static_cast<size_t>(st->kind)};
+    return s;
+}
+
+// Armed with every weapon and holding items to use, and hurt, so that an energy pick-up is
+// taken: a robot that can do everything the stretch of play tries.
+void ArmAndEquip() {
+    RobotRecord& r = robotRecord;
+    for (WeaponRecord& w : r.weapons) {
+        w.owned = 1;
+        w.ammo = 40;
+    }
+    SwitchWeapon(0);
+    for (int16_t item : {ITEM_LIGHT, ITEM_HEAL, ITEM_VANISH, ITEM_IMMORTALITY, ITEM_POWER})
+        SendMessage(GetQuestFrame(), MSG_ADD_ITEM, static_cast<WPARAM>(item + 1), 0);
+    r.energy = GFX_ONE / 2;
+}
+
+struct Situation {
+    const char* name;
+    bool workshop;
+    // Sets the place up in the running quest of floor 1 (or the workshop); gives the elements to
+    // sweep.
+    std::function<Subjects()> setUp;
+    // After the stretch of play on the save as it was made: what the stretch must have done, so
+    // that the sweep cannot lose its reach unnoticed.
+    std::function<void()> checkPlayed;
+    // At each tick of that stretch: notes what happens only for a moment.
+    std::function<void()> observe = [] {};
+};
+
+// What the stretch of play on the save as it was made came across.
+bool flameBurnt = false, ghostTouched = false;
+
+// The first item in the list was used.
+void ExpectAnItemUsed() {
+    EXPECT_EQ(robotRecord.itemCount, 4) << "an item used";
+}
+
+int16_t pickupsLaid = 0;
+
+// Floor 1 of the sample data on level 0 holds a ghost, a stinger, a flame, the boss and doors.
+const std::vector<Situation>& Situations() {
+    static const std::vector<Situation> situations = {
+        {"AmongTheEnemies", false,
+         [] {
+             // Two cells from the boss, looking at it, awake; standing in the flame, with the ghost
+             // rushing at the robot and the stinger on the next cell.
+             BossRecord& boss = floorHeader.boss;
+             const Place place = Approach(boss.cellX, boss.cellZ, 2);
+             CarryRobot(place);
+             boss.awake = 1;
+             robotRecord.energy = GFX_ONE;  // to live through the stretch
+             FlameRecord& flame = floorHeader.flames[0];
+             flame.position.x = robotRecord.position.x;
+             flame.position.z = robotRecord.position.z;
+             flame.room = floorHeader.currentRoom;
+             GhostRecord& ghost = floorHeader.ghosts[0];
+             ghost.position = robotRecord.position;
+             ghost.position.x += GFX_ONE;
+             ghost.state = GHOST_ATTACKING;
+             auto* stinger = static_cast<StingerRecord*>(GetPointerAt(&floorHeader.stingers, 0));
+             const int sx = place.x - place.dz, sz = place.z + place.dx;  // beside the robot
+             if (IsRoomCell(sx, sz)) {
+                 if (MapCell* old = GetMapCell(floorHeader, stinger->cellX, stinger->cellZ))
+                     old->occupancy = static_cast<uint8_t>(stinger->savedCellByte);
+                 MapCell* cell = GetMapCell(floorHeader, sx, sz);
+                 stinger->savedCellByte = cell->occupancy;
+                 stinger->room = cell->occupancy;
+                 cell->occupancy = CELL_WALL;
+                 stinger->cellX = static_cast<int16_t>(sx);
+                 stinger->cellZ = static_cast<int16_t>(sz);
+                 const GfxVector at = CellCentre(sx, sz);
+                 stinger->position.x = at.x;
+                 stinger->position.z = at.z;
+             }
+             return Around(place);
+         },
+         [] {
+             const BossRecord& boss = floorHeader.boss;
+             EXPECT_TRUE(boss.damageTaken > 0 || boss.animState == BOSS_HIT || boss.phase == BOSS_DOWN)
+                 << "the boss shot";
+             EXPECT_TRUE(IsWindow(GetQuestView())) << "the robot lived through the stretch";
+             EXPECT_TRUE(flameBurnt) << "the flame burnt the robot";
+             EXPECT_TRUE(ghostTouched) << "the ghost touched the robot";
+             ExpectAnItemUsed();
+         },
+         [] {
+             if (!floorHeader.flames.empty() && floorHeader.flames[0].touching) flameBurnt = true;
+             if (!floorHeader.ghosts.empty() && floorHeader.ghosts[0].state == GHOST_DRIFTING)
+                 ghostTouched = true;
+         }},
+        {"AtADoorBetweenTwoPickups", false,
+         [] {
+             // Looking at a closed door, a battery under the robot and energy on the cell behind.
+             const DoorRecord& d = floorHeader.doors[0];
+             const Place place = Approach(d.cellX, d.cellZ, 1);
+             CarryRobot(place);
+             LayPickup(PICKUP_BATTERY, place.x, place.z);
+             LayPickup(PICKUP_ENERGY, place.x - place.dx, place.z - place.dz);
+             pickupsLaid = floorHeader.pickupCount;
+             return Around(place);
+         },
+         [] {
+             EXPECT_NE(floorHeader.doors[0].state, DOOR_CLOSED) << "the door opened";
+             EXPECT_EQ(floorHeader.pickupCount, pickupsLaid - 2) << "both pick-ups taken";
+             EXPECT_GT(robotRecord.energy, GFX_ONE / 2) << "the energy pick-up taken";
+             ExpectAnItemUsed();
+         }},
+        {"InTheWorkshop", true, [] { return Subjects{}; }, [] { EXPECT_TRUE(IsWindow(GetAssWnd())); }},
+    };
+    return situations;
+}
+
+// The quest situations' changes are played in this many shards, run side by side; the workshop's
+// few in one.
+constexpr size_t QUEST_SHARDS = 6;
+
+size_t ShardsOf(const Situation& s) {
+    return s.workshop ? 1 : QUEST_SHARDS;
+}
+
+// ---- The program ------------------------------------------------------------------------------
+
+struct SaveSweep : ::testing::TestWithParam<std::pair<size_t, size_t>> {
+    PlatformHarness harness;
+    testing_support::TempFolder root;
+    std::string savedFolder = GetCurrentFolder();
+
+    void SetUp() override { testing_support::InstallSampleData(root); }
+    void TearDown() override {
+        ResetAfterQuestRun(savedFolder);
+        ResetWorkshopFrameState();
+        ResetOverviewState();
+        robotRecord = RobotRecord{};
+        globalTables = GlobalTables{};
+    }
+
+    std::string SlotFile(int slot) const {
+        return root / ("data/SAVELOAD/zd" + std::to_string(slot) + ".sav");
+    }
+
+    // Level 0's quest on floor 1, its start movie skipped.
+    std::vector<Step> IntoTheQuest() {
+        return {
+            [] {
+                DestroyWindow(FindWindow("LogoWnd", nullptr));
+                std::string path;
+                ASSERT_EQ(GetStageFilePath(0, path), 0);
+                SetQuestStart(QUEST_START_NEW, 0, 1, path.c_str());
+                CreateQuestFrame(GetProgramInstance(), GetMainWindow());
+            },
+            harness.Wait(50),
+            [this] { harness.Key(VK_ESCAPE); },
+            harness.Until([] { return IsWindowVisible(GetQuestView()); }, 3000),
+            [] { ArmAndEquip(); },
+        };
+    }
+
+    // The first robot's workshop, from the robot choice.
+    std::vector<Step> IntoTheWorkshop() {
+        return {
+            [] {
+                DestroyWindow(FindWindow("LogoWnd", nullptr));
+                CreateGbbWnd(GetProgramInstance(), GetMainWindow());
+            },
+            [this] { harness.Click(20 + 1 + 170, 46 + 1 + 160); },  // the first robot
+            [this] { harness.Click(20 + 1 + 173, 46 + 1 + 334); },  // OK
+            harness.Until([] { return IsWindow(GetAssWnd()); }, 3000),
+            harness.Wait(1000),
+        };
+    }
+
+    // A click in the middle of one of the cockpit's controls.
+    void ClickControl(int32_t id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(GetQuestFrame(), id), &r);
+        harness.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+};
+
+}  // namespace
+
+TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
+    const Situation& situation = Situations()[GetParam().first];
+    const size_t shard = GetParam().second;
+    std::vector<uint8_t> made;
+    std::vector<Change> changes;
+    size_t next = 0, refused = 0, played = 0;
+    bool loaded = false;
+    std::string playing;
+
+    const auto running = [&] {
+        return loaded && (situation.workshop ? IsWindow(GetAssWnd()) : IsWindow(GetQuestView()));
+    };
+    // Loads the next changed save from wherever the last one left the game: the quest, its game
+    // over, the workshop or the main menu.
+    const Step load = [&] {
+        const Change& change = changes[next];
+        playing = Describe(situation.name, change);
+        // The sanitizers stop the program on the spot: the last line names the save.
+        std::fprintf(stderr, "save sweep: %s\n", playing.c_str());
+        testing_support::WriteBytes(SlotFile(1), Apply(made, change));
+        const size_t boxes = harness.boxes.size();
+        const int16_t kind = LoadSaveSlot(1);
+        loaded = kind >= 0;
+        if (!loaded) {
+            ++refused;
+            ASSERT_EQ(kind, -1) << playing;
+            ASSERT_EQ(harness.boxes.size(), boxes + 1) << playing;
+            EXPECT_EQ(harness.boxes.back().text.rfind("This saved game cannot be loaded: ", 0), 0u)
+                << playing << ": " << harness.boxes.back().text;
+            return;
+        }
+        ++played;
+        // The check let the save through: the world must load from it.
+        ASSERT_EQ(harness.boxes.size(), boxes) << playing << ": " << harness.boxes.back().text;
+        ASSERT_TRUE(running()) << playing;
+        // A shot before the quest's first tick after the load, with every saved value as it was.
+        if (!situation.workshop) harness.Key(VK_CONTROL);
+    };
+    const auto press = [&](uint32_t vk, bool down) -> Step {
+        return [&, vk, down] {
+            if (!running() || situation.workshop) return;
+            if (down)
+                harness.KeyDown(vk);
+            else
+                harness.KeyUp(vk);
+        };
+    };
+    const auto fireWith = [&](uint32_t weaponKey) -> Step {
+        return [&, weaponKey] {
+            if (!running() || situation.workshop) return;
+            harness.Key(weaponKey);
+            harness.Key(VK_CONTROL);
+        };
+    };
+    // Lets the game run for ms of virtual time, one quest tick at a time.
+    const auto playFor = [&](uint32_t ms) {
+        return harness.Until(
+            [&, ms, end = uint32_t{0}, started = false]() mutable {
+                if (!running()) return true;
+                if (next == 0) situation.observe();
+                if (!started) {
+                    started = true;
+                    end = harness.Now() + ms;
+                }
+                return harness.Now() >= end;
+            },
+            ms + 40, 20);
+    };
+    const Step useItem = [&] {
+        if (!running() || situation.workshop) return;
+        ClickControl(ID_INVENTORY_ROW0);
+        ClickControl(ID_USE);
+    };
+    std::vector<Step> stretch = {
+        load,
+        press(VK_SPACE, true),
+        press(VK_SPACE, false),
+        playFor(40),
+        press(VK_UP, true),
+        playFor(60),
+        press(VK_UP, false),
+        press(VK_DOWN, true),
+        playFor(200),
+        press(VK_DOWN, false),
+        press(VK_LEFT, true),
+        playFor(40),
+        press(VK_LEFT, false),
+        press(VK_RIGHT, true),
+        playFor(40),
+        press(VK_RIGHT, false),
+        fireWith('2'),
+        playFor(40),
+        fireWith('3'),
+        playFor(40),
+        fireWith('4'),
+        playFor(40),
+        fireWith('1'),
+        useItem,
+        playFor(situation.workshop ? 1100 : 100),
+    };
+    stretch.push_back([&] {
+        if (next == 0) {
+            SCOPED_TRACE(playing);
+            EXPECT_TRUE(loaded);
+            situation.checkPlayed();
+        }
+        if (++next < changes.size() && !HasFatalFailure())
+            harness.Script(stretch);
+        else
+            QuitProgram(nullptr);
+    });
+
+    std::vector<Step> steps = situation.workshop ? IntoTheWorkshop() : IntoTheQuest();
+    steps.push_back([&] {
+        const Subjects subjects = situation.setUp();
+        char title[] = "SWEEP";
+        ASSERT_EQ(WriteSaveSlot(0, title), 0);
+        made = testing_support::ReadBytes(SlotFile(0));
+        const std::vector<Change> all = PlanChanges(made, subjects);
+        changes.push_back(Change{});  // first the save as it was made
+        for (size_t i = shard; i < all.size(); i += ShardsOf(situation))
+            changes.push_back(all[i]);
+        ASSERT_GT(changes.size(), 1u);
+        harness.Script(stretch);
+    });
+    harness.Script(steps);
+    ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
+    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
+    EXPECT_EQ(next, changes.size()) << "the sweep stopped early";
+    std::printf("%s, shard %zu of %zu: %zu changed saves, %zu refused by the check, %zu played\n",
+                situation.name, shard + 1, ShardsOf(situation), changes.size() - 1, refused, played - 1);
+}
+
+std::vector<std::pair<size_t, size_t>> AllShards() {
+    std::vector<std::pair<size_t, size_t>> all;
+    for (size_t s = 0; s < Situations().size(); ++s)
+        for (size_t k = 0; k < ShardsOf(Situations()[s]); ++k)
+            all.emplace_back(s, k);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, SaveSweep, ::testing::ValuesIn(AllShards()),
+                         [](const ::testing::TestParamInfo<std::pair<size_t, size_t>>& info) {
+                             return std::string(Situations()[info.param.first].name) + "_" +
+                                    std::to_string(info.param.second + 1);
+                         });
