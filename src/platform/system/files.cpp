@@ -55,10 +55,13 @@ bool FindCaseBlind(const std::string& folder, std::string_view name, std::string
 
 FileFaultHook faultHook;
 
-// Fails the step when the test's hook says so, as a full disk would.
+// Fails the step when the test's hook says so, with the errno it chooses or the step's own.
 bool StepFails(FileStep step, const std::string& path) {
-    if (!faultHook || !faultHook(step, path)) return false;
-    errno = step == FileStep::Rename || step == FileStep::Remove ? EACCES : ENOSPC;
+    if (!faultHook) return false;
+    const FileFault fault = faultHook(step, path);
+    if (!fault.fails) return false;
+    const bool writing = step == FileStep::Write || step == FileStep::Flush || step == FileStep::Close;
+    errno = fault.error != 0 ? fault.error : writing ? ENOSPC : EACCES;
     return true;
 }
 
@@ -160,10 +163,7 @@ int OpenRegular(const std::string& path, uint64_t maxSize) {
 
 // OpenRegular as the test's hook allows it.
 int OpenRegularWatched(const std::string& path, uint64_t maxSize) {
-    if (StepFails(FileStep::Open, path)) {
-        errno = EACCES;
-        return -1;
-    }
+    if (StepFails(FileStep::Open, path)) return -1;
     return OpenRegular(path, maxSize);
 }
 
@@ -362,10 +362,12 @@ bool RenameFile(const char* from, const char* to, bool replace) {
     if (StepFails(FileStep::Rename, target)) return false;
     const std::string source = ResolvePath(from);
     if (replace) return ::rename(source.c_str(), target.c_str()) == 0;
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!StepFails(FileStep::NoReplaceRename, target) &&
+        ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace rename: a hard link cannot replace either.
-    if (::link(source.c_str(), target.c_str()) != 0) return false;
+    if (StepFails(FileStep::Link, target) || ::link(source.c_str(), target.c_str()) != 0) return false;
     ::unlink(source.c_str());
     return true;
 }
