@@ -356,6 +356,17 @@ bool FlushFile(std::FILE* file) {
     return fd >= 0 && ::fsync(fd) == 0;
 }
 
+namespace {
+
+// A hard link refused because the file system makes none at all, not because of this one: EPERM
+// as Linux answers for such a file system, EOPNOTSUPP (ENOTSUP) and ENOSYS as some FUSE mounts
+// do. Another device (EXDEV) would refuse a rename as well, and is not one of them.
+bool MakesNoLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+}  // namespace
+
 bool RenameFile(const char* from, const char* to, bool replace) {
     if (!from || !to) return false;
     const std::string target = ResolvePath(to);
@@ -367,9 +378,21 @@ bool RenameFile(const char* from, const char* to, bool replace) {
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace rename: a hard link cannot replace either.
-    if (StepFails(FileStep::Link, target) || ::link(source.c_str(), target.c_str()) != 0) return false;
-    ::unlink(source.c_str());
-    return true;
+    if (!StepFails(FileStep::Link, target) && ::link(source.c_str(), target.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return true;
+    }
+    if (!MakesNoLinks(errno)) return false;
+    // Nor hard links (some shared folders and FUSE mounts): the name is checked free, then taken
+    // by a plain rename. An entry that another program makes in between is replaced: such a file
+    // system leaves no way to close that gap.
+    struct stat info;
+    if (::lstat(target.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool FlushFolder(const char* path) {

@@ -79,7 +79,10 @@ bool PathTaken(const char* path);
 bool FlushFile(std::FILE* file);
 // Gives the file at from the name to, replacing a file of that name at once. False on failure.
 // With replace false an existing entry named to is never replaced: the rename then fails
-// (EEXIST).
+// (EEXIST). A file system without a no-replace rename gets a hard link and the old name's removal
+// instead; one that makes no hard links either (some shared folders and FUSE mounts) gets a check
+// that nothing is named to, then a plain rename. There, and only there, another program that
+// takes the name between the check and the rename has its entry replaced.
 bool RenameFile(const char* from, const char* to, bool replace = true);
 // Asks the system to put the folder's entries on the disk, so that a file renamed in it keeps
 // its new name through a power cut.
