@@ -1,4 +1,4 @@
-// The files of the game's data that the quest world's load opens: a few fixed ones, and those
+// The files of the game's data that the quest world's load must read: a few fixed ones, and those
 // named by its records (the kinds' models and pictures in the global tables, the robot's model
 // and its guns' pictures, the floor's model, the boss's pictures and the floor's animated
 // textures). A saved game brings these records from a file, so a load checks them before it
@@ -48,7 +48,8 @@ struct WorldFile {
 // the kinds' pictures and models, the overlay plane, the robot's model, its guns' pictures and
 // the gun holder, the floor's model, the boss's pictures, the trap's flashes and the animated
 // textures. (The shots' models and the water's surface are read too, but a world goes on
-// without them.) The world's load and its check both take the fixed names from here.
+// without them.) The world's load reads its files through its own code and takes only the fixed
+// names and the pick-up codes from here, so a test keeps this list equal to what the load opens.
 std::vector<WorldFile> ListQuestWorldFiles(const GlobalTables& tables, const RobotRecord& robot,
                                            const FloorHeader& floor);
 

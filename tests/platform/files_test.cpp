@@ -270,6 +270,80 @@ TEST_F(CaseBlindFiles, FaultHookFailsTheChosenWriteFlushCloseRenameOrRemove) {
     EXPECT_EQ(ReadAll(file), "ok");
 }
 
+// A rename that must not replace, each way a file system may allow it: the no-replace rename; a
+// hard link where there is none; where hard links are refused as well, a check of the name and a
+// plain rename. Whatever has the new name already (a file, a folder, a link that leads nowhere)
+// stays as it was and the rename fails with EEXIST; a free name goes to the file, which keeps no
+// second name. A link refused for another reason than the file system's (another device, no
+// access) fails the rename and leaves the file where it was.
+TEST_F(CaseBlindFiles, ARenameThatMustNotReplaceKeepsWhateverHasTheNameWhicheverWayItIsMade) {
+    struct HookRemover {
+        ~HookRemover() { plat::SetFileFaultHook({}); }
+    } removeHook;
+    const struct {
+        int renameError;  // the errno of the no-replace rename; 0 when it runs
+        int linkError;    // the errno of the hard link; 0 when it runs
+        int error;        // the errno of a rename that fails whatever has the name; 0 for none
+    } ways[] = {
+        {0, 0, 0},
+        {EINVAL, 0, 0},
+        {ENOSYS, 0, 0},
+        {EINVAL, EPERM, 0},
+        {EINVAL, EOPNOTSUPP, 0},
+        {ENOSYS, ENOSYS, 0},
+        {EINVAL, EXDEV, EXDEV},
+        {EINVAL, EACCES, EACCES},
+    };
+    const std::string from = root / "Data/SaveLoad/zd0.x.tmp";
+    const std::string to = root / "Data/SaveLoad/zd0.sav";
+    // What has the name before the rename, made by each: nothing, a file, a folder, a dead link.
+    const std::function<void()> takers[] = {
+        [] {},
+        [&] { root.Write("Data/SaveLoad/zd0.sav", "other"); },
+        [&] { root.MakeFolder("Data/SaveLoad/zd0.sav"); },
+        [&] { std::filesystem::create_symlink(root / "Data/SaveLoad/gone", to); },
+    };
+    for (const auto& way : ways) {
+        plat::SetFileFaultHook([&](plat::FileStep step, const std::string&) -> plat::FileFault {
+            if (step == plat::FileStep::NoReplaceRename && way.renameError)
+                return plat::FileFault::Error(way.renameError);
+            if (step == plat::FileStep::Link && way.linkError) return plat::FileFault::Error(way.linkError);
+            return false;
+        });
+        for (size_t taker = 0; taker < std::size(takers); ++taker) {
+            SCOPED_TRACE(testing::Message() << "rename errno " << way.renameError << ", link errno "
+                                            << way.linkError << ", taker " << taker);
+            std::filesystem::remove_all(to);
+            root.Write("Data/SaveLoad/zd0.x.tmp", "new");
+            takers[taker]();
+            const bool free = taker == 0;
+            errno = 0;
+            const bool renamed = plat::RenameFile(from.c_str(), to.c_str(), false);
+            const int error = errno;
+            EXPECT_EQ(renamed, free && way.error == 0);
+            if (!renamed) {
+                EXPECT_EQ(error, way.error != 0 ? way.error : EEXIST);
+            }
+            EXPECT_EQ(std::filesystem::exists(from), !renamed);
+            struct stat info {};
+            if (renamed) {
+                EXPECT_EQ(ReadAll(to), "new");
+                EXPECT_EQ(::lstat(to.c_str(), &info), 0);
+                EXPECT_EQ(info.st_nlink, 1u);
+            } else if (free) {
+                EXPECT_NE(::lstat(to.c_str(), &info), 0);
+            } else if (taker == 1) {
+                EXPECT_EQ(ReadAll(to), "other");
+            } else if (taker == 2) {
+                EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(to)));
+            } else {
+                EXPECT_TRUE(std::filesystem::is_symlink(to));
+            }
+            std::filesystem::remove(from);
+        }
+    }
+}
+
 // ---- Files that several programs write in one folder ----------------------------------------
 
 // Each file is new, named by the start, a random part and the end, in the resolved folder; what

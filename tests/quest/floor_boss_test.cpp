@@ -159,12 +159,13 @@ TEST_F(Boss, ATypeTwoBossOutOfReachWaitsHalfAnInterval) {
     EXPECT_EQ(GfxGetTextureFrame(b->spriteTexture), 4);
 }
 
-// A save may hold any frame count: the boss's moments run on across the count's sign and its wrap.
+// A save may hold any frame count: the boss's moments run on across the count's sign and its wrap,
+// whether a wait crosses the sign forwards (from just below it) or backwards (from just past it).
 TEST_F(Boss, ItsMomentsRunOnAcrossTheFrameCountsSignAndWrap) {
     PutRobot(5, 2, 1, 0);
     b->awake = 1;
     b->attackInterval = 100;
-    for (const uint32_t start : {0x7FFFFFD7u, 0xFFFFFFD7u}) {
+    for (const uint32_t start : {0x7FFFFFD7u, 0x80000005u, 0xFFFFFFD7u}) {
         SCOPED_TRACE(start);
         // Within reach: the attack starts, and the next may come an interval after it ends.
         PutBoss(6, 2);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -843,6 +844,71 @@ TEST_F(SaveSlots, ANewSaveNeverReplacesAFileInItsSlotAndGoesToTheNextFreeOne) {
     SetFileFaultHook({});
     EXPECT_FALSE(std::filesystem::exists(SlotFile(8)));
     EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+// The ways a new save can take a free slot's name without replacing anything, as the file system
+// allows: the no-replace rename; where there is none, a hard link; where the file system makes no
+// hard links either, a check that nothing has the slot's name, then a plain rename. Each way the
+// save is the slot's one name for its file and no temporary file stays; and a file that another
+// game puts into the slot while this one writes is kept, the save going on to the next slot.
+TEST_F(SaveSlots, ANewSaveTakesAFreeSlotWhicheverRenameTheFileSystemHasAndReplacesNothing) {
+    const struct {
+        const char* way;
+        int renameError;  // the errno of the no-replace rename; 0 when it runs
+        int linkError;    // the errno of the hard link; 0 when it runs
+        std::vector<FileStep> steps;
+    } ways[] = {
+        {"no-replace rename", 0, 0, {FileStep::Rename, FileStep::NoReplaceRename}},
+        {"hard link", EINVAL, 0, {FileStep::Rename, FileStep::NoReplaceRename, FileStep::Link}},
+        {"no hard links", EINVAL, EPERM, {FileStep::Rename, FileStep::NoReplaceRename, FileStep::Link}},
+        {"links not supported",
+         ENOSYS,
+         EOPNOTSUPP,
+         {FileStep::Rename, FileStep::NoReplaceRename, FileStep::Link}},
+    };
+    SaveWorkshop(0, "OTHER");
+    const std::vector<uint8_t> other = ReadBytes(SlotFile(0));
+    for (const auto& way : ways) {
+        for (const bool takenMeanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(way.way) + (takenMeanwhile ? ", slot taken meanwhile" : ""));
+            std::filesystem::remove_all(saveFolder);
+            std::filesystem::create_directory(saveFolder);
+            SaveWorkshop(0, "S0");
+            std::vector<FileStep> steps;
+            bool written = false;
+            SetFileFaultHook([&](FileStep step, const std::string&) -> FileFault {
+                if (step == FileStep::Write && !written) {
+                    written = true;
+                    if (takenMeanwhile) WriteBytes(SlotFile(1), other);
+                }
+                if (step == FileStep::Rename || step == FileStep::NoReplaceRename || step == FileStep::Link)
+                    steps.push_back(step);
+                if (step == FileStep::NoReplaceRename && way.renameError)
+                    return FileFault::Error(way.renameError);
+                if (step == FileStep::Link && way.linkError) return FileFault::Error(way.linkError);
+                return false;
+            });
+            SetScreenMode(SCREEN_WORKSHOP);
+            char title[] = "NEW";
+            const int16_t slot = WriteNewSaveSlot(1, title);
+            SetFileFaultHook({});
+            const int16_t expected = takenMeanwhile ? 2 : 1;
+            EXPECT_EQ(slot, expected);
+            EXPECT_EQ(ListTitles(), takenMeanwhile ? (std::vector<std::string>{"S0", "OTHER", "NEW"})
+                                                   : (std::vector<std::string>{"S0", "NEW"}));
+            if (takenMeanwhile) {
+                EXPECT_EQ(ReadBytes(SlotFile(1)), other);
+            }
+            struct stat saved {};
+            EXPECT_EQ(::lstat(SlotFile(expected).c_str(), &saved), 0);
+            EXPECT_EQ(saved.st_nlink, 1u);
+            EXPECT_TRUE(TemporaryFiles().empty());
+            // Each slot tried goes the same way.
+            std::vector<FileStep> tried = way.steps;
+            if (takenMeanwhile) tried.insert(tried.end(), way.steps.begin(), way.steps.end());
+            EXPECT_EQ(steps, tried);
+        }
+    }
 }
 
 // A save folder that was removed is made again by the next save. Only that folder is made: an

@@ -55,10 +55,13 @@ bool FindCaseBlind(const std::string& folder, std::string_view name, std::string
 
 FileFaultHook faultHook;
 
-// Fails the step when the test's hook says so, as a full disk would.
+// Fails the step when the test's hook says so, with the errno it chooses or the step's own.
 bool StepFails(FileStep step, const std::string& path) {
-    if (!faultHook || !faultHook(step, path)) return false;
-    errno = step == FileStep::Rename || step == FileStep::Remove ? EACCES : ENOSPC;
+    if (!faultHook) return false;
+    const FileFault fault = faultHook(step, path);
+    if (!fault.fails) return false;
+    const bool writing = step == FileStep::Write || step == FileStep::Flush || step == FileStep::Close;
+    errno = fault.error != 0 ? fault.error : writing ? ENOSPC : EACCES;
     return true;
 }
 
@@ -160,10 +163,7 @@ int OpenRegular(const std::string& path, uint64_t maxSize) {
 
 // OpenRegular as the test's hook allows it.
 int OpenRegularWatched(const std::string& path, uint64_t maxSize) {
-    if (StepFails(FileStep::Open, path)) {
-        errno = EACCES;
-        return -1;
-    }
+    if (StepFails(FileStep::Open, path)) return -1;
     return OpenRegular(path, maxSize);
 }
 
@@ -356,18 +356,43 @@ bool FlushFile(std::FILE* file) {
     return fd >= 0 && ::fsync(fd) == 0;
 }
 
+namespace {
+
+// A hard link refused because the file system makes none at all, not because of this one: EPERM
+// as Linux answers for such a file system, EOPNOTSUPP (ENOTSUP) and ENOSYS as some FUSE mounts
+// do. Another device (EXDEV) would refuse a rename as well, and is not one of them.
+bool MakesNoLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+}  // namespace
+
 bool RenameFile(const char* from, const char* to, bool replace) {
     if (!from || !to) return false;
     const std::string target = ResolvePath(to);
     if (StepFails(FileStep::Rename, target)) return false;
     const std::string source = ResolvePath(from);
     if (replace) return ::rename(source.c_str(), target.c_str()) == 0;
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!StepFails(FileStep::NoReplaceRename, target) &&
+        ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the no-replace rename: a hard link cannot replace either.
-    if (::link(source.c_str(), target.c_str()) != 0) return false;
-    ::unlink(source.c_str());
-    return true;
+    if (!StepFails(FileStep::Link, target) && ::link(source.c_str(), target.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return true;
+    }
+    if (!MakesNoLinks(errno)) return false;
+    // Nor hard links (some shared folders and FUSE mounts): the name is checked free, then taken
+    // by a plain rename. An entry that another program makes in between is replaced: such a file
+    // system leaves no way to close that gap.
+    struct stat info;
+    if (::lstat(target.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool FlushFolder(const char* path) {

@@ -79,7 +79,10 @@ bool PathTaken(const char* path);
 bool FlushFile(std::FILE* file);
 // Gives the file at from the name to, replacing a file of that name at once. False on failure.
 // With replace false an existing entry named to is never replaced: the rename then fails
-// (EEXIST).
+// (EEXIST). A file system without a no-replace rename gets a hard link and the old name's removal
+// instead; one that makes no hard links either (some shared folders and FUSE mounts) gets a check
+// that nothing is named to, then a plain rename. There, and only there, another program that
+// takes the name between the check and the rename has its entry replaced.
 bool RenameFile(const char* from, const char* to, bool replace = true);
 // Asks the system to put the folder's entries on the disk, so that a file renamed in it keeps
 // its new name through a power cut.
@@ -109,12 +112,27 @@ bool MakeFolder(const char* path);
 
 // Faults for tests: a full disk, an unreadable file or a refused rename at a chosen moment. The
 // hook is asked before each step on a file opened for writing through fopen (each write, the
-// flush, the close), before each OpenRegularFile (Open: the file then cannot be read, EACCES),
-// and before each RenameFile, RemoveFile and FlushFolder; true makes that step fail. While a hook
-// is installed, files opened for writing are unbuffered, so that every write of the program is a
+// flush, the close), before each OpenRegularFile (Open), before each RenameFile, RemoveFile and
+// FlushFolder, and, in a RenameFile that must not replace, before the no-replace rename
+// (NoReplaceRename) and before the hard link that stands in for it (Link). While a hook is
+// installed, files opened for writing are unbuffered, so that every write of the program is a
 // step of its own. An empty function removes it.
-enum class FileStep { Write, Flush, Close, Rename, Remove, Open, FlushFolder };
-using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
+enum class FileStep { Write, Flush, Close, Rename, Remove, Open, FlushFolder, NoReplaceRename, Link };
+// The hook's answer for a step: false lets it run; true makes it fail with its usual errno
+// (ENOSPC for a write, the flush and the close, as a full disk; EACCES for the others);
+// FileFault::Error makes it fail with the errno given, as a file system that cannot take the
+// step would.
+struct FileFault {
+    FileFault(bool fails) : fails(fails) {}
+    static FileFault Error(int error) {
+        FileFault fault(true);
+        fault.error = error;
+        return fault;
+    }
+    bool fails;
+    int error = 0;  // 0: the step's usual errno
+};
+using FileFaultHook = std::function<FileFault(FileStep step, const std::string& path)>;
 void SetFileFaultHook(FileFaultHook hook);
 
 }  // namespace plat
