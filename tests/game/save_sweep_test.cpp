@@ -47,6 +47,8 @@
 #include "support/platform_harness.h"
 #include "support/sample_install.h"
 #include "support/temp_folder.h"
+#include "workshop/assembly_fitting.h"
+#include "workshop/assembly_scene.h"
 #include "workshop/robot_choice.h"
 #include "workshop/workshop_frame.h"
 #include "workshop/workshop_messages.h"
@@ -461,7 +463,21 @@ const std::vector<Situation>& Situations() {
              EXPECT_GT(robotRecord.energy, GFX_ONE / 2) << "the energy pick-up taken";
              ExpectAnItemUsed();
          }},
-        {"InTheWorkshop", true, [] { return Subjects{}; }, [] { EXPECT_TRUE(IsWindow(GetAssWnd())); }},
+        {"InTheWorkshop", true,
+         [] {
+             // Three parts in their slots and points for them.
+             for (int16_t tag : {2, 3, 4}) {
+                 PlaceNextPart(0, tag);
+                 SendMessage(GetAssWnd(), MSG_ADD_SCORE, 0, 0);
+             }
+             return Subjects{{"ASHD.filledTags", {0, 1, 2}}};
+         },
+         [] {
+             ASSERT_TRUE(IsWindow(GetAssWnd()));
+             for (int16_t tag : {2, 3, 4})
+                 EXPECT_EQ(GfxGetModelState(GfxFindChildModel(GetRobotModel(), tag)), GFX_SHOWN)
+                     << "part " << tag;
+         }},
     };
     return situations;
 }
