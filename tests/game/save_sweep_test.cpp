@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -27,7 +27,6 @@
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_scene.h"
-#include "quest/level_choice.h"
 #include "quest/overview.h"
 #include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
@@ -37,7 +36,6 @@
 #include "quest/stingers.h"
 #include "quest/weapons.h"
 #include "quest_program.h"
-#include "screens/main_menu.h"
 #include "screens/save_slots.h"
 #include "shell/application.h"
 #include "shell/chunk_file.h"
