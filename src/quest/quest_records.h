@@ -30,7 +30,7 @@ constexpr int PICKUP_CODE_COUNT = 75;
 
 // The robot's energy: 1.0 (GFX_ONE) is full, and play ends when a hurt takes it to 0 or below;
 // no hurt takes more than a full energy, so a robot never holds less than minus a full one.
-constexpr int32_t ROBOT_ENERGY_MAX = 0x10000;
+constexpr int32_t ROBOT_ENERGY_MAX = GFX_ONE;
 constexpr int32_t ROBOT_ENERGY_MIN = -ROBOT_ENERGY_MAX;
 // The most a ghost's touch or a flame's burn may be worth, x 0.02 of a full energy a touch or a
 // tick in the flame: 100, two full energies at once. None is worth less than 0.

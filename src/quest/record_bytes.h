@@ -95,6 +95,11 @@ class RecordReader {
 // walked field by field with it, whatever fields a record gains later.
 enum class FieldType : uint8_t { U8, I16, I32, U32, F32, F64 };
 
+constexpr size_t FieldSize(FieldType type) {
+    constexpr size_t SIZES[] = {1, 2, 4, 4, 4, 8};
+    return SIZES[static_cast<size_t>(type)];
+}
+
 struct RecordField {
     size_t offset = 0;
     FieldType type = FieldType::U8;
@@ -106,15 +111,15 @@ struct RecordField {
 // The third reader of a record's field list: it reads nothing and notes where each field lies.
 class RecordLayout {
   public:
-    void U8(uint8_t) { Add(FieldType::U8, 1); }
-    void I16(int16_t) { Add(FieldType::I16, 2); }
-    void I32(int32_t) { Add(FieldType::I32, 4); }
-    void U32(uint32_t) { Add(FieldType::U32, 4); }
-    void F32(float) { Add(FieldType::F32, 4); }
-    void F64(double) { Add(FieldType::F64, 8); }
+    void U8(uint8_t) { Add(FieldType::U8); }
+    void I16(int16_t) { Add(FieldType::I16); }
+    void I32(int32_t) { Add(FieldType::I32); }
+    void U32(uint32_t) { Add(FieldType::U32); }
+    void F32(float) { Add(FieldType::F32); }
+    void F64(double) { Add(FieldType::F64); }
     void Vector(const GfxVector&) {
         for (int i = 0; i < 3; ++i)
-            Add(FieldType::I32, 4);
+            Add(FieldType::I32);
     }
     template <class Kind>
     void Handle(GfxHandle<Kind>) {
@@ -134,9 +139,9 @@ class RecordLayout {
     std::vector<RecordField> Fields() const { return fields_; }
 
   private:
-    void Add(FieldType type, size_t size) {
+    void Add(FieldType type) {
         fields_.push_back({pos_, type, array_, array_ ? element_ : 0, array_ ? length_ : 0});
-        pos_ += size;
+        pos_ += FieldSize(type);
     }
 
     std::vector<RecordField> fields_;

@@ -118,9 +118,9 @@ int16_t WriteNewSaveSlot(int16_t slot, char* title);
 // Replaces the current screen with the saved one. SAVE_KIND_QUEST or SAVE_KIND_WORKSHOP (for a
 // save of any other kind): the current screen has gone, and in its place stands the saved game,
 // or, when a quest world cannot be loaded after all, its box and then the main menu
-// (CreateQuestFrame). -1 when nothing was
-// loaded: a missing, damaged or foreign save is refused before anything changes (with a message
-// box saying so when the file is there but unusable), and the current screen goes on.
+// (CreateQuestFrame). -1 when nothing was loaded: a missing, damaged or foreign save is refused
+// before anything changes (with a message box saying so when the file is there but unusable),
+// and the current screen goes on.
 int16_t LoadSaveSlot(int16_t slot);
 // Why the open save cannot be loaded, or null when it can: its header, then its workshop state
 // or its quest's chunks, read and checked whole as a load does before it gives up the screen,

@@ -52,17 +52,6 @@ std::vector<Cell> FreeCellsAhead() {
     return cells;
 }
 
-void LayPickup(int16_t code, const Cell& c) {
-    const GfxModel model = GfxCreateSpriteModel(globalTables.pickupTextures[code].texture);
-    const GfxMatrix m = GfxCreateMatrix();
-    GfxTranslateMatrix(m, c.x * GFX_ONE + GFX_ONE / 2, GFX_ONE / 2, -(c.z * GFX_ONE + GFX_ONE / 2),
-                       GFX_REPLACE);
-    GfxTransformModel(model, m, GFX_REPLACE);
-    GfxDestroyMatrix(m);
-    ASSERT_EQ(DropPickup(code, floorHeader.currentRoom, c.x, c.z, model), 1);
-    ASSERT_EQ(HangModelUnderRoom(model, floorHeader.currentRoom), 1);
-}
-
 // Pixels of a counter (design and screen units agree at 640 x 480).
 std::vector<COLORREF> CounterPixels(const PlatformHarness& h, int32_t x) {
     std::vector<COLORREF> pixels;
@@ -106,10 +95,10 @@ TEST_F(QuestArmed, AWeaponAmmunitionAShotTheWaterAndTheAirItem) {
             EXPECT_EQ(cockpit.ammo, 0u);
             EXPECT_TRUE(Shows(CounterPixels(harness, 344), Red));
             scoreBefore = CounterPixels(harness, 217);
-            LayPickup(PICKUP_WEAPON_FIRST, cells[0]);
-            LayPickup(PICKUP_AMMO_FIRST, cells[1]);
+            LayPickup(PICKUP_WEAPON_FIRST, cells[0].x, cells[0].z);
+            LayPickup(PICKUP_AMMO_FIRST, cells[1].x, cells[1].z);
             GetMapCell(floorHeader, cells[1].x, cells[1].z)->trigger = TRIGGER_WATER;
-            LayPickup(ITEM_AIR, cells[2]);
+            LayPickup(ITEM_AIR, cells[2].x, cells[2].z);
             harness.KeyDown(VK_UP);
         },
         harness.Until([&] { return robotRecord.cellX == cells[2].x && robotRecord.cellZ == cells[2].z; },

@@ -33,19 +33,6 @@ using testing_support::PlatformHarness;
 namespace {
 
 struct QuestFight : QuestProgram {
-    // The robot carried to cell (x, z), looking at the point p.
-    static void CarryRobot(int16_t x, int16_t z, const GfxVector& p) {
-        RobotRecord& r = robotRecord;
-        if (MapCell* old = GetMapCell(floorHeader, r.cellX, r.cellZ))
-            old->occupancy = static_cast<uint8_t>(r.savedCellByte);
-        floorHeader.startCellX = x;
-        floorHeader.startCellZ = z;
-        floorHeader.currentRoom = static_cast<int16_t>(GetMapCell(floorHeader, x, z)->occupancy);
-        PlaceRobotAtStart();
-        questView.previousPosition = r.position;
-        UpdateVisibleRooms();
-        Aim(p);
-    }
     static void Aim(const GfxVector& p) { GfxPointCameraAt(robotRecord.camera, &p); }
     static GfxVector ModelPosition(GfxModel m) {
         GfxVector p{};

@@ -1,5 +1,5 @@
-// What a whole-program run of the quest leaves behind, undone between tests, and the fixture
-// that runs the program on the sample data with a script.
+// What a whole-program run of the quest leaves behind, undone between tests, the fixture that
+// runs the program on the sample data with a script, and the scripts' ways of setting a scene up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,17 +7,49 @@
 #include <string>
 #include <vector>
 
+#include "gfx3d/gfx3d.h"
 #include "platform/system/files.h"
 #include "platform/window/window.h"
 #include "quest/floor_file.h"
+#include "quest/floor_grid.h"
+#include "quest/floor_scene.h"
 #include "quest/level_choice.h"
+#include "quest/pickups.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_view.h"
+#include "quest/stage_data.h"
 #include "shell/application.h"
 #include "shell/pointer_list.h"
 #include "shell/shell_state.h"
 #include "support/platform_harness.h"
 #include "support/test_paths.h"
+
+// The robot carried to cell (x, z) of the running floor, as the start places it, looking at the
+// point p; the rooms in sight follow.
+inline void CarryRobot(int16_t x, int16_t z, const GfxVector& p) {
+    RobotRecord& r = robotRecord;
+    if (MapCell* old = GetMapCell(floorHeader, r.cellX, r.cellZ))
+        old->occupancy = static_cast<uint8_t>(r.savedCellByte);
+    floorHeader.startCellX = x;
+    floorHeader.startCellZ = z;
+    floorHeader.currentRoom = static_cast<int16_t>(GetMapCell(floorHeader, x, z)->occupancy);
+    PlaceRobotAtStart();
+    questView.previousPosition = r.position;
+    UpdateVisibleRooms();
+    GfxPointCameraAt(r.camera, &p);
+}
+
+// A pick-up laid on cell (x, z) as the floor lays one: its sprite under the robot's room, its
+// code on the cell.
+inline void LayPickup(int16_t code, int16_t x, int16_t z) {
+    const GfxModel model = GfxCreateSpriteModel(globalTables.pickupTextures[code].texture);
+    const GfxMatrix m = GfxCreateMatrix();
+    GfxTranslateMatrix(m, x * GFX_ONE + GFX_ONE / 2, GFX_ONE / 2, -(z * GFX_ONE + GFX_ONE / 2), GFX_REPLACE);
+    GfxTransformModel(model, m, GFX_REPLACE);
+    GfxDestroyMatrix(m);
+    ASSERT_EQ(DropPickup(code, floorHeader.currentRoom, x, z, model), 1);
+    ASSERT_EQ(HangModelUnderRoom(model, floorHeader.currentRoom), 1);
+}
 
 inline void ResetAfterQuestRun(const std::string& folder) {
     plat::SetCurrentFolder(folder.c_str());

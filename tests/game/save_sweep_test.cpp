@@ -162,21 +162,8 @@ const std::vector<FieldBytes>& EdgesOf(FieldType type) {
 }
 
 const char* TypeName(FieldType type) {
-    switch (type) {
-        case FieldType::U8:
-            return "u8";
-        case FieldType::I16:
-            return "i16";
-        case FieldType::I32:
-            return "i32";
-        case FieldType::U32:
-            return "u32";
-        case FieldType::F32:
-            return "f32";
-        case FieldType::F64:
-            return "f64";
-    }
-    return "?";
+    constexpr const char* NAMES[] = {"u8", "i16", "i32", "u32", "f32", "f64"};
+    return NAMES[static_cast<size_t>(type)];
 }
 
 // ---- One changed save -------------------------------------------------------------------------
@@ -232,9 +219,10 @@ std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects
         EXPECT_EQ(chunk.length % kind->size, 0u) << chunk.tag;
         std::set<size_t> elements = {0};
         if (auto it = subjects.find(chunk.tag); it != subjects.end()) elements = it->second;
+        const std::vector<RecordField> fields = kind->describe();
         for (size_t element : elements) {
             if (element >= count) continue;
-            for (const RecordField& field : kind->describe()) {
+            for (const RecordField& field : fields) {
                 if (!Swept(field, chunk.tag, subjects)) continue;
                 const size_t at = chunk.elements + element * kind->size + field.offset;
                 for (const FieldBytes& value : EdgesOf(field.type)) {
@@ -293,31 +281,7 @@ Place Approach(int x, int z, int distance) {
 
 // The robot carried to its place, looking ahead.
 void CarryRobot(const Place& p) {
-    RobotRecord& r = robotRecord;
-    if (MapCell* old = GetMapCell(floorHeader, r.cellX, r.cellZ))
-        old->occupancy = static_cast<uint8_t>(r.savedCellByte);
-    floorHeader.startCellX = static_cast<int16_t>(p.x);
-    floorHeader.startCellZ = static_cast<int16_t>(p.z);
-    floorHeader.currentRoom = static_cast<int16_t>(GetMapCell(floorHeader, p.x, p.z)->occupancy);
-    PlaceRobotAtStart();
-    questView.previousPosition = r.position;
-    UpdateVisibleRooms();
-    const GfxVector target = CellCentre(p.x + p.dx, p.z + p.dz);
-    GfxPointCameraAt(r.camera, &target);
-    GfxGetCameraLookAt(r.camera, &r.lookAt);
-}
-
-// A pick-up laid as the floor lays one: its sprite in the robot's room, its code on the cell.
-void LayPickup(int16_t code, int x, int z) {
-    const GfxModel model = GfxCreateSpriteModel(globalTables.pickupTextures[code].texture);
-    const GfxMatrix m = GfxCreateMatrix();
-    GfxTranslateMatrix(m, x * GFX_ONE + GFX_ONE / 2, GFX_ONE / 2, -(z * GFX_ONE + GFX_ONE / 2), GFX_REPLACE);
-    GfxTransformModel(model, m, GFX_REPLACE);
-    GfxDestroyMatrix(m);
-    ASSERT_EQ(
-        DropPickup(code, floorHeader.currentRoom, static_cast<int16_t>(x), static_cast<int16_t>(z), model),
-        1);
-    ASSERT_EQ(HangModelUnderRoom(model, floorHeader.currentRoom), 1);
+    CarryRobot(static_cast<int16_t>(p.x), static_cast<int16_t>(p.z), CellCentre(p.x + p.dx, p.z + p.dz));
 }
 
 // The chunks' elements that a stretch of play at the place touches: the robot's cell, the one
@@ -450,8 +414,9 @@ const std::vector<Situation>& Situations() {
              const DoorRecord& d = floorHeader.doors[0];
              const Place place = Approach(d.cellX, d.cellZ, 1);
              CarryRobot(place);
-             LayPickup(PICKUP_BATTERY, place.x, place.z);
-             LayPickup(PICKUP_ENERGY, place.x - place.dx, place.z - place.dz);
+             LayPickup(PICKUP_BATTERY, static_cast<int16_t>(place.x), static_cast<int16_t>(place.z));
+             LayPickup(PICKUP_ENERGY, static_cast<int16_t>(place.x - place.dx),
+                       static_cast<int16_t>(place.z - place.dz));
              pickupsLaid = floorHeader.pickupCount;
              return Around(place);
          },

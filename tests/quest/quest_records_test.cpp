@@ -235,13 +235,12 @@ TEST(QuestRecordLayout, TheLayoutsListEveryNumericFieldAtItsPlace) {
              EncodeGlobalTables(g, std::span<uint8_t, GLOBAL_TABLES_SIZE>(b.data(), GLOBAL_TABLES_SIZE));
          }},
     };
-    const size_t sizes[] = {1, 2, 4, 4, 4, 8};  // by FieldType
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         size_t end = 0;
         for (size_t i = 0; i < k.fields.size(); ++i) {
             const RecordField& f = k.fields[i];
-            const size_t size = sizes[static_cast<size_t>(f.type)];
+            const size_t size = FieldSize(f.type);
             ASSERT_GE(f.offset, end) << "field " << i;
             end = f.offset + size;
             ASSERT_LE(end, k.size) << "field " << i;
