@@ -1,6 +1,7 @@
 // Every index that a floor record holds is used during play without a further check (the movers
 // index rooms by occupancy byte, the doors by their numbers, the kinds by the records' kind), so
 // a floor is checked once, when it is read, and refused whole when any of them is out of range.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -17,16 +18,19 @@ bool IsCellInside(const FloorHeader& f, int x, int z) {
     return InRange(x, 0, f.width - 1) && InRange(z, 0, f.height - 1);
 }
 
+// Inside the border of walls: a cell that an occupant (the boss, a stinger) takes as a wall while
+// it stands there, and gives back its saved byte when it leaves; from a border cell that byte
+// would open the border.
+bool IsCellWithinBorder(const FloorHeader& f, int x, int z) {
+    return InRange(x, 1, f.width - 2) && InRange(z, 1, f.height - 2);
+}
+
 bool IsDoorOrNone(const FloorHeader& f, int door) {
     return door == -1 || InRange(door, 0, f.doorCount - 1);
 }
 
-// Nothing of a floor lies farther from the map's corner than the widest map reaches: a ghost
-// may drift off the map as it circles the robot, and may start high above it. Within this
-// reach the difference of any two places of a floor is a fixed-point number.
-constexpr int64_t FLOOR_REACH = int64_t{MAX_MAP_CELLS / MIN_MAP_SIDE} * GFX_ONE;
-static_assert(GHOST_RANGE_MAX * int64_t{GFX_ONE} == FLOOR_REACH, "a ghost reaches no farther than a floor");
-
+// Nothing of a floor lies farther from the map's corner than the floor's reach: a ghost may
+// drift off the map as it circles the robot, and may start high above it; play keeps it within.
 bool IsWithinReach(const GfxVector& p) {
     for (const int64_t v : {int64_t{p.x}, int64_t{p.y}, int64_t{p.z}}) {
         if (v < -FLOOR_REACH || v > FLOOR_REACH) return false;
@@ -79,8 +83,10 @@ const char* CheckHeader(const FloorHeader& f) {
     }
     if (!InRange(f.currentRoom, 0, f.roomCount - 1)) return "current room out of range";
     if (!IsCellInside(f, f.startCellX, f.startCellZ)) return "start cell outside the map";
-    // The ceiling is built lowered by 0.998 to the power of its steps: it only ever comes down.
+    // The ceiling is built lowered by 0.998 to the power of its steps: it only ever comes down,
+    // one step a tick (1), stands (0) or goes back up to where it was built (-1).
     if (f.ceilingSteps < 0) return "ceiling steps out of range";
+    if (!InRange(f.ceilingDirection, -1, 1)) return "ceiling direction unknown";
     return nullptr;
 }
 
@@ -135,7 +141,7 @@ const char* CheckArrays(const FloorHeader& f) {
     }
     const BossRecord& boss = f.boss;
     if (!InRange(boss.bossType, 0, BOSS_TYPE_COUNT - 1)) return "boss type out of range";
-    if (!IsCellInside(f, boss.cellX, boss.cellZ)) return "boss cell outside the map";
+    if (!IsCellWithinBorder(f, boss.cellX, boss.cellZ)) return "boss cell outside the map";
     if (!InRange(boss.room, 0, f.roomCount - 1)) return "boss room out of range";
     if (!IsSavedCellByteValid(f, boss.savedCellByte)) return "boss's saved cell byte names no room or door";
     if (!IsOverMap(f, boss.position)) return "boss outside the map";
@@ -155,7 +161,7 @@ const char* CheckLists(const FloorHeader& f) {
         const auto* s = ListRecord<StingerRecord>(f.stingers, i);
         if (!InRange(s->kind, 0, STINGER_KIND_COUNT - 1)) return "stinger kind out of range";
         if (!InRange(s->room, 0, f.roomCount - 1)) return "stinger room out of range";
-        if (!IsCellInside(f, s->cellX, s->cellZ)) return "stinger cell outside the map";
+        if (!IsCellWithinBorder(f, s->cellX, s->cellZ)) return "stinger cell outside the map";
         if (!InRange(s->carriedPart, -1, MAX_ROBOT_PARTS - 1)) return "stinger's part out of range";
         if (!IsSavedCellByteValid(f, s->savedCellByte))
             return "stinger's saved cell byte names no room or door";
@@ -173,6 +179,13 @@ const char* CheckFloor(const FloorHeader& f) {
         if (const char* why = check(f)) return why;
     }
     return nullptr;
+}
+
+GfxVector KeepWithinFloorReach(const GfxVector& p) {
+    const auto keep = [](GfxFixed v) {
+        return static_cast<GfxFixed>(std::clamp<int64_t>(v, -FLOOR_REACH, FLOOR_REACH));
+    };
+    return GfxVector{keep(p.x), keep(p.y), keep(p.z)};
 }
 
 const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor) {

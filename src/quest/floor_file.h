@@ -43,5 +43,10 @@ const char* CheckFloor(const FloorHeader& floor);
 // robot on the start cell instead.)
 const char* CheckRobotOnFloor(const RobotRecord& robot, const FloorHeader& floor);
 
+// The place with each part brought within the floor's reach (FLOOR_REACH): where play carries
+// something farther off (a ghost thrown back from the robot, the point a missed pick gives), it
+// stops at the reach, so that its next save loads.
+GfxVector KeepWithinFloorReach(const GfxVector& p);
+
 // The map cell (x, z), or null outside the map.
 MapCell* GetMapCell(FloorHeader& floor, int x, int z);

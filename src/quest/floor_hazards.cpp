@@ -328,6 +328,11 @@ void LightsOn() {
 
 void TickCeiling() {
     FloorHeader& f = floorHeader;
+    // Back up where it was built, a rising ceiling stops: its steps never go below 0.
+    if (f.ceilingDirection == -1 && f.ceilingSteps <= 0) {
+        f.ceilingDirection = 0;
+        return;
+    }
     f.ceilingSteps = static_cast<int16_t>(f.ceilingSteps + f.ceilingDirection);
     if (f.ceilingDirection == 1)
         GfxForEachSceneModelWithFixed(globalTables.scene, ScaleModelHeight, CEILING_LOWER_FACTOR);

@@ -32,6 +32,10 @@ constexpr int MAX_DOORS = 127;    // door d is occupancy byte 128 + d, below 255
 constexpr int MAX_PICKUPS = 256;  // the pick-up list's capacity
 constexpr int MAX_MAP_CELLS = 32767;
 constexpr int MIN_MAP_SIDE = 3;  // a border of walls around at least one cell
+// How far anything of a floor may lie from the map's corner, in each part of its place: as far
+// as the widest map reaches (32767 cells, 3 wide). Within it the difference of any two places of
+// a floor is a fixed-point number.
+constexpr int64_t FLOOR_REACH = int64_t{MAX_MAP_CELLS / MIN_MAP_SIDE} * GFX_ONE;
 constexpr int BOSS_FRAME_RANGES = 6;
 constexpr int BOSS_TYPE_COUNT = 5;
 // The longest of the boss's waits (its time down, its attack and step intervals), in frames of

@@ -56,9 +56,16 @@ void Drift(GhostRecord& g, const GfxVector& eye) {
     if (g.position.y <= BOB_BOTTOM) g.bobDirection = 1;
     d.y = GfxFixedMultiply(BOB_STEP, g.bobDirection * GFX_ONE);
     GfxAddVectors(&g.position, &g.position, &d);
+    // Circling, it slowly draws away from the robot: never past the floor's reach.
+    g.position = KeepWithinFloorReach(g.position);
     PlaceGhost(g);
     if (GfxGetModelDistance(g.sprite, &eye) < kind.attackRange * GFX_ONE) g.state = GHOST_ATTACKING;
 }
+
+// Thrown back twice its reach from within the floor's reach, a ghost's place is still a
+// fixed-point number; where it lands beyond the reach, it stops there.
+static_assert(FLOOR_REACH + 2 * int64_t{GHOST_RANGE_MAX} * GFX_ONE <= INT32_MAX,
+              "a ghost thrown back from within the floor's reach stays a fixed-point place");
 
 void Touch(GhostRecord& g, const GfxVector& rush) {
     const GhostKind& kind = KindOf(g);
@@ -66,6 +73,7 @@ void Touch(GhostRecord& g, const GfxVector& rush) {
     ShakeCamera();
     const GfxVector back = Scaled(rush, kind.attackRange * 2 * GFX_ONE);
     GfxSubtractVectors(&g.position, &g.position, &back);
+    g.position = KeepWithinFloorReach(g.position);
     g.state = GHOST_DRIFTING;
     if (!robot.shieldOn) robot.energy -= GfxFixedMultiply(kind.damage * GFX_ONE, ENERGY_PER_DAMAGE);
     ApplyRobotOpacity(robot.energy);

@@ -11,7 +11,6 @@
 #include "platform/window/window.h"
 #include "quest/attack_effects.h"
 #include "quest/floor_boss.h"
-#include "quest/stingers.h"
 #include "quest/floor_file.h"
 #include "quest/floor_grid.h"
 #include "quest/floor_hazards.h"
@@ -19,6 +18,7 @@
 #include "quest/quest_view.h"
 #include "quest/robot_status.h"
 #include "quest/stage_data.h"
+#include "quest/stingers.h"
 #include "quest/weapons.h"
 #include "shell/gfx/model_helpers.h"
 

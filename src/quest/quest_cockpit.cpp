@@ -192,6 +192,8 @@ void GameOver(HWND hwnd) {
     EnableWindow(view, false);
     DestroyWindow(view);
     cockpit.gameOver = 1;
+    // A game that is over has nothing left to save: a menu that is down keeps the rest.
+    ShowWindow(GetDlgItem(hwnd, ID_MENU_SAVE), SW_HIDE);
     ShutdownSound(0);
     if (uint32_t device = OpenCockpitMovie(hwnd, "gmovr")) {
         cockpit.movieDevice = device;
@@ -238,6 +240,7 @@ void Command(HWND hwnd, int32_t id) {
     const HINSTANCE instance = cockpit.cockpitInstance;
     switch (id) {
         case ID_MENU_SAVE:
+            if (cockpit.gameOver) break;
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             CreateSaveWnd(instance, hwnd);
             break;

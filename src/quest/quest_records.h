@@ -28,14 +28,17 @@ constexpr int GHOST_KIND_COUNT = 5;
 constexpr int FLAME_KIND_COUNT = 2;
 constexpr int PICKUP_CODE_COUNT = 75;
 
-// The robot's energy: 1.0 (GFX_ONE) is full, and play ends when a hurt takes it to 0 or below;
-// no hurt takes more than a full energy, so a robot never holds less than minus a full one.
+// The robot's energy, from 0 to 1.0 (GFX_ONE), full. Pick-ups stop at full; a hurt that takes it
+// to 0 or below ends the game, and a game that is over is not saved, so every robot the game
+// saves holds an energy in this range.
 constexpr int32_t ROBOT_ENERGY_MAX = GFX_ONE;
-constexpr int32_t ROBOT_ENERGY_MIN = -ROBOT_ENERGY_MAX;
+constexpr int32_t ROBOT_ENERGY_MIN = 0;
 // The most a ghost's touch or a flame's burn may be worth, x 0.02 of a full energy a touch or a
-// tick in the flame: 100, two full energies at once. None is worth less than 0.
+// tick in the flame: 100, two full energies at once, which ends any game. None is worth less
+// than 0. A few hurts in one tick from any energy in range stay far from overflowing it.
 constexpr int16_t KIND_DAMAGE_MAX = 100;
-// A ghost's reach in units: no farther than the widest map reaches (32767 cells, 3 wide).
+// A ghost's reach in units. A touching ghost is thrown back twice its reach, and from anywhere
+// within the floor's reach that must still be a fixed-point place (ghosts.cpp ties the two).
 constexpr int16_t GHOST_RANGE_MAX = 10922;
 
 enum PickKind : int16_t { PICK_NONE = 0, PICK_DOOR = 1, PICK_BOSS = 2, PICK_STINGER = 3, PICK_GHOST = 4 };

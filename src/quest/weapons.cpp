@@ -11,14 +11,14 @@
 #include "gfx3d/gfx3d.h"
 #include "platform/window/window.h"
 #include "quest/attack_effects.h"
-#include "quest/floor_boss.h"
-#include "quest/stingers.h"
 #include "quest/effect_frames.h"
+#include "quest/floor_boss.h"
 #include "quest/floor_file.h"
 #include "quest/quest_cockpit.h"
 #include "quest/quest_scene.h"
 #include "quest/quest_view.h"
 #include "quest/stage_data.h"
+#include "quest/stingers.h"
 
 GunSway gunSway;
 
@@ -266,6 +266,7 @@ void PickAtPoint(int32_t x, int32_t y) {
     GfxPickResult result{};
     GfxPickScene(globalTables.scene, px, py, r.camera, &result);
     SetPickBlockersState(GFX_SHOWN);
-    r.pickPoint = result.point;
+    // A miss gives a point far along the ray, which from the floor's edge may lie beyond its reach.
+    r.pickPoint = KeepWithinFloorReach(result.point);
     ClassifyPick(result.kind == GFX_PICK_MODEL ? result.model : GfxModel{});
 }

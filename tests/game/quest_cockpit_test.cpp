@@ -281,6 +281,35 @@ TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
     EXPECT_EQ(Run(), 0);
 }
 
+// The game ends with the menu strip down: Save goes, as a finished game has nothing to save, and
+// a click where it stood opens nothing; the rest of the strip stays.
+TEST_F(Cockpit, AGameThatIsOverOffersNoSave) {
+    StartQuestOnFloor(2);
+    Then([this] { harness.MouseMove(300, 10); });
+    Wait(20);
+    Then([] {
+        ASSERT_TRUE(IsWindowVisible(Control(ID_MENU_SAVE)));
+        PostMessage(GetQuestFrame(), MSG_GAME_OVER, 0, 0);
+    });
+    script.push_back(harness.Until([] { return cockpit.gameOver == 1; }, 20000));
+    Wait(200);
+    Then([this] {
+        EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE)));
+        for (int32_t id : {ID_MENU_LOAD, ID_MENU_HELP, ID_MENU_OPTIONS, ID_MENU_QUIT, ID_MENU_NEXT})
+            EXPECT_TRUE(IsWindowVisible(Control(id))) << id;
+        harness.Click(56 + 44, 10);  // where Save stood
+        // A click that reaches the hidden control all the same is passed over.
+        SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_SAVE, 0);
+    });
+    Wait(100);
+    Then([this] {
+        EXPECT_EQ(FindWindow("SaveWnd", nullptr), nullptr);
+        EXPECT_TRUE(harness.boxes.empty()) << harness.boxes.back().text;
+        EXPECT_TRUE(IsWindowVisible(Control(ID_MENU_LOAD)));
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
 // The help read from the menu strip: while its pages are up the quest stands still (no tick, so
 // no enemy moves), and it goes on when the help is closed.
 TEST_F(Cockpit, TheQuestStandsStillWhileTheHelpFromTheMenuIsOpen) {

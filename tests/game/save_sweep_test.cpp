@@ -1,14 +1,19 @@
-// Every number a save holds, set alone to the edges of its type, in saves that the game made
+// Every number a save holds, set alone to the edges of its type, and each number with a range
+// of its own also to the ends of that range and one step past each, in saves that the game made
 // itself where play works on those numbers: the robot in a flame, touched by a ghost, a stinger
 // beside it and the boss two cells ahead with a weapon ready; the robot at a door between two
 // pick-ups, one of them energy; and the workshop. Each such save is either refused by the load
 // check or loads and plays a stretch (a shot before the first tick, a door opened, a walk onto
 // a pick-up, turns, a shot with each weapon, an item used) with nothing going wrong: the
-// sanitizer builds stop the program at the first overflow or bad access. The fields come from
-// the records' own layouts, so a field added later is swept without a change here.
+// sanitizer builds stop the program at the first overflow or bad access. A value past a range
+// must be refused and the ends of a range must load. Then the game saves again as the Save
+// window does, and the load check must take that save: a value the check accepts never leads
+// play to a save it refuses. The fields come from the records' own layouts, so a field added
+// later is swept without a change here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,6 +172,178 @@ const char* TypeName(FieldType type) {
     return NAMES[static_cast<size_t>(type)];
 }
 
+// ---- The numbers with a range of their own ----------------------------------------------------
+
+// What the load check must do with a changed save: refuse a value past a number's range, take
+// each end of it; of any other value either is right.
+enum class Verdict { Either, Refused, Taken };
+
+// A number that the load check holds to a range: its chunk, its place in the record and the range.
+struct Bound {
+    const char* tag;
+    size_t offset;
+    int64_t low, high;
+};
+
+// Where a field lies in its record's image: the first byte that marking the field changes.
+template <class Record, size_t N>
+size_t OffsetOf(void (*encode)(const Record&, std::span<uint8_t, N>),
+                const std::function<void(Record&)>& mark) {
+    Record plain{}, marked{};
+    mark(marked);
+    std::array<uint8_t, N> a{}, b{};
+    encode(plain, a);
+    encode(marked, b);
+    const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+    EXPECT_LT(at, N) << "the mark changed nothing";
+    return at;
+}
+
+constexpr int16_t MARK = 0x5B;
+constexpr int64_t LAST_QUEST_LEVEL = 2;  // Bad, Mean, Vicious
+
+// Every number of docs/save-files.md's "The ranges of the numbers" with its range, on the floor
+// that floorHeader holds (a place over the map lies within its width and height).
+std::vector<Bound> Bounds() {
+    const int64_t reach = FLOOR_REACH;
+    const int64_t width = int64_t{floorHeader.width} * GFX_ONE,
+                  height = int64_t{floorHeader.height} * GFX_ONE;
+    std::vector<Bound> b;
+    // A cell inside the border of walls, as the boss's and each stinger's.
+    const auto withinBorder = [&](const char* tag, size_t x) {
+        b.push_back({tag, x, 1, floorHeader.width - 2});
+        b.push_back({tag, x + 2, 1, floorHeader.height - 2});
+    };
+    const auto withinReach = [&](const char* tag, size_t x) {
+        for (size_t part = 0; part < 3; ++part)
+            b.push_back({tag, x + 4 * part, -reach, reach});
+    };
+    const auto overMap = [&](const char* tag, size_t x) {
+        b.push_back({tag, x, 0, width});
+        b.push_back({tag, x + 4, -reach, reach});
+        b.push_back({tag, x + 8, -height, 0});
+    };
+    const auto robot = [](std::function<void(RobotRecord&)> mark) {
+        return OffsetOf(EncodeRobotRecord, mark);
+    };
+    const auto floor = [](std::function<void(FloorHeader&)> mark) {
+        return OffsetOf(EncodeFloorHeader, mark);
+    };
+    const auto tables = [](std::function<void(GlobalTables&)> mark) {
+        return OffsetOf(EncodeGlobalTables, mark);
+    };
+
+    b.push_back({"TROM", robot([](RobotRecord& r) { r.energy = MARK; }), ROBOT_ENERGY_MIN, ROBOT_ENERGY_MAX});
+    withinReach("TROM", robot([](RobotRecord& r) { r.pickPoint.x = MARK; }));
+    overMap("TROM", robot([](RobotRecord& r) { r.position.x = MARK; }));
+    overMap("F1  ", floor([](FloorHeader& h) { h.boss.position.x = MARK; }));
+    withinReach("F1  ", floor([](FloorHeader& h) { h.boss.toPlayer.x = MARK; }));
+    b.push_back({"F1  ", floor([](FloorHeader& h) { h.boss.respawnTicks = MARK; }), 0, BOSS_WAIT_MAX});
+    b.push_back({"F1  ", floor([](FloorHeader& h) { h.boss.attackInterval = MARK; }), 0, BOSS_WAIT_MAX});
+    b.push_back({"F1  ", floor([](FloorHeader& h) { h.boss.walkSoundInterval = MARK; }), 0, BOSS_WAIT_MAX});
+    b.push_back(
+        {"F1  ", floor([](FloorHeader& h) { h.boss.deathsNeeded = MARK; }), 1, BOSS_DEATHS_NEEDED_MAX});
+    withinBorder("F1  ", floor([](FloorHeader& h) { h.boss.cellX = MARK; }));
+    b.push_back({"F1  ", floor([](FloorHeader& h) { h.ceilingDirection = MARK; }), -1, 1});
+    b.push_back({"F1  ", floor([](FloorHeader& h) { h.ceilingSteps = MARK; }), 0, INT16_MAX});
+    withinReach("21  ",
+                OffsetOf(EncodeGhostRecord, std::function([](GhostRecord& g) { g.position.x = MARK; })));
+    withinBorder("31  ",
+                 OffsetOf(EncodeStingerRecord, std::function([](StingerRecord& s) { s.cellX = MARK; })));
+    overMap("FL1 ", OffsetOf(EncodeFlameRecord, std::function([](FlameRecord& f) { f.position.x = MARK; })));
+    overMap("31  ",
+            OffsetOf(EncodeStingerRecord, std::function([](StingerRecord& s) { s.position.x = MARK; })));
+    for (size_t k = 0; k < GHOST_KIND_COUNT; ++k) {
+        b.push_back(
+            {"GLBL", tables([k](GlobalTables& g) { g.ghostKinds[k].damage = MARK; }), 0, KIND_DAMAGE_MAX});
+        b.push_back({"GLBL", tables([k](GlobalTables& g) { g.ghostKinds[k].attackRange = MARK; }), 0,
+                     GHOST_RANGE_MAX});
+    }
+    for (size_t k = 0; k < FLAME_KIND_COUNT; ++k)
+        b.push_back(
+            {"GLBL", tables([k](GlobalTables& g) { g.flameKinds[k].damage = MARK; }), 0, KIND_DAMAGE_MAX});
+    const auto level = [](std::function<void(QuestLevelRecord&)> mark) {
+        return OffsetOf(EncodeQuestLevel, mark);
+    };
+    b.push_back({"LEVL", level([](QuestLevelRecord& r) { r.level = MARK; }), 0, LAST_QUEST_LEVEL});
+    b.push_back({"LEVL", level([](QuestLevelRecord& r) { r.workshopScore = MARK; }), 0, INT32_MAX});
+    return b;
+}
+
+const Bound* FindBound(const std::vector<Bound>& bounds, const std::string& tag, size_t offset) {
+    for (const Bound& b : bounds)
+        if (tag == b.tag && offset == b.offset) return &b;
+    return nullptr;
+}
+
+// The field's value, read from its bytes as its type holds it.
+int64_t IntegerOf(FieldType type, const FieldBytes& v) {
+    uint64_t raw = 0;
+    for (size_t i = v.size(); i-- > 0;)
+        raw = raw << 8 | v[i];
+    switch (type) {
+        case FieldType::U8:
+            return static_cast<uint8_t>(raw);
+        case FieldType::I16:
+            return static_cast<int16_t>(raw);
+        case FieldType::I32:
+            return static_cast<int32_t>(raw);
+        default:
+            return static_cast<uint32_t>(raw);
+    }
+}
+
+bool IsIntegerType(FieldType type) {
+    return type == FieldType::U8 || type == FieldType::I16 || type == FieldType::I32 ||
+           type == FieldType::U32;
+}
+
+// The value as the field's type stores it, or nothing when the type cannot hold it.
+std::vector<FieldBytes> BytesIn(FieldType type, int64_t v) {
+    const auto as = [v](auto zero) -> std::vector<FieldBytes> {
+        using T = decltype(zero);
+        using L = std::numeric_limits<T>;
+        if (v < static_cast<int64_t>(L::min()) || v > static_cast<int64_t>(L::max())) return {};
+        return {BytesOf(static_cast<T>(v))};
+    };
+    switch (type) {
+        case FieldType::U8:
+            return as(uint8_t{});
+        case FieldType::I16:
+            return as(int16_t{});
+        case FieldType::I32:
+            return as(int32_t{});
+        case FieldType::U32:
+            return as(uint32_t{});
+        default:
+            return {};
+    }
+}
+
+// The values a field is set to: the edges of its type and, for a number with a range, each end
+// of the range and one step past it; each with what the check must make of it.
+std::vector<std::pair<FieldBytes, Verdict>> ValuesFor(const RecordField& field, const Bound* bound) {
+    std::vector<FieldBytes> values = EdgesOf(field.type);
+    if (bound) {
+        for (const int64_t v : {bound->low, bound->low - 1, bound->high, bound->high + 1})
+            for (const FieldBytes& bytes : BytesIn(field.type, v))
+                if (std::find(values.begin(), values.end(), bytes) == values.end()) values.push_back(bytes);
+    }
+    std::vector<std::pair<FieldBytes, Verdict>> out;
+    for (const FieldBytes& bytes : values) {
+        Verdict verdict = Verdict::Either;
+        if (bound && IsIntegerType(field.type)) {
+            const int64_t v = IntegerOf(field.type, bytes);
+            if (v < bound->low || v > bound->high)
+                verdict = Verdict::Refused;
+            else if (v == bound->low || v == bound->high)
+                verdict = Verdict::Taken;
+        }
+        out.emplace_back(bytes, verdict);
+    }
+    return out;
+}
+
 // ---- One changed save -------------------------------------------------------------------------
 
 struct Change {
@@ -174,6 +352,7 @@ struct Change {
     RecordField field{};
     FieldBytes value;
     size_t at = 0;  // the field's place in the file
+    Verdict verdict = Verdict::Either;
 };
 
 std::string Describe(const std::string& situation, const Change& c) {
@@ -208,6 +387,7 @@ bool Swept(const RecordField& field, const std::string& tag, const Subjects& sub
 }
 
 std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects& subjects) {
+    const std::vector<Bound> bounds = Bounds();
     std::vector<Change> changes;
     for (const Chunk& chunk : ListChunks(save)) {
         const RecordKind* kind = FindKind(chunk.tag);
@@ -225,10 +405,11 @@ std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects
             for (const RecordField& field : fields) {
                 if (!Swept(field, chunk.tag, subjects)) continue;
                 const size_t at = chunk.elements + element * kind->size + field.offset;
-                for (const FieldBytes& value : EdgesOf(field.type)) {
+                for (const auto& [value, verdict] :
+                     ValuesFor(field, FindBound(bounds, chunk.tag, field.offset))) {
                     if (std::equal(value.begin(), value.end(), save.begin() + static_cast<ptrdiff_t>(at)))
                         continue;  // the save holds it already
-                    changes.push_back({chunk.tag, element, field, value, at});
+                    changes.push_back({chunk.tag, element, field, value, at, verdict});
                 }
             }
         }
@@ -519,7 +700,9 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
     const size_t shard = GetParam().second;
     std::vector<uint8_t> made;
     std::vector<Change> changes;
-    size_t next = 0, refused = 0, played = 0;
+    size_t next = 0, refused = 0, played = 0, savedAgain = 0;
+    // The changes whose stretch ended the game: there is nothing left to save.
+    std::vector<std::string> over;
     bool loaded = false;
     std::string playing;
 
@@ -543,8 +726,12 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
             ASSERT_EQ(harness.boxes.size(), boxes + 1) << playing;
             EXPECT_EQ(harness.boxes.back().text.rfind("This saved game cannot be loaded: ", 0), 0u)
                 << playing << ": " << harness.boxes.back().text;
+            EXPECT_NE(change.verdict, Verdict::Taken)
+                << playing << ": an end of the number's range was refused: " << harness.boxes.back().text;
             return;
         }
+        EXPECT_NE(change.verdict, Verdict::Refused)
+            << playing << ": a value past the number's range was loaded";
         ++played;
         // The check let the save through: the world must load from it.
         ASSERT_EQ(harness.boxes.size(), boxes) << playing << ": " << harness.boxes.back().text;
@@ -587,6 +774,28 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
         ClickControl(ID_INVENTORY_ROW0);
         ClickControl(ID_USE);
     };
+    // The game saved again after the stretch, as the Save window saves it: the load check must
+    // take what the game wrote. A game that the stretch ended has nothing to save, and says so.
+    const Step saveAgain = [&] {
+        if (!loaded) return;
+        if (!running()) {
+            ASSERT_FALSE(situation.workshop) << playing << ": the workshop went";
+            ASSERT_EQ(cockpit.gameOver, 1) << playing << ": the quest went, and the game is not over";
+            std::fprintf(stderr, "save sweep: %s: not saved again, the game is over\n", playing.c_str());
+            over.push_back(playing);
+            return;
+        }
+        char title[] = "AGAIN";
+        ASSERT_EQ(WriteSaveSlot(2, title), 2) << playing << ": the game could not be saved again";
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(SlotFile(2).c_str(), "rb"),
+                                                                   &std::fclose);
+        ASSERT_TRUE(file) << playing;
+        const char* why = CheckSaveFile(file.get());
+        EXPECT_EQ(why, nullptr) << playing
+                                << ": the game saved again after play, and the load refuses that save: "
+                                << why;
+        ++savedAgain;
+    };
     std::vector<Step> stretch = {
         load,
         press(VK_SPACE, true),
@@ -613,11 +822,13 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
         fireWith('1'),
         useItem,
         playFor(situation.workshop ? 1100 : 100),
+        saveAgain,
     };
     stretch.push_back([&] {
         if (next == 0) {
             SCOPED_TRACE(playing);
             EXPECT_TRUE(loaded);
+            EXPECT_EQ(savedAgain, 1u) << "the save as it was made, played, saves again";
             situation.checkPlayed();
         }
         if (++next < changes.size() && !HasFatalFailure())
@@ -643,8 +854,13 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
     ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
     EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
     EXPECT_EQ(next, changes.size()) << "the sweep stopped early";
-    std::printf("%s, shard %zu of %zu: %zu changed saves, %zu refused by the check, %zu played\n",
-                situation.name, shard + 1, ShardsOf(situation), changes.size() - 1, refused, played - 1);
+    std::printf(
+        "%s, shard %zu of %zu: %zu changed saves, %zu refused by the check, %zu played, %zu saved "
+        "again and taken by the check, %zu not saved again as the stretch ended the game\n",
+        situation.name, shard + 1, ShardsOf(situation), changes.size() - 1, refused, played - 1,
+        savedAgain - 1, over.size());
+    for (const std::string& change : over)
+        std::printf("  not saved again, the game is over: %s\n", change.c_str());
 }
 
 std::vector<std::pair<size_t, size_t>> AllShards() {

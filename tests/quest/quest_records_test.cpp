@@ -156,7 +156,9 @@ TEST(QuestRecordValidation, RobotRecordIndicesAreChecked) {
         // A pick-up adds to the energy and a hurt takes from it without a check.
         {"energy past full", [](RobotRecord& r) { r.energy = GFX_ONE + 1; }},
         {"energy INT_MAX", [](RobotRecord& r) { r.energy = INT32_MAX; }},
-        {"energy below minus full", [](RobotRecord& r) { r.energy = -GFX_ONE - 1; }},
+        // A robot whose energy fell to 0 or below is over and never saved.
+        {"energy below 0", [](RobotRecord& r) { r.energy = -1; }},
+        {"energy minus full", [](RobotRecord& r) { r.energy = -GFX_ONE; }},
         {"energy INT_MIN", [](RobotRecord& r) { r.energy = INT32_MIN; }},
     };
     for (const Case& c : cases) {
@@ -171,7 +173,7 @@ TEST(QuestRecordValidation, RobotRecordIndicesAreChecked) {
     full.partCount = 30;
     full.currentWeapon = 3;
     EXPECT_TRUE(IsRobotRecordValid(full));
-    for (const GfxFixed energy : {GFX_ONE, -GFX_ONE, 0}) {
+    for (const GfxFixed energy : {GFX_ONE, 1, 0}) {
         RobotRecord r = good;
         r.energy = energy;
         EXPECT_TRUE(IsRobotRecordValid(r)) << energy;

@@ -97,9 +97,9 @@ bool ReadRobot(const SourceLine& line, RobotRecord (&robots)[ROBOT_TYPE_COUNT],
         r.partPresent[p] = 1;
     r.shieldDuration = shield;
     r.currentWeapon = static_cast<int16_t>(current);
-    // A full energy is 1; the game holds from minus one full energy to one.
+    // A full energy is 1; a robot starts with 0 to 1.
     if (!(energy[0] >= GfxFixedToReal(ROBOT_ENERGY_MIN) && energy[0] <= GfxFixedToReal(ROBOT_ENERGY_MAX)))
-        return line.Fail("energy " + std::to_string(energy[0]) + " is outside -1..1");
+        return line.Fail("energy " + std::to_string(energy[0]) + " is outside 0..1");
     r.energy = GfxRealToFixed(energy[0]);
     r.lookAt = GfxVector{GfxRealToFixed(look[0]), GfxRealToFixed(look[1]), GfxRealToFixed(look[2])};
     r.inventorySelected = -1;
