@@ -192,8 +192,6 @@ void GameOver(HWND hwnd) {
     EnableWindow(view, false);
     DestroyWindow(view);
     cockpit.gameOver = 1;
-    // A game that is over has nothing left to save: a menu that is down keeps the rest.
-    ShowWindow(GetDlgItem(hwnd, ID_MENU_SAVE), SW_HIDE);
     ShutdownSound(0);
     if (uint32_t device = OpenCockpitMovie(hwnd, "gmovr")) {
         cockpit.movieDevice = device;
@@ -240,7 +238,12 @@ void Command(HWND hwnd, int32_t id) {
     const HINSTANCE instance = cockpit.cockpitInstance;
     switch (id) {
         case ID_MENU_SAVE:
-            if (cockpit.gameOver) break;
+            // A menu that was down when the game ended still offers Save: the robot is lost, and
+            // a game that is over has nothing left to save.
+            if (cockpit.gameOver) {
+                MessageBox(hwnd, GAME_OVER_NOT_SAVED, PRODUCT_NAME, MB_OK | MB_ICONINFORMATION);
+                break;
+            }
             SetCursor(LoadCursor(nullptr, IDC_WAIT));
             CreateSaveWnd(instance, hwnd);
             break;

@@ -19,6 +19,9 @@ constexpr uint32_t MSG_GAME_OVER = 577;
 constexpr uint32_t MSG_ADD_ITEM = 579;     // wParam item number 1..11
 constexpr uint32_t MSG_SET_ENERGY = 1574;  // wParam gauge level 0..12
 
+// What Save says once the game is over.
+constexpr const char* GAME_OVER_NOT_SAVED = "The game is over: a finished game is not saved.";
+
 // Control identifiers.
 constexpr int32_t ID_MENU_SAVE = 340;
 constexpr int32_t ID_MENU_LOAD = 341;

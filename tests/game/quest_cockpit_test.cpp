@@ -281,9 +281,9 @@ TEST_F(Cockpit, TheMenuStripComesDownAtTheTopAndNotAfterGameOver) {
     EXPECT_EQ(Run(), 0);
 }
 
-// The game ends with the menu strip down: Save goes, as a finished game has nothing to save, and
-// a click where it stood opens nothing; the rest of the strip stays.
-TEST_F(Cockpit, AGameThatIsOverOffersNoSave) {
+// The game ends with the menu strip down: Save, still there, says that a finished game is not
+// saved, and opens no window; the rest of the strip stays.
+TEST_F(Cockpit, SaveAfterTheGameIsOverSaysThatAFinishedGameIsNotSaved) {
     StartQuestOnFloor(2);
     Then([this] { harness.MouseMove(300, 10); });
     Wait(20);
@@ -294,17 +294,16 @@ TEST_F(Cockpit, AGameThatIsOverOffersNoSave) {
     script.push_back(harness.Until([] { return cockpit.gameOver == 1; }, 20000));
     Wait(200);
     Then([this] {
-        EXPECT_FALSE(IsWindowVisible(Control(ID_MENU_SAVE)));
         for (int32_t id : {ID_MENU_LOAD, ID_MENU_HELP, ID_MENU_OPTIONS, ID_MENU_QUIT, ID_MENU_NEXT})
             EXPECT_TRUE(IsWindowVisible(Control(id))) << id;
-        harness.Click(56 + 44, 10);  // where Save stood
-        // A click that reaches the hidden control all the same is passed over.
-        SendMessage(GetQuestFrame(), WM_COMMAND, ID_MENU_SAVE, 0);
+        harness.Click(56 + 44, 10);  // Save
     });
     Wait(100);
     Then([this] {
         EXPECT_EQ(FindWindow("SaveWnd", nullptr), nullptr);
-        EXPECT_TRUE(harness.boxes.empty()) << harness.boxes.back().text;
+        ASSERT_EQ(harness.boxes.size(), 1u);
+        EXPECT_EQ(harness.boxes[0].text, GAME_OVER_NOT_SAVED);
+        EXPECT_EQ(harness.boxes[0].text.find("could not be saved"), std::string::npos);
         EXPECT_TRUE(IsWindowVisible(Control(ID_MENU_LOAD)));
     });
     EXPECT_EQ(Run(), 0);

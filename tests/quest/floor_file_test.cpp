@@ -271,6 +271,12 @@ TEST_F(FloorFile, HeaderValuesOutOfRangeFailTheRead) {
         {"boss type 5", 92 + 6, 5},
         {"boss room past the rooms", 92 + 128, f.roomCount},
         {"ceiling raised above its place", 280, -1},
+        // An occupant of a border cell would give its room's byte to the border when it leaves.
+        {"boss on the left border", 92 + 0, 0},
+        {"boss on the bottom border", 92 + 2, f.height - 1},
+        // The ceiling comes down, stands or goes back up a step a tick.
+        {"ceiling coming down two steps a tick", 278, 2},
+        {"ceiling going up two steps a tick", 278, -2},
         // Counts beyond what the chunks hold.
         {"one room more than the chunk", 28, f.roomCount + 1},
         {"one door more than the chunk", 30, f.doorCount + 1},
@@ -336,6 +342,8 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
         {"pick-up code 75", [=](FloorHeader& f) { pickup(f)->code = 75; }},
         {"pick-up room past the rooms", [=](FloorHeader& f) { pickup(f)->room = f.roomCount; }},
         {"pick-up cell outside", [=](FloorHeader& f) { pickup(f)->cellX = f.width; }},
+        {"stinger on the right border", [=](FloorHeader& f) { stinger(f)->cellX = f.width - 1; }},
+        {"stinger on the top border", [=](FloorHeader& f) { stinger(f)->cellZ = 0; }},
         {"stinger kind 15", [=](FloorHeader& f) { stinger(f)->kind = 15; }},
         {"stinger part 30", [=](FloorHeader& f) { stinger(f)->carriedPart = 30; }},
         {"stinger room past the rooms", [=](FloorHeader& f) { stinger(f)->room = f.roomCount; }},
@@ -410,6 +418,14 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
              f.boss.respawnTicks = 0;
              f.boss.attackInterval = 0;
              f.boss.walkSoundInterval = 0;
+         }},
+        {"boss and stinger in the corners inside the border, the ceiling going back up",
+         [=](FloorHeader& f) {
+             f.boss.cellX = 1;
+             f.boss.cellZ = 1;
+             stinger(f)->cellX = static_cast<int16_t>(f.width - 2);
+             stinger(f)->cellZ = static_cast<int16_t>(f.height - 2);
+             f.ceilingDirection = -1;
          }},
     };
     for (const Case& c : sound) {

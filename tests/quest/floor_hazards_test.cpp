@@ -218,6 +218,13 @@ TEST_F(Hazards, TheCeilingComesDownAndGoesBackUpAndCrushesAtSevenHundredFifty) {
     EXPECT_NEAR(Matrix(room, 1, 1) / FIXED, 1.0, 1e-3);
     TickFloorEffects();
     EXPECT_EQ(f.ceilingSteps, 0);
+    // A ceiling going up from where it was built (as a save may hold it) stops there at once.
+    const GfxFixed built = Matrix(room, 1, 1);
+    f.ceilingDirection = -1;
+    TickFloorEffects();
+    EXPECT_EQ(f.ceilingSteps, 0);
+    EXPECT_EQ(f.ceilingDirection, 0);
+    EXPECT_EQ(Matrix(room, 1, 1), built);
 
     f.ceilingDirection = 1;
     f.ceilingSteps = 748;

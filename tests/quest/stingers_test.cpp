@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "gfx3d/gfx3d.h"
@@ -238,6 +239,29 @@ TEST_F(Ghosts, DriftRushTouchAndThrowBack) {
     EXPECT_NEAR(Distance(Eye(), g->position), 1.3 + 6.0, 0.3);  // thrown back by twice the range
     Dispatch();
     EXPECT_TRUE(WasPosted(MSG_SET_ENERGY, 10));
+}
+
+// A ghost of the widest reach, thrown back twice that from the robot, stops at the floor's
+// reach, and circling slowly outward from there it stays within it: its place saves and loads.
+TEST_F(Ghosts, ThrownBackOrCirclingAGhostStaysWithinTheFloorsReach) {
+    kind->attackRange = GHOST_RANGE_MAX;
+    GhostAt(2.5, 2.5);
+    g->state = GHOST_ATTACKING;
+    TickGhosts();
+    ASSERT_EQ(g->state, GHOST_DRIFTING);
+    const auto within = [](const GfxVector& p) {
+        return std::abs(int64_t{p.x}) <= FLOOR_REACH && std::abs(int64_t{p.y}) <= FLOOR_REACH &&
+               std::abs(int64_t{p.z}) <= FLOOR_REACH;
+    };
+    EXPECT_TRUE(within(g->position));
+    EXPECT_TRUE(std::abs(int64_t{g->position.x}) == FLOOR_REACH ||
+                std::abs(int64_t{g->position.z}) == FLOOR_REACH)
+        << "thrown back as far as the reach allows";
+    g->position = {static_cast<GfxFixed>(FLOOR_REACH), GFX_ONE, static_cast<GfxFixed>(-FLOOR_REACH)};
+    for (int i = 0; i < 50; ++i) {
+        TickGhosts();
+        ASSERT_TRUE(within(g->position)) << i;
+    }
 }
 
 TEST_F(Ghosts, AShieldedTouchCostsNothingButShakesAndReports) {

@@ -280,6 +280,24 @@ TEST_F(Weapons, APickAtAClientPointTakesTheImagePointOfTheViewSize) {
     }
 }
 
+// A miss gives the point 100 units along the sight; from near the floor's reach, looking out,
+// that point stops at the reach, where a save can hold it.
+TEST_F(Weapons, AMissedPickFromTheFloorsEdgeStopsAtItsReach) {
+    Load();
+    const GfxCamera camera = robotRecord.camera;
+    GfxSetCameraLookAt(camera, GFX_ONE, 0, 0);
+    GfxSetCameraPosition(camera, 40 * GFX_ONE, GFX_ONE, -2 * GFX_ONE);
+    PickAtPoint(-1, -1);
+    EXPECT_EQ(robotRecord.pickKind, PICK_NONE);
+    EXPECT_NEAR(robotRecord.pickPoint.x / FIXED, 140.0, 0.01);
+    const GfxFixed nearTheReach = static_cast<GfxFixed>(FLOOR_REACH - 10 * GFX_ONE);
+    GfxSetCameraPosition(camera, nearTheReach, GFX_ONE, -2 * GFX_ONE);
+    PickAtPoint(-1, -1);
+    EXPECT_EQ(robotRecord.pickKind, PICK_NONE);
+    EXPECT_EQ(robotRecord.pickPoint.x, FLOOR_REACH);
+    EXPECT_NEAR(robotRecord.pickPoint.z / FIXED, -2.0, 0.01);
+}
+
 TEST_F(Weapons, AShotLandsAtTheLastPickPulledBackASixthOfTheLook) {
     Load();
     Stand(5, 3, 0, -GFX_ONE);
