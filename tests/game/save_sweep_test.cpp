@@ -21,7 +21,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "quest/quest_cockpit.h"
 #include "quest/quest_records.h"
 #include "quest/quest_view.h"
+#include "quest/record_chunks.h"
 #include "quest/stage_data.h"
 #include "quest/stingers.h"
 #include "quest/weapons.h"
@@ -186,9 +186,8 @@ struct Bound {
 };
 
 // Where a field lies in its record's image: the first byte that marking the field changes.
-template <class Record, size_t N>
-size_t OffsetOf(void (*encode)(const Record&, std::span<uint8_t, N>),
-                const std::function<void(Record&)>& mark) {
+template <class Record, size_t N, class Mark>
+size_t OffsetOf(void (*encode)(const Record&, std::span<uint8_t, N>), Mark mark) {
     Record plain{}, marked{};
     mark(marked);
     std::array<uint8_t, N> a{}, b{};
@@ -223,15 +222,14 @@ std::vector<Bound> Bounds() {
         b.push_back({tag, x + 4, -reach, reach});
         b.push_back({tag, x + 8, -height, 0});
     };
-    const auto robot = [](std::function<void(RobotRecord&)> mark) {
-        return OffsetOf(EncodeRobotRecord, mark);
-    };
-    const auto floor = [](std::function<void(FloorHeader&)> mark) {
-        return OffsetOf(EncodeFloorHeader, mark);
-    };
-    const auto tables = [](std::function<void(GlobalTables&)> mark) {
-        return OffsetOf(EncodeGlobalTables, mark);
-    };
+    // Each record's field, found by its mark.
+    const auto robot = [](auto mark) { return OffsetOf(EncodeRobotRecord, mark); };
+    const auto floor = [](auto mark) { return OffsetOf(EncodeFloorHeader, mark); };
+    const auto ghost = [](auto mark) { return OffsetOf(EncodeGhostRecord, mark); };
+    const auto flame = [](auto mark) { return OffsetOf(EncodeFlameRecord, mark); };
+    const auto stinger = [](auto mark) { return OffsetOf(EncodeStingerRecord, mark); };
+    const auto tables = [](auto mark) { return OffsetOf(EncodeGlobalTables, mark); };
+    const auto level = [](auto mark) { return OffsetOf(EncodeQuestLevel, mark); };
 
     b.push_back({"TROM", robot([](RobotRecord& r) { r.energy = MARK; }), ROBOT_ENERGY_MIN, ROBOT_ENERGY_MAX});
     withinReach("TROM", robot([](RobotRecord& r) { r.pickPoint.x = MARK; }));
@@ -246,13 +244,10 @@ std::vector<Bound> Bounds() {
     withinBorder("F1  ", floor([](FloorHeader& h) { h.boss.cellX = MARK; }));
     b.push_back({"F1  ", floor([](FloorHeader& h) { h.ceilingDirection = MARK; }), -1, 1});
     b.push_back({"F1  ", floor([](FloorHeader& h) { h.ceilingSteps = MARK; }), 0, INT16_MAX});
-    withinReach("21  ",
-                OffsetOf(EncodeGhostRecord, std::function([](GhostRecord& g) { g.position.x = MARK; })));
-    withinBorder("31  ",
-                 OffsetOf(EncodeStingerRecord, std::function([](StingerRecord& s) { s.cellX = MARK; })));
-    overMap("FL1 ", OffsetOf(EncodeFlameRecord, std::function([](FlameRecord& f) { f.position.x = MARK; })));
-    overMap("31  ",
-            OffsetOf(EncodeStingerRecord, std::function([](StingerRecord& s) { s.position.x = MARK; })));
+    withinReach("21  ", ghost([](GhostRecord& g) { g.position.x = MARK; }));
+    withinBorder("31  ", stinger([](StingerRecord& s) { s.cellX = MARK; }));
+    overMap("FL1 ", flame([](FlameRecord& f) { f.position.x = MARK; }));
+    overMap("31  ", stinger([](StingerRecord& s) { s.position.x = MARK; }));
     for (size_t k = 0; k < GHOST_KIND_COUNT; ++k) {
         b.push_back(
             {"GLBL", tables([k](GlobalTables& g) { g.ghostKinds[k].damage = MARK; }), 0, KIND_DAMAGE_MAX});
@@ -262,9 +257,6 @@ std::vector<Bound> Bounds() {
     for (size_t k = 0; k < FLAME_KIND_COUNT; ++k)
         b.push_back(
             {"GLBL", tables([k](GlobalTables& g) { g.flameKinds[k].damage = MARK; }), 0, KIND_DAMAGE_MAX});
-    const auto level = [](std::function<void(QuestLevelRecord&)> mark) {
-        return OffsetOf(EncodeQuestLevel, mark);
-    };
     b.push_back({"LEVL", level([](QuestLevelRecord& r) { r.level = MARK; }), 0, LAST_QUEST_LEVEL});
     b.push_back({"LEVL", level([](QuestLevelRecord& r) { r.workshopScore = MARK; }), 0, INT32_MAX});
     return b;
@@ -388,6 +380,15 @@ bool Swept(const RecordField& field, const std::string& tag, const Subjects& sub
 
 std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects& subjects) {
     const std::vector<Bound> bounds = Bounds();
+    // A bound that names no integer field of its record would never be swept.
+    for (const Bound& b : bounds) {
+        const RecordKind* kind = FindKind(b.tag);
+        const std::vector<RecordField> fields = kind ? kind->describe() : std::vector<RecordField>{};
+        EXPECT_TRUE(
+            std::any_of(fields.begin(), fields.end(),
+                        [&](const RecordField& f) { return f.offset == b.offset && IsIntegerType(f.type); }))
+            << "no integer field at byte " << b.offset << " of \"" << b.tag << "\"";
+    }
     std::vector<Change> changes;
     for (const Chunk& chunk : ListChunks(save)) {
         const RecordKind* kind = FindKind(chunk.tag);
@@ -787,8 +788,7 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
         }
         char title[] = "AGAIN";
         ASSERT_EQ(WriteSaveSlot(2, title), 2) << playing << ": the game could not be saved again";
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(SlotFile(2).c_str(), "rb"),
-                                                                   &std::fclose);
+        const UniqueFile file(std::fopen(SlotFile(2).c_str(), "rb"));
         ASSERT_TRUE(file) << playing;
         const char* why = CheckSaveFile(file.get());
         EXPECT_EQ(why, nullptr) << playing
