@@ -83,9 +83,13 @@ const char* CheckHeader(const FloorHeader& f) {
     }
     if (!InRange(f.currentRoom, 0, f.roomCount - 1)) return "current room out of range";
     if (!IsCellInside(f, f.startCellX, f.startCellZ)) return "start cell outside the map";
-    // The ceiling is built lowered by 0.998 to the power of its steps: it only ever comes down,
-    // one step a tick (1), stands (0) or goes back up to where it was built (-1).
-    if (f.ceilingSteps < 0) return "ceiling steps out of range";
+    // The water and the ceiling each move a level or a step a tick: up or down (1, -1) or not at
+    // all (0). Each stops at 0 on its way back and ends the game at its other end, so that from
+    // anywhere in its range neither wraps. The ceiling is built lowered by 0.998 to the power of
+    // its steps.
+    if (!InRange(f.waterLevel, 0, WATER_DROWNS_ABOVE)) return "water level out of range";
+    if (!InRange(f.waterDirection, -1, 1)) return "water direction unknown";
+    if (!InRange(f.ceilingSteps, 0, CEILING_CRUSHES_AT)) return "ceiling steps out of range";
     if (!InRange(f.ceilingDirection, -1, 1)) return "ceiling direction unknown";
     return nullptr;
 }

@@ -34,8 +34,8 @@ void FreeFloorRecords(FloorHeader& floor);
 // index in the header, the map and the records inside its table, the start cell and current
 // room in range, walls all round the map, the boss, the flames and the stingers over the map,
 // the boss's and the stingers' cells inside the border, the ghosts and the boss's step toward
-// the robot within the floor's reach, the boss's waits within their range, the ceiling's steps
-// and way within theirs, and each stinger's heading a number.
+// the robot within the floor's reach, the boss's waits within their range, the water's level and
+// way and the ceiling's steps and way within theirs, and each stinger's heading a number.
 const char* CheckFloor(const FloorHeader& floor);
 
 // Why a robot loaded from a save cannot stand on the floor, or null when it can: its cell and

@@ -287,6 +287,12 @@ void TickFloorEffects() {
 
 void TickWater() {
     FloorHeader& f = floorHeader;
+    // Drained to its floor, a draining water stops: its level never goes below 0.
+    if (f.waterDirection == -1 && f.waterLevel <= 0) {
+        DestroyAndClear(f.waterModel, GfxDestroyModel);
+        f.waterDirection = 0;
+        return;
+    }
     if (f.waterLevel == 0 && f.waterDirection == 1) {
         f.waterModel = GfxReadModel("watern.rwx");
         GfxAddModelToScene(globalTables.scene, f.waterModel);

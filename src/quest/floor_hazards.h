@@ -7,11 +7,10 @@
 #include <cstdint>
 
 #include "gfx3d/gfx_types.h"
+#include "quest/floor_records.h"
 
-constexpr int16_t WATER_DROWNS_ABOVE = 1300;
 constexpr int16_t WATER_WARNING_LEVEL = 60;
 constexpr int16_t DARKNESS_TICKS = 500;
-constexpr int16_t CEILING_CRUSHES_AT = 750;
 constexpr GfxFixed CEILING_LOWER_FACTOR = 65404;  // 0.998
 constexpr GfxFixed CEILING_RAISE_FACTOR = 65667;  // 1.002
 constexpr GfxFixed FLAME_STEP = 6553;             // 0.1 per unit of speed

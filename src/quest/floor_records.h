@@ -43,6 +43,15 @@ constexpr int BOSS_TYPE_COUNT = 5;
 constexpr int32_t BOSS_WAIT_MAX = 30000;
 // The most falls a boss may need before it leaves the elevator key.
 constexpr int32_t BOSS_DEATHS_NEEDED_MAX = 1000;
+// The water rises (way 1) or drains (way -1) a level a tick from 0, its floor; above this level
+// the robot drowns, so that a rising water never goes past it in a game that goes on, and a
+// draining one stops at 0. The floor's water level lies from 0 to here.
+constexpr int16_t WATER_DROWNS_ABOVE = 1300;
+// The ceiling comes down (way 1) or goes back up (way -1) a step a tick from 0, where it was
+// built; at this many steps it crushes the robot, so that a lowering ceiling never goes past it
+// in a game that goes on, and a rising one stops at 0. The floor's ceiling steps lie from 0 to
+// here.
+constexpr int16_t CEILING_CRUSHES_AT = 750;
 
 constexpr uint8_t DOOR_CELL_BASE = 128;
 constexpr uint8_t CELL_WALL = 255;  // a wall, or a cell held by the robot, the boss or a stinger

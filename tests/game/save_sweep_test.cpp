@@ -9,7 +9,9 @@
 // must be refused and the ends of a range must load. Then the game saves again as the Save
 // window does, and the load check must take that save: a value the check accepts never leads
 // play to a save it refuses. The fields come from the records' own layouts, so a field added
-// later is swept without a change here.
+// later is swept without a change here. The numbers that play moves together (a level, a count
+// or a place with its way, rate or step) are also set together: each end of the counter's range
+// and one step past it with each value of its way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,6 +204,15 @@ size_t OffsetOf(void (*encode)(const Record&, std::span<uint8_t, N>), Mark mark)
 constexpr int16_t MARK = 0x5B;
 constexpr int64_t LAST_QUEST_LEVEL = 2;  // Bad, Mean, Vicious
 
+// Each record's field, found by its mark.
+const auto robot = [](auto mark) { return OffsetOf(EncodeRobotRecord, mark); };
+const auto floorField = [](auto mark) { return OffsetOf(EncodeFloorHeader, mark); };
+const auto ghost = [](auto mark) { return OffsetOf(EncodeGhostRecord, mark); };
+const auto flame = [](auto mark) { return OffsetOf(EncodeFlameRecord, mark); };
+const auto stinger = [](auto mark) { return OffsetOf(EncodeStingerRecord, mark); };
+const auto tables = [](auto mark) { return OffsetOf(EncodeGlobalTables, mark); };
+const auto level = [](auto mark) { return OffsetOf(EncodeQuestLevel, mark); };
+
 // Every number of docs/save-files.md's "The ranges of the numbers" with its range, on the floor
 // that floorHeader holds (a place over the map lies within its width and height).
 std::vector<Bound> Bounds() {
@@ -222,28 +234,22 @@ std::vector<Bound> Bounds() {
         b.push_back({tag, x + 4, -reach, reach});
         b.push_back({tag, x + 8, -height, 0});
     };
-    // Each record's field, found by its mark.
-    const auto robot = [](auto mark) { return OffsetOf(EncodeRobotRecord, mark); };
-    const auto floor = [](auto mark) { return OffsetOf(EncodeFloorHeader, mark); };
-    const auto ghost = [](auto mark) { return OffsetOf(EncodeGhostRecord, mark); };
-    const auto flame = [](auto mark) { return OffsetOf(EncodeFlameRecord, mark); };
-    const auto stinger = [](auto mark) { return OffsetOf(EncodeStingerRecord, mark); };
-    const auto tables = [](auto mark) { return OffsetOf(EncodeGlobalTables, mark); };
-    const auto level = [](auto mark) { return OffsetOf(EncodeQuestLevel, mark); };
-
     b.push_back({"TROM", robot([](RobotRecord& r) { r.energy = MARK; }), ROBOT_ENERGY_MIN, ROBOT_ENERGY_MAX});
     withinReach("TROM", robot([](RobotRecord& r) { r.pickPoint.x = MARK; }));
     overMap("TROM", robot([](RobotRecord& r) { r.position.x = MARK; }));
-    overMap("F1  ", floor([](FloorHeader& h) { h.boss.position.x = MARK; }));
-    withinReach("F1  ", floor([](FloorHeader& h) { h.boss.toPlayer.x = MARK; }));
-    b.push_back({"F1  ", floor([](FloorHeader& h) { h.boss.respawnTicks = MARK; }), 0, BOSS_WAIT_MAX});
-    b.push_back({"F1  ", floor([](FloorHeader& h) { h.boss.attackInterval = MARK; }), 0, BOSS_WAIT_MAX});
-    b.push_back({"F1  ", floor([](FloorHeader& h) { h.boss.walkSoundInterval = MARK; }), 0, BOSS_WAIT_MAX});
+    overMap("F1  ", floorField([](FloorHeader& h) { h.boss.position.x = MARK; }));
+    withinReach("F1  ", floorField([](FloorHeader& h) { h.boss.toPlayer.x = MARK; }));
+    b.push_back({"F1  ", floorField([](FloorHeader& h) { h.boss.respawnTicks = MARK; }), 0, BOSS_WAIT_MAX});
+    b.push_back({"F1  ", floorField([](FloorHeader& h) { h.boss.attackInterval = MARK; }), 0, BOSS_WAIT_MAX});
     b.push_back(
-        {"F1  ", floor([](FloorHeader& h) { h.boss.deathsNeeded = MARK; }), 1, BOSS_DEATHS_NEEDED_MAX});
-    withinBorder("F1  ", floor([](FloorHeader& h) { h.boss.cellX = MARK; }));
-    b.push_back({"F1  ", floor([](FloorHeader& h) { h.ceilingDirection = MARK; }), -1, 1});
-    b.push_back({"F1  ", floor([](FloorHeader& h) { h.ceilingSteps = MARK; }), 0, INT16_MAX});
+        {"F1  ", floorField([](FloorHeader& h) { h.boss.walkSoundInterval = MARK; }), 0, BOSS_WAIT_MAX});
+    b.push_back(
+        {"F1  ", floorField([](FloorHeader& h) { h.boss.deathsNeeded = MARK; }), 1, BOSS_DEATHS_NEEDED_MAX});
+    withinBorder("F1  ", floorField([](FloorHeader& h) { h.boss.cellX = MARK; }));
+    b.push_back({"F1  ", floorField([](FloorHeader& h) { h.ceilingDirection = MARK; }), -1, 1});
+    b.push_back({"F1  ", floorField([](FloorHeader& h) { h.ceilingSteps = MARK; }), 0, CEILING_CRUSHES_AT});
+    b.push_back({"F1  ", floorField([](FloorHeader& h) { h.waterDirection = MARK; }), -1, 1});
+    b.push_back({"F1  ", floorField([](FloorHeader& h) { h.waterLevel = MARK; }), 0, WATER_DROWNS_ABOVE});
     withinReach("21  ", ghost([](GhostRecord& g) { g.position.x = MARK; }));
     withinBorder("31  ", stinger([](StingerRecord& s) { s.cellX = MARK; }));
     overMap("FL1 ", flame([](FlameRecord& f) { f.position.x = MARK; }));
@@ -336,31 +342,121 @@ std::vector<std::pair<FieldBytes, Verdict>> ValuesFor(const RecordField& field, 
     return out;
 }
 
+// ---- The numbers that play moves together -----------------------------------------------------
+
+// A number with a range at the check that play moves each tick by another number of the save: a
+// level, a count or a place (the counter), and its way, rate or step. Each lies in element 0 of
+// its chunk: the floor's first ghost, stinger and flame, as the situations set them up.
+struct Pair {
+    const char* tag;
+    size_t offset;
+    const char* wayTag;
+    size_t wayOffset;
+};
+
+// Every such pair, on the floor that floorHeader holds.
+std::vector<Pair> Pairs() {
+    std::vector<Pair> p;
+    const size_t steps = floorField([](FloorHeader& h) { h.ceilingSteps = MARK; });
+    const size_t ceilingWay = floorField([](FloorHeader& h) { h.ceilingDirection = MARK; });
+    p.push_back({"F1  ", steps, "F1  ", ceilingWay});
+    const size_t water = floorField([](FloorHeader& h) { h.waterLevel = MARK; });
+    const size_t waterWay = floorField([](FloorHeader& h) { h.waterDirection = MARK; });
+    p.push_back({"F1  ", water, "F1  ", waterWay});
+    // Shot, the boss is knocked back along its step toward the robot, kept from the last tick.
+    const size_t boss = floorField([](FloorHeader& h) { h.boss.position.x = MARK; });
+    const size_t bossStep = floorField([](FloorHeader& h) { h.boss.toPlayer.x = MARK; });
+    for (size_t part : {0u, 8u})  // x and z
+        p.push_back({"F1  ", boss + part, "F1  ", bossStep + part});
+    // A ghost and a stinger bob up or down by their way.
+    p.push_back({"21  ", ghost([](GhostRecord& g) { g.position.y = MARK; }), "21  ",
+                 ghost([](GhostRecord& g) { g.bobDirection = MARK; })});
+    p.push_back({"31  ", stinger([](StingerRecord& r) { r.position.y = MARK; }), "31  ",
+                 stinger([](StingerRecord& r) { r.bobDirection = MARK; })});
+    // A flame moves by its speed along its kind's axis, x or z.
+    const size_t flameAt = flame([](FlameRecord& f) { f.position.x = MARK; });
+    const size_t speed = flame([](FlameRecord& f) { f.speed = MARK; });
+    for (size_t part : {0u, 8u})
+        p.push_back({"FL1 ", flameAt + part, "FL1 ", speed});
+    // The robot's energy goes down by a ghost's damage at each touch and a flame's at each tick
+    // in it: the kinds of the floor's first ghost and flame.
+    const size_t energy = robot([](RobotRecord& r) { r.energy = MARK; });
+    if (!floorHeader.ghosts.empty()) {
+        const auto k = static_cast<size_t>(floorHeader.ghosts[0].kind);
+        p.push_back(
+            {"TROM", energy, "GLBL", tables([k](GlobalTables& g) { g.ghostKinds[k].damage = MARK; })});
+    }
+    if (!floorHeader.flames.empty()) {
+        const auto k = static_cast<size_t>(floorHeader.flames[0].kind);
+        p.push_back(
+            {"TROM", energy, "GLBL", tables([k](GlobalTables& g) { g.flameKinds[k].damage = MARK; })});
+    }
+    return p;
+}
+
+// The values of one number of a pair, each with what the check must make of it. The counter: each
+// end of its range and one step past each. Its way: every value of a short range (as -1..1) and
+// one step past each end, the ends of a long range and one step past each, or, with no range at
+// the check, the edges of its type with -1, 0 and 1.
+std::vector<std::pair<FieldBytes, Verdict>> PairValuesFor(const RecordField& field, const Bound* bound,
+                                                          bool way) {
+    std::vector<int64_t> wanted;
+    if (bound) {
+        wanted = {bound->low - 1, bound->low, bound->high, bound->high + 1};
+        if (way && bound->high - bound->low <= 2)
+            for (int64_t v = bound->low + 1; v < bound->high; ++v)
+                wanted.push_back(v);
+    } else {
+        wanted = {-1, 0, 1};
+    }
+    std::vector<FieldBytes> values = bound ? std::vector<FieldBytes>{} : EdgesOf(field.type);
+    for (const int64_t v : wanted)
+        for (const FieldBytes& bytes : BytesIn(field.type, v))
+            if (std::find(values.begin(), values.end(), bytes) == values.end()) values.push_back(bytes);
+    std::vector<std::pair<FieldBytes, Verdict>> out;
+    for (const FieldBytes& bytes : values) {
+        const int64_t v = IntegerOf(field.type, bytes);
+        out.emplace_back(bytes,
+                         bound && (v < bound->low || v > bound->high) ? Verdict::Refused : Verdict::Taken);
+    }
+    return out;
+}
+
 // ---- One changed save -------------------------------------------------------------------------
 
-struct Change {
+// One number of the save set to a new value.
+struct Edit {
     std::string tag;
     size_t element = 0;
     RecordField field{};
     FieldBytes value;
     size_t at = 0;  // the field's place in the file
+};
+
+// The save as it was made (no edit), one number changed, or numbers that play moves together.
+struct Change {
+    std::vector<Edit> edits;
     Verdict verdict = Verdict::Either;
 };
 
 std::string Describe(const std::string& situation, const Change& c) {
-    if (c.value.empty()) return situation + ": the save as it was made";
-    std::string value;
-    char hex[4];
-    for (size_t i = c.value.size(); i-- > 0;) {
-        std::snprintf(hex, sizeof hex, "%02x", c.value[i]);
-        value += hex;
+    if (c.edits.empty()) return situation + ": the save as it was made";
+    std::string text = situation + ":";
+    for (const Edit& e : c.edits) {
+        std::string value;
+        char hex[4];
+        for (size_t i = e.value.size(); i-- > 0;) {
+            std::snprintf(hex, sizeof hex, "%02x", e.value[i]);
+            value += hex;
+        }
+        char part[320];
+        std::snprintf(
+            part, sizeof part, "%s chunk \"%s\" element %zu, byte %zu of the record (%s%s%s%s) set to 0x%s",
+            &e == &c.edits.front() ? "" : " and", e.tag.c_str(), e.element, e.field.offset,
+            TypeName(e.field.type), e.field.array ? ", in " : "", e.field.array ? e.field.array : "",
+            e.field.array ? ("[" + std::to_string(e.field.element) + "]").c_str() : "", value.c_str());
+        text += part;
     }
-    char text[320];
-    std::snprintf(text, sizeof text,
-                  "%s: chunk \"%s\" element %zu, byte %zu of the record (%s%s%s%s) set to 0x%s",
-                  situation.c_str(), c.tag.c_str(), c.element, c.field.offset, TypeName(c.field.type),
-                  c.field.array ? ", in " : "", c.field.array ? c.field.array : "",
-                  c.field.array ? ("[" + std::to_string(c.field.element) + "]").c_str() : "", value.c_str());
     return text;
 }
 
@@ -376,6 +472,61 @@ bool Swept(const RecordField& field, const std::string& tag, const Subjects& sub
     if (field.element <= 1 || field.element + 1 == field.length) return true;
     const auto it = subjects.find(tag + "." + field.array);
     return it != subjects.end() && it->second.count(field.element) > 0;
+}
+
+// The changes of the numbers that play moves together, both in element 0 of their chunks: each
+// value of the counter with each value of its way. A change of one number alone that the sweep
+// makes already is not made again.
+void PlanPairs(const std::vector<uint8_t>& save, const std::vector<Bound>& bounds,
+               std::vector<Change>& changes) {
+    std::set<std::pair<size_t, FieldBytes>> alone;
+    for (const Change& c : changes)
+        if (c.edits.size() == 1) alone.insert({c.edits[0].at, c.edits[0].value});
+    const std::vector<Chunk> chunks = ListChunks(save);
+    // The number at byte `offset` of element 0 of the chunk, with its field and bound.
+    struct Number {
+        const char* tag;
+        size_t at;
+        RecordField field;
+        const Bound* bound;
+    };
+    const auto find = [&](const char* tag, size_t offset) -> std::optional<Number> {
+        const auto chunk =
+            std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& c) { return c.tag == tag; });
+        const RecordKind* kind = FindKind(tag);
+        if (chunk == chunks.end() || !kind || chunk->length < kind->size) return std::nullopt;
+        const std::vector<RecordField> fields = kind->describe();
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const RecordField& f) {
+            return f.offset == offset && IsIntegerType(f.type);
+        });
+        if (field == fields.end()) {
+            ADD_FAILURE() << "no integer field at byte " << offset << " of \"" << tag << "\"";
+            return std::nullopt;
+        }
+        return Number{tag, chunk->elements + offset, *field, FindBound(bounds, tag, offset)};
+    };
+    for (const Pair& pair : Pairs()) {
+        const std::optional<Number> counter = find(pair.tag, pair.offset),
+                                    way = find(pair.wayTag, pair.wayOffset);
+        if (!counter || !way) continue;  // a save of the workshop
+        EXPECT_TRUE(counter->bound) << "the number at byte " << pair.offset << " of \"" << pair.tag
+                                    << "\" has no range at the check";
+        for (const auto& [count, countVerdict] : PairValuesFor(counter->field, counter->bound, false)) {
+            for (const auto& [step, stepVerdict] : PairValuesFor(way->field, way->bound, true)) {
+                Change c;
+                for (const auto& [n, value] : {std::pair{*counter, count}, std::pair{*way, step}}) {
+                    if (!std::equal(value.begin(), value.end(), save.begin() + static_cast<ptrdiff_t>(n.at)))
+                        c.edits.push_back({n.tag, 0, n.field, value, n.at});
+                }
+                if (c.edits.empty()) continue;
+                if (c.edits.size() == 1 && alone.count({c.edits[0].at, c.edits[0].value})) continue;
+                c.verdict = countVerdict == Verdict::Refused || stepVerdict == Verdict::Refused
+                                ? Verdict::Refused
+                                : Verdict::Taken;
+                changes.push_back(c);
+            }
+        }
+    }
 }
 
 std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects& subjects) {
@@ -410,17 +561,18 @@ std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects
                      ValuesFor(field, FindBound(bounds, chunk.tag, field.offset))) {
                     if (std::equal(value.begin(), value.end(), save.begin() + static_cast<ptrdiff_t>(at)))
                         continue;  // the save holds it already
-                    changes.push_back({chunk.tag, element, field, value, at, verdict});
+                    changes.push_back({{{chunk.tag, element, field, value, at}}, verdict});
                 }
             }
         }
     }
+    PlanPairs(save, bounds, changes);
     return changes;
 }
 
 std::vector<uint8_t> Apply(std::vector<uint8_t> save, const Change& c) {
-    if (c.value.empty()) return save;
-    std::copy(c.value.begin(), c.value.end(), save.begin() + static_cast<ptrdiff_t>(c.at));
+    for (const Edit& e : c.edits)
+        std::copy(e.value.begin(), e.value.end(), save.begin() + static_cast<ptrdiff_t>(e.at));
     return save;
 }
 
@@ -854,10 +1006,13 @@ TEST_P(SaveSweep, EveryNumberOfTheSaveIsRefusedByTheCheckOrPlaysSafely) {
     ASSERT_TRUE(SetCurrentFolder(root.Path().c_str()));
     EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, "", SW_SHOWNORMAL), 0);
     EXPECT_EQ(next, changes.size()) << "the sweep stopped early";
+    const auto together = static_cast<size_t>(
+        std::count_if(changes.begin(), changes.end(), [](const Change& c) { return c.edits.size() > 1; }));
     std::printf(
-        "%s, shard %zu of %zu: %zu changed saves, %zu refused by the check, %zu played, %zu saved "
-        "again and taken by the check, %zu not saved again as the stretch ended the game\n",
-        situation.name, shard + 1, ShardsOf(situation), changes.size() - 1, refused, played - 1,
+        "%s, shard %zu of %zu: %zu changed saves (%zu with two numbers set together), %zu refused by the "
+        "check, %zu played, %zu saved again and taken by the check, %zu not saved again as the stretch "
+        "ended the game\n",
+        situation.name, shard + 1, ShardsOf(situation), changes.size() - 1, together, refused, played - 1,
         savedAgain - 1, over.size());
     for (const std::string& change : over)
         std::printf("  not saved again, the game is over: %s\n", change.c_str());

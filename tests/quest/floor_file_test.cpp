@@ -271,12 +271,18 @@ TEST_F(FloorFile, HeaderValuesOutOfRangeFailTheRead) {
         {"boss type 5", 92 + 6, 5},
         {"boss room past the rooms", 92 + 128, f.roomCount},
         {"ceiling raised above its place", 280, -1},
+        {"ceiling lowered past where it crushes", 280, CEILING_CRUSHES_AT + 1},
+        {"water drained below its floor", 264, -1},
+        {"water risen past where it drowns", 264, WATER_DROWNS_ABOVE + 1},
         // An occupant of a border cell would give its room's byte to the border when it leaves.
         {"boss on the left border", 92 + 0, 0},
         {"boss on the bottom border", 92 + 2, f.height - 1},
         // The ceiling comes down, stands or goes back up a step a tick.
         {"ceiling coming down two steps a tick", 278, 2},
         {"ceiling going up two steps a tick", 278, -2},
+        // So does the water, a level a tick.
+        {"water rising two levels a tick", 262, 2},
+        {"water draining two levels a tick", 262, -2},
         // Counts beyond what the chunks hold.
         {"one room more than the chunk", 28, f.roomCount + 1},
         {"one door more than the chunk", 30, f.doorCount + 1},
@@ -427,6 +433,15 @@ TEST_F(FloorFile, RecordIndicesOutOfRangeFailTheRead) {
              stinger(f)->cellZ = static_cast<int16_t>(f.height - 2);
              f.ceilingDirection = -1;
          }},
+        // Play ends the game at the next tick: the crush and the drowning.
+        {"the ceiling at the top of its steps coming down, the water at the drowning level rising",
+         [](FloorHeader& f) {
+             f.ceilingSteps = CEILING_CRUSHES_AT;
+             f.ceilingDirection = 1;
+             f.waterLevel = WATER_DROWNS_ABOVE;
+             f.waterDirection = 1;
+         }},
+        {"the water at its floor draining", [](FloorHeader& f) { f.waterDirection = -1; }},
     };
     for (const Case& c : sound) {
         ASSERT_EQ(ReadFloor(StagePath(0).c_str(), 1), 0);

@@ -10,6 +10,7 @@
 
 #include "gfx3d/gfx_objects.h"
 #include "play_fixture.h"
+#include "quest/floor_file.h"
 #include "quest/floor_scene.h"
 #include "quest/pickups.h"
 #include "quest/robot_status.h"
@@ -132,6 +133,11 @@ TEST_F(Hazards, WaterRisesToDeepWaterAndDrownsTheRobotThenDrainsAway) {
     EXPECT_FALSE(f.waterModel);
     TickFloorEffects();
     EXPECT_EQ(f.waterLevel, 0);
+    // Water draining at its floor (as a save may hold it) stops there at once.
+    f.waterDirection = -1;
+    TickFloorEffects();
+    EXPECT_EQ(f.waterLevel, 0);
+    EXPECT_EQ(f.waterDirection, 0);
 }
 
 TEST_F(Hazards, WithoutItsModelTheWaterStillRisesSoundsAndDrowns) {
@@ -235,6 +241,22 @@ TEST_F(Hazards, TheCeilingComesDownAndGoesBackUpAndCrushesAtSevenHundredFifty) {
     TickFloorEffects();
     EXPECT_EQ(Posted(), std::vector<Message>{GAME_OVER});
     EXPECT_EQ(Effects(), (std::vector<std::string>{"ceilup.wav", "crashwh.wav", "crashwh.wav"}));
+}
+
+// At the top of its steps, where it crushes, a ceiling coming down (as a save may hold it) ends
+// the game at the first tick instead of going on past its range: the floor check takes that top
+// and refuses the step past it, which only a game that is over holds, and no step count wraps.
+TEST_F(Hazards, ACeilingAtTheTopOfItsStepsComingDownCrushesAtTheFirstTick) {
+    Load();
+    FloorHeader& f = floorHeader;
+    f.ceilingSteps = CEILING_CRUSHES_AT;
+    f.ceilingDirection = 1;
+    EXPECT_EQ(CheckFloor(f), nullptr);
+    TickFloorEffects();
+    EXPECT_EQ(f.ceilingSteps, CEILING_CRUSHES_AT + 1);
+    EXPECT_EQ(Posted(), std::vector<Message>{GAME_OVER});
+    EXPECT_EQ(Effects(), std::vector<std::string>{"crashwh.wav"});
+    EXPECT_STREQ(CheckFloor(f), "ceiling steps out of range");
 }
 
 TEST_F(Hazards, TextureAnimationsActOnEveryThirdTickAndBurstsEndOnTheFirstFrame) {
