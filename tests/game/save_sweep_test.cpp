@@ -5,7 +5,7 @@
 // pick-ups, one of them energy; and the workshop. Each such save is either refused by the load
 // check or loads and plays a stretch (a shot before the first tick, a door opened, a walk onto
 // a pick-up, turns, a shot with each weapon, an item used) with nothing going wrong: the
-// sanitizer builds stop the program at the first overflow or bad access. A value past a range
+// sanitizer build stops the program at the first overflow or bad access. A value past a range
 // must be refused and the ends of a range must load. Then the game saves again as the Save
 // window does, and the load check must take that save: a value the check accepts never leads
 // play to a save it refuses. The fields come from the records' own layouts, so a field added
