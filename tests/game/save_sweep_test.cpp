@@ -474,6 +474,19 @@ bool Swept(const RecordField& field, const std::string& tag, const Subjects& sub
     return it != subjects.end() && it->second.count(field.element) > 0;
 }
 
+// The integer field at byte `offset` of the records of chunk `tag`; a failure of the test when
+// there is none, since a number named there would never be swept.
+std::optional<RecordField> IntegerFieldAt(const char* tag, size_t offset) {
+    const RecordKind* kind = FindKind(tag);
+    const std::vector<RecordField> fields = kind ? kind->describe() : std::vector<RecordField>{};
+    const auto field = std::find_if(fields.begin(), fields.end(), [&](const RecordField& f) {
+        return f.offset == offset && IsIntegerType(f.type);
+    });
+    if (field != fields.end()) return *field;
+    ADD_FAILURE() << "no integer field at byte " << offset << " of \"" << tag << "\"";
+    return std::nullopt;
+}
+
 // The changes of the numbers that play moves together, both in element 0 of their chunks: each
 // value of the counter with each value of its way. A change of one number alone that the sweep
 // makes already is not made again.
@@ -495,14 +508,8 @@ void PlanPairs(const std::vector<uint8_t>& save, const std::vector<Bound>& bound
             std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& c) { return c.tag == tag; });
         const RecordKind* kind = FindKind(tag);
         if (chunk == chunks.end() || !kind || chunk->length < kind->size) return std::nullopt;
-        const std::vector<RecordField> fields = kind->describe();
-        const auto field = std::find_if(fields.begin(), fields.end(), [&](const RecordField& f) {
-            return f.offset == offset && IsIntegerType(f.type);
-        });
-        if (field == fields.end()) {
-            ADD_FAILURE() << "no integer field at byte " << offset << " of \"" << tag << "\"";
-            return std::nullopt;
-        }
+        const std::optional<RecordField> field = IntegerFieldAt(tag, offset);
+        if (!field) return std::nullopt;
         return Number{tag, chunk->elements + offset, *field, FindBound(bounds, tag, offset)};
     };
     for (const Pair& pair : Pairs()) {
@@ -532,14 +539,8 @@ void PlanPairs(const std::vector<uint8_t>& save, const std::vector<Bound>& bound
 std::vector<Change> PlanChanges(const std::vector<uint8_t>& save, const Subjects& subjects) {
     const std::vector<Bound> bounds = Bounds();
     // A bound that names no integer field of its record would never be swept.
-    for (const Bound& b : bounds) {
-        const RecordKind* kind = FindKind(b.tag);
-        const std::vector<RecordField> fields = kind ? kind->describe() : std::vector<RecordField>{};
-        EXPECT_TRUE(
-            std::any_of(fields.begin(), fields.end(),
-                        [&](const RecordField& f) { return f.offset == b.offset && IsIntegerType(f.type); }))
-            << "no integer field at byte " << b.offset << " of \"" << b.tag << "\"";
-    }
+    for (const Bound& b : bounds)
+        IntegerFieldAt(b.tag, b.offset);
     std::vector<Change> changes;
     for (const Chunk& chunk : ListChunks(save)) {
         const RecordKind* kind = FindKind(chunk.tag);
